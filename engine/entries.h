@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Turning the eigenvalue text into entries and the entries into eigenvalues.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvodex {
+
+// Makes every CR LF pair, lone LF and lone CR one CR, in place (the text can only get shorter).
+void NormaliseLineEndings(std::string& text);
+
+// Cuts a normalised text at every CR and TAB. Separators are never merged, and the text after the
+// last separator is dropped: k separators give exactly k entries, each the exact text between two
+// separators. The views point into `text`.
+std::vector<std::string_view> SplitEntries(std::string_view text);
+
+// Either every entry's eigenvalue, or the message for the first entry that fails.
+struct EigenvalueReading {
+    std::vector<double> Eigenvalues;
+    std::string FailureMessage; // empty when every entry was accepted
+};
+
+// Checks entries 1, 2, … in order and stops at the first failure: an empty entry, a value below
+// 0.0001, or a value so large that its interval is not a finite number.
+EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries);
+
+// The messages that refuse an entry, k being the entry's number from 1.
+std::string EmptyEntryMessage(std::size_t k);
+std::string NotPositiveMessage(std::size_t k);
+std::string TooLargeMessage(std::size_t k);
+
+} // namespace tarvodex

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Product texts shared by the report, the windows and the version data.
+#pragma once
+
+#include <string_view>
+
+namespace tarvodex {
+
+inline constexpr std::string_view kProductName = "Tarvodex";
+// The rights line: the © sign, the range of years and the author credit.
+inline constexpr std::string_view kRightsLine = "© 2025–2026 The Tarvodex authors";
+
+inline constexpr int kMajorVersion = 2;
+inline constexpr int kMinorVersion = 0;
+inline constexpr int kBugVersion = 0;
+
+} // namespace tarvodex

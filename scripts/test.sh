@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test:
+# the CTest suite, the engine tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short fuzz run of the Calculate sequence.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh test
+
+cmake -S . -B build -G Ninja -DTARVODEX_WARNINGS_AS_ERRORS=ON
+cmake --build build
+ctest --test-dir build --output-on-failure
+
+echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVODEX_BUILD_GUI=OFF \
+  -DTARVODEX_BUILD_BENCHMARKS=OFF -DTARVODEX_SANITIZE=ON -DTARVODEX_WARNINGS_AS_ERRORS=ON
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure
+
+echo "== Fuzzing the Calculate sequence"
+scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"

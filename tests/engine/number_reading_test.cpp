@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/number_reading.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace tarvodex {
+namespace {
+
+struct LeadingCase {
+    std::string text;
+    double expected;
+};
+
+class LeadingNumberTest : public testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumberTest, ReadsTheNumberAtTheStart) {
+    const double value = LeadingNumber(GetParam().text);
+    EXPECT_EQ(value, GetParam().expected) << '"' << GetParam().text << '"';
+}
+
+const std::string kManyDigits(400, '7');
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeadingNumberTest,
+    testing::Values(LeadingCase{"2.945", 2.945}, LeadingCase{".717", 0.717},
+                    LeadingCase{"2.945abc", 2.945}, LeadingCase{"1.2.3", 1.2},
+                    LeadingCase{"2.945 ", 2.945}, LeadingCase{"12.", 12.0},
+                    LeadingCase{"0.0001", 0.0001}, LeadingCase{"-1", -1.0},
+                    LeadingCase{"-.5", -0.5}, LeadingCase{"301", 301.0},
+                    // Text that does not start with a number reads as 0.
+                    LeadingCase{".", 0.0}, LeadingCase{"-", 0.0}, LeadingCase{"-.", 0.0},
+                    LeadingCase{"abc", 0.0}, LeadingCase{"", 0.0},
+                    // Choices of this program: no blanks skipped, no plus sign, no exponent.
+                    LeadingCase{" 3", 0.0}, LeadingCase{"+3", 0.0}, LeadingCase{"1e5", 1.0},
+                    // More digits than a double holds: the nearest double, or infinity.
+                    LeadingCase{"123456789012345678901234567890", 1.2345678901234568e29},
+                    LeadingCase{"0.123456789012345678901234567890", 0.12345678901234568},
+                    LeadingCase{kManyDigits, kInf}, LeadingCase{"-" + kManyDigits, -kInf},
+                    LeadingCase{kManyDigits + ".5", kInf},
+                    LeadingCase{"0." + std::string(400, '0') + "1", 0.0}));
+
+struct SubjectCase {
+    std::string text;
+    std::int64_t expected;
+};
+
+class ReadSubjectCountTest : public testing::TestWithParam<SubjectCase> {};
+
+TEST_P(ReadSubjectCountTest, TruncatesTowardZero) {
+    EXPECT_EQ(ReadSubjectCount(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+constexpr std::int64_t kOutOfRange = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadSubjectCountTest,
+                         testing::Values(SubjectCase{"301", 301}, SubjectCase{"300.9", 300},
+                                         SubjectCase{"4", 4}, SubjectCase{"3.999", 3},
+                                         SubjectCase{"-3.9", -3}, SubjectCase{"", 0},
+                                         SubjectCase{"abc", 0},
+                                         SubjectCase{"9007199254740992", 9007199254740992},
+                                         // 2^63 and beyond do not fit a signed 64-bit count.
+                                         SubjectCase{"9223372036854775808", kOutOfRange},
+                                         SubjectCase{"99999999999999999999", kOutOfRange},
+                                         SubjectCase{"-99999999999999999999", kOutOfRange},
+                                         SubjectCase{kManyDigits, kOutOfRange}));
+
+} // namespace
+} // namespace tarvodex
