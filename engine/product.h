@@ -8,7 +8,7 @@ namespace tarvodex {
 
 inline constexpr std::string_view kProductName = "Tarvodex";
 // The rights line: the © sign, the range of years and the author credit.
-inline constexpr std::string_view kRightsLine = "© 2025–2026 The Tarvodex authors";
+inline constexpr std::string_view kRightsLine = "© 2025–2026 Tarvodex authors";
 
 inline constexpr int kMajorVersion = 2;
 inline constexpr int kMinorVersion = 0;

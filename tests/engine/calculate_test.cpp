@@ -99,7 +99,7 @@ TEST(CalculateTest, LineEndingConventionsGiveTheSameReport) {
 TEST(CalculateTest, SuccessCarriesTheReportWithLabelDateAndTime) {
     const CalculateOutcome outcome = CalculateWith("301", "2.945\n", "My label");
     ASSERT_TRUE(outcome.Succeeded);
-    EXPECT_EQ(outcome.Text, "Tarvodex © 2025–2026 The Tarvodex authors\n\nMy label\n" +
+    EXPECT_EQ(outcome.Text, "Tarvodex © 2025–2026 Tarvodex authors\n\nMy label\n" +
                                 std::string(49, '=') + "\n" + std::string(kReportHeader) + "\n" +
                                 std::string(49, '=') +
                                 "\n+2.9450      +0.2401      2.4745 – 3.4155\n" +

@@ -10,7 +10,7 @@
 namespace tarvodex {
 namespace {
 
-const std::string kBanner = "Tarvodex © 2025–2026 The Tarvodex authors";
+const std::string kBanner = "Tarvodex © 2025–2026 Tarvodex authors";
 const std::string kRule(49, '=');
 
 TEST(BuildReportTest, WorkedExampleIsExact) {

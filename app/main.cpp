@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    return tarvodex::Main(argc, argv);
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The About window: the start-up splash and the About box. Any key, any click or its one-shot
+// timer hides it (it is never closed) and brings the main window forward.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace tarvodex {
+
+class Canvas;
+
+class AboutWnd : public QWidget {
+public:
+    // The single About window, built (and with it shown) when there is none.
+    static AboutWnd* instance();
+    // The existing About window without building one, or nullptr.
+    static AboutWnd* existing();
+
+    QLabel* StaticText5 = nullptr; // the rights line
+    Canvas* Canvas1 = nullptr;     // the title picture
+    QTimer* Timer1 = nullptr;      // dismisses the splash after 4000 ms, once
+    Canvas* Canvas2 = nullptr;     // the small normal curve
+
+    static constexpr int kSplashMilliseconds = 4000;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    AboutWnd();
+    ~AboutWnd() override;
+
+    void Layout();
+    void CreateControls0();
+
+    void Timer1_Action();
+    bool Event_KeyDown(const QString& key);
+    bool Event_MouseDown(int x, int y);
+    static void Dismiss();
+};
+
+} // namespace tarvodex

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/edit_commands.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace tarvodex {
+
+namespace {
+
+enum class Command { Undo, Cut, Copy, Paste, Clear, None };
+
+Command CommandOf(const QString& itemName) {
+    if (itemName == QLatin1String("EditUndo"))
+        return Command::Undo;
+    if (itemName == QLatin1String("EditCut"))
+        return Command::Cut;
+    if (itemName == QLatin1String("EditCopy"))
+        return Command::Copy;
+    if (itemName == QLatin1String("EditPaste"))
+        return Command::Paste;
+    if (itemName == QLatin1String("EditClear"))
+        return Command::Clear;
+    return Command::None;
+}
+
+// What the commands need of a text field, whichever kind of Qt editor it is.
+struct FieldState {
+    bool readOnly = true;
+    bool hasSelection = false;
+    bool undoAvailable = false;
+};
+
+template <typename Editor> FieldState DocumentEditorState(const Editor* editor) {
+    return {editor->isReadOnly(), editor->textCursor().hasSelection(),
+            editor->document()->isUndoAvailable() && !editor->isReadOnly()};
+}
+
+bool FocusedFieldState(FieldState& state) {
+    QWidget* focused = QApplication::focusWidget();
+    if (const auto* line = qobject_cast<const QLineEdit*>(focused)) {
+        state = {line->isReadOnly(),
+                 line->hasSelectedText() && line->echoMode() == QLineEdit::Normal,
+                 line->isUndoAvailable()};
+        return true;
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focused)) {
+        state = DocumentEditorState(plain);
+        return true;
+    }
+    if (const auto* rich = qobject_cast<const QTextEdit*>(focused)) {
+        state = DocumentEditorState(rich);
+        return true;
+    }
+    return false;
+}
+
+template <typename Editor> void RunOnDocumentEditor(Editor* editor, Command command) {
+    switch (command) {
+    case Command::Undo:
+        editor->undo();
+        break;
+    case Command::Cut:
+        editor->cut();
+        break;
+    case Command::Copy:
+        editor->copy();
+        break;
+    case Command::Paste:
+        editor->paste();
+        break;
+    case Command::Clear:
+        if (!editor->isReadOnly())
+            editor->textCursor().removeSelectedText();
+        break;
+    case Command::None:
+        break;
+    }
+}
+
+} // namespace
+
+bool IsEditCommand(const QString& itemName) {
+    return CommandOf(itemName) != Command::None;
+}
+
+bool IsEditCommandAvailable(const QString& itemName, bool clipboardHasText) {
+    FieldState state;
+    if (!FocusedFieldState(state))
+        return false;
+    switch (CommandOf(itemName)) {
+    case Command::Undo:
+        return state.undoAvailable;
+    case Command::Copy:
+        return state.hasSelection;
+    case Command::Cut:
+    case Command::Clear:
+        return state.hasSelection && !state.readOnly;
+    case Command::Paste:
+        return clipboardHasText && !state.readOnly;
+    case Command::None:
+        break;
+    }
+    return false;
+}
+
+void RunEditCommand(const QString& itemName) {
+    const Command command = CommandOf(itemName);
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        switch (command) {
+        case Command::Undo:
+            line->undo();
+            break;
+        case Command::Cut:
+            line->cut();
+            break;
+        case Command::Copy:
+            line->copy();
+            break;
+        case Command::Paste:
+            line->paste();
+            break;
+        case Command::Clear:
+            line->del();
+            break;
+        case Command::None:
+            break;
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
+        RunOnDocumentEditor(plain, command);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(focused)) {
+        RunOnDocumentEditor(rich, command);
+    }
+}
+
+} // namespace tarvodex

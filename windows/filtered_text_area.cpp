@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/filtered_text_area.h"
+
+#include "windows/menu.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+namespace tarvodex {
+
+namespace {
+
+bool IsMenuShortcut(const QKeyEvent* key) {
+    const QKeySequence pressed(key->keyCombination());
+    for (const char* name : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste"}) {
+        const QAction* item = Menu::instance()->Item(QLatin1String(name));
+        if (item != nullptr && item->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FilteredTextArea::FilteredTextArea(QWidget* parent) : QPlainTextEdit(parent) {}
+
+bool FilteredTextArea::event(QEvent* event) {
+    // Not claiming the key lets the menu bar act on its shortcut before the field sees the key.
+    if (event->type() == QEvent::ShortcutOverride && IsMenuShortcut(static_cast<QKeyEvent*>(event)))
+        return false;
+    return QPlainTextEdit::event(event);
+}
+
+void FilteredTextArea::keyPressEvent(QKeyEvent* event) {
+    const bool movesFocus = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (KeyDown && !movesFocus && !event->text().isEmpty() && KeyDown(event->text())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace tarvodex

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A multi-line text area whose typed keys pass a key-down filter first. Menu shortcuts are left to
+// the menu bar, as the desktop does, so that Edit > Paste and its shortcut still work.
+#pragma once
+
+#include <functional>
+
+#include <QPlainTextEdit>
+
+namespace tarvodex {
+
+class FilteredTextArea : public QPlainTextEdit {
+public:
+    explicit FilteredTextArea(QWidget* parent);
+
+    // Receives the key's text; returns true to swallow the key. Keys without text (arrows, page
+    // keys, modifiers) are not characters and always reach the field.
+    std::function<bool(const QString& key)> KeyDown;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace tarvodex

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/menu_handlers.h"
+
+#include <map>
+
+#include <QApplication>
+#include <QObject>
+#include <QWidget>
+
+namespace tarvodex {
+
+namespace {
+
+struct Registrations {
+    std::map<QString, MenuHandler> handlers;
+    EnableMenuItemsEvent enableMenuItems;
+};
+
+std::map<const QObject*, Registrations>& Registry() {
+    static std::map<const QObject*, Registrations> registry;
+    return registry;
+}
+
+Registrations& RegistrationsOf(QObject* owner) {
+    auto [entry, inserted] = Registry().try_emplace(owner);
+    if (inserted)
+        QObject::connect(owner, &QObject::destroyed, [owner] { Registry().erase(owner); });
+    return entry->second;
+}
+
+// The front window first, then the application object.
+std::vector<const QObject*> OwnersInOrder(bool applicationFirst) {
+    std::vector<const QObject*> owners;
+    if (QWidget* front = QApplication::activeWindow())
+        owners.push_back(front);
+    if (qApp != nullptr)
+        owners.insert(applicationFirst ? owners.begin() : owners.end(), qApp);
+    return owners;
+}
+
+} // namespace
+
+void AddMenuHandler(QObject* owner, const QString& itemName, MenuHandler handler) {
+    RegistrationsOf(owner).handlers[itemName] = std::move(handler);
+}
+
+void SetEnableMenuItemsEvent(QObject* owner, EnableMenuItemsEvent event) {
+    RegistrationsOf(owner).enableMenuItems = std::move(event);
+}
+
+void DispatchMenuChoice(const QString& itemName) {
+    for (const QObject* owner : OwnersInOrder(false)) {
+        const auto registrations = Registry().find(owner);
+        if (registrations == Registry().end())
+            continue;
+        const auto handler = registrations->second.handlers.find(itemName);
+        if (handler == registrations->second.handlers.end())
+            continue;
+        // Copy: the handler may close its window and so drop its own registration.
+        const MenuHandler run = handler->second;
+        if (run())
+            return;
+    }
+}
+
+void RunEnableMenuItemsEvents() {
+    for (const QObject* owner : OwnersInOrder(true)) {
+        const auto registrations = Registry().find(owner);
+        if (registrations != Registry().end() && registrations->second.enableMenuItems)
+            registrations->second.enableMenuItems();
+    }
+}
+
+} // namespace tarvodex

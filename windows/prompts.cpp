@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/prompts.h"
+
+#include "engine/product.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace tarvodex {
+
+namespace {
+
+class DesktopPrompts final : public UserPrompts {
+public:
+    void ShowMessage(const QString& text) override {
+        QMessageBox box(
+            QMessageBox::Warning,
+            QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())), text,
+            QMessageBox::Ok, QApplication::activeWindow());
+        box.setAccessibleName(text);
+        box.exec();
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    bool ChoosePrinter(QPrinter& printer) override {
+        QPrintDialog dialog(&printer, nullptr);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+UserPrompts* installedPrompts = nullptr;
+
+} // namespace
+
+UserPrompts& Prompts() {
+    static DesktopPrompts desktop;
+    return installedPrompts != nullptr ? *installedPrompts : desktop;
+}
+
+void SetPrompts(UserPrompts* prompts) {
+    installedPrompts = prompts;
+}
+
+} // namespace tarvodex

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's few interactions that block or make noise: the message box, the system beep and
+// the print dialog. Windows reach them only through Prompts(), so tests can record them instead.
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+namespace tarvodex {
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // A modal message box with the text and an OK button; returns when the user dismisses it.
+    virtual void ShowMessage(const QString& text) = 0;
+    virtual void Beep() = 0;
+    // The standard print dialog with default page settings for `printer`; false when cancelled.
+    virtual bool ChoosePrinter(QPrinter& printer) = 0;
+};
+
+// The prompts in use: the desktop's own unless a test has installed others.
+UserPrompts& Prompts();
+
+// Installs `prompts` (not owned) in place of the desktop's; nullptr restores the desktop's.
+void SetPrompts(UserPrompts* prompts);
+
+} // namespace tarvodex

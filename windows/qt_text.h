@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Moving text between the engine's UTF-8 strings and the toolkit's strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace tarvodex {
+
+inline QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string ToStdString(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace tarvodex
