@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release --target calculate_bench
-build-release/bench/calculate_bench "$@"
+cmake --build build-release --target calculate_bench window_calculate_bench
+build-release/bin/calculate_bench "$@"
+build-release/bin/window_calculate_bench "$@"

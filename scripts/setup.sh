@@ -4,9 +4,9 @@
 # Usage: scripts/setup.sh [build|test]   (test adds what the test run needs)
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev
                 fonts-dejavu-core fonts-liberation)
-test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool xclip poppler-utils)
+test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool xclip bc poppler-utils)
 
 packages=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

@@ -52,6 +52,15 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& accessibl
     return field;
 }
 
+// Drops trailing line breaks and makes each other one a space.
+QString JoinLines(QString text) {
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(u'\r', u' ')
+        .replace(u'\n', u' ');
+}
+
 } // namespace
 
 void ControlWnd::CreateControls0() {
@@ -102,6 +111,11 @@ void ControlWnd::CreateControls0() {
                             SystemFont(12, true));
     LabelFld =
         MakeField(area, "LabelFld", QStringLiteral("Label"), {273, 149, 207, 20}, kLabelMaxLength);
+    // The label is one line of the report: pasted line breaks must not add lines to it.
+    connect(LabelFld, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            LabelFld->setText(JoinLines(text));
+    });
 
     ImageWell1 = Named(new ImageWell(area), "ImageWell1", QStringLiteral("About Tarvodex"));
     ImageWell1->SetBackdrop(NormalSmall());

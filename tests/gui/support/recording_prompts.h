@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Records messages and beeps instead of showing them, and answers the print dialog with a PDF
+// file, so no test ever blocks on a modal dialog.
+#pragma once
+
+#include "windows/prompts.h"
+
+#include <QPrinter>
+#include <QStringList>
+
+namespace tarvodex::testing {
+
+class RecordingPrompts final : public UserPrompts {
+public:
+    RecordingPrompts() { SetPrompts(this); }
+    ~RecordingPrompts() override { SetPrompts(nullptr); }
+
+    void ShowMessage(const QString& text) override { messages << text; }
+    void Beep() override { ++beeps; }
+    bool ChoosePrinter(QPrinter& printer) override {
+        ++printDialogs;
+        if (pdfPath.isEmpty())
+            return false; // the user cancels
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        return true;
+    }
+
+    void Reset() {
+        messages.clear();
+        beeps = 0;
+        printDialogs = 0;
+    }
+
+    QStringList messages;
+    int beeps = 0;
+    int printDialogs = 0;
+    QString pdfPath; // empty: the print dialog is cancelled
+};
+
+} // namespace tarvodex::testing

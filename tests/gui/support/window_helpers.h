@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "windows/control_wnd.h"
+#include "windows/show_window.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace tarvodex::testing {
+
+// The main window, shown, active and with its menus brought up to date.
+inline ControlWnd* ActiveMainWindow() {
+    ControlWnd* window = ControlWnd::instance();
+    ShowWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
+}
+
+// Every top-level window of that class, visible or not.
+template <typename Window> int CountWindows() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += dynamic_cast<Window*>(widget) != nullptr ? 1 : 0;
+    return count;
+}
+
+} // namespace tarvodex::testing
