@@ -13,5 +13,5 @@ cmake --build build-fuzz --target calculate_fuzz
 corpus=build-fuzz/corpus
 mkdir -p "$corpus"
 cp fuzz/seeds/* "$corpus"/
-build-fuzz/fuzz/calculate_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+build-fuzz/bin/calculate_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
   -dict=fuzz/calculate.dict "$corpus"

@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev
                 fonts-dejavu-core fonts-liberation)
-test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool xclip bc poppler-utils)
+test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils)
 
 packages=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

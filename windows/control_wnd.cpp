@@ -3,12 +3,14 @@
 
 #include "engine/calculate.h"
 #include "windows/about_wnd.h"
+#include "windows/description_wnd.h"
 #include "windows/filtered_text_area.h"
 #include "windows/menu.h"
 #include "windows/menu_handlers.h"
 #include "windows/prompts.h"
 #include "windows/qt_text.h"
 #include "windows/show_window.h"
+#include "windows/text_printing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -115,9 +118,19 @@ void ControlWnd::ClearBtn_Action() {
     NVarsFld->setFocus();
 }
 
-void ControlWnd::PrintBtn_Action() {}
+void ControlWnd::PrintBtn_Action() {
+    if (EigenFld->document()->isEmpty()) {
+        Prompts().Beep();
+        Prompts().ShowMessage(QStringLiteral("Nothing to print."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (Prompts().ChoosePrinter(printer))
+        PrintTextDocument(*EigenFld->document(), printer);
+}
 
 bool ControlWnd::Canvas1_MouseDown(int, int) {
+    ShowWindow(DescriptionWnd::instance());
     return false;
 }
 
@@ -130,6 +143,16 @@ void ControlWnd::AddMenuHandlers() {
     AddMenuHandler(this, QStringLiteral("DescriptionMenuItem"),
                    [this] { return DescriptionMenuItem_Action(); });
     AddMenuHandler(this, QStringLiteral("AboutZLT"), [this] { return AboutZLT_Action(); });
+    // File > Print with the main window in front prints the eigenvalue field, like its button.
+    AddMenuHandler(this, QStringLiteral("Print"), [this] {
+        PrintBtn_Action();
+        return false;
+    });
+    // File > Print with the main window in front prints the eigenvalue field, like its button.
+    AddMenuHandler(this, QStringLiteral("Print"), [this] {
+        PrintBtn_Action();
+        return false;
+    });
     SetEnableMenuItemsEvent(this, [this] { Event_EnableMenuItems(); });
 }
 
@@ -160,6 +183,7 @@ void ControlWnd::Event_EnableMenuItems() {
 }
 
 bool ControlWnd::DescriptionMenuItem_Action() {
+    ShowWindow(DescriptionWnd::instance());
     return false;
 }
 

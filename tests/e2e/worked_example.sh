@@ -5,20 +5,12 @@
 # key events, presses Calculate, reads the report back through the clipboard and quits with Ctrl+Q.
 # Usage: worked_example.sh path/to/tarvodex
 set -euo pipefail
-program="$1"
-
-fail() {
-  echo "FAIL: $*" >&2
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
+source "$(dirname "$0")/lib.sh"
+start_program "$1"
 
 # The main window is built only when the splash gives way, after 4 seconds at the latest.
 started=$(date +%s.%N)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvodex$' | tail -n 1) ||
+window=$(main_window) ||
   fail "the main window did not appear"
 waited=$(echo "$(date +%s.%N) - $started" | bc)
 echo "main window after ${waited}s"
@@ -26,8 +18,6 @@ echo "main window after ${waited}s"
 
 xdotool windowfocus --sync "$window"
 sleep 0.3
-keys() { xdotool key --delay 30 "$@"; }
-type_text() { xdotool type --delay 30 "$1"; }
 
 type_text "301"                         # the focus starts in the subject field
 keys Tab
@@ -59,8 +49,5 @@ $report"
 [ "$(printf '%s\n' "$report" | sed -n '3p')" = "Worked example" ] || fail "label line missing"
 
 keys ctrl+q
-status=0
-timeout 10 tail --pid="$pid" -f /dev/null || fail "Ctrl+Q did not end the program"
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "exit code $status after Ctrl+Q"
+expect_exit_code 0
 echo "PASS: worked example through the real program, exit code 0"

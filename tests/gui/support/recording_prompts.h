@@ -23,6 +23,8 @@ public:
             return false; // the user cancels
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPath);
+        if (resolution > 0)
+            printer.setResolution(resolution);
         return true;
     }
 
@@ -35,7 +37,8 @@ public:
     QStringList messages;
     int beeps = 0;
     int printDialogs = 0;
-    QString pdfPath; // empty: the print dialog is cancelled
+    QString pdfPath;    // empty: the print dialog is cancelled
+    int resolution = 0; // dots per inch the chosen printer has; 0 keeps the default
 };
 
 } // namespace tarvodex::testing

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the real program on a virtual display and saves pictures of it in docs/screenshots: the
+# splash, the main window with the worked example's report, the description window and the first
+# printed page of the report (printed to PDF through the standard print dialog).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=docs/screenshots
+
+if [ -z "${DISPLAY:-}" ]; then
+  scripts/setup.sh test
+  command -v import >/dev/null || { echo "Needs imagemagick's import" >&2; exit 1; }
+  cmake -S . -B build -G Ninja >/dev/null
+  cmake --build build --target tarvodex
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0"
+fi
+
+mkdir -p "$out"
+scratch=$(mktemp -d)
+trap 'kill "${pid:-}" "${manager:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+openbox --sm-disable >/dev/null 2>&1 &
+manager=$!
+sleep 1
+
+shoot() { import -window "$1" "$out/$2.png"; }
+
+HOME="$scratch" QT_QPA_PLATFORM=xcb build/bin/tarvodex &
+pid=$!
+sleep 1.5
+shoot "$(xdotool getactivewindow)" splash
+
+xdotool key space
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvodex$' | tail -n 1)
+sleep 0.5
+xdotool type --delay 20 "301"
+xdotool key Tab
+xdotool type --delay 20 "Worked example"
+xdotool key Tab
+for value in 2.945 1.778 1.396 0.717 0.629 0.535 0.478 0.289 0.251; do
+  xdotool type --delay 20 "$value"
+  xdotool key Return
+done
+xdotool key Tab Tab space
+sleep 0.5
+shoot "$window" main-window
+
+# Print: the dialog offers printing to a PDF file in the home folder.
+xdotool key Tab space
+sleep 2
+xdotool key Return
+sleep 2
+pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$scratch/print.pdf" "$out/printed-report"
+
+menu_height=$(( $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x//p') - 550 ))
+xdotool mousemove --window "$window" 462 $(( 198 + menu_height )) click 1
+description=$(timeout 10 xdotool search --sync --onlyvisible --name '^Description$' | tail -n 1)
+sleep 0.5
+shoot "$description" description-window
+echo "Saved in $out: $(ls "$out" | tr '\n' ' ')"
