@@ -124,55 +124,65 @@ private slots:
         QCOMPARE(main->EigenFld->toPlainText(), QStringLiteral("2.945\n"));
     }
 
-    void pages_data() {
+    void blankTextPrintsOneBlankPage_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("pages");
-        QTest::addColumn<int>("resolution");
-        QString hundred, twoHundred;
-        for (int i = 1; i <= 200; ++i)
-            (i <= 100 ? hundred : twoHundred) += QStringLiteral("line %1\n").arg(i);
-        QTest::newRow("one line") << "2.945\n" << 1 << 1200;
-        QTest::newRow("only spaces") << "   " << 1 << 1200;
-        QTest::newRow("only a line break") << "\n" << 1 << 1200;
-        // Courier 12 gives some 50 lines to a 10-inch block.
-        QTest::newRow("100 lines") << hundred << 2 << 1200;
-        QTest::newRow("200 lines") << hundred + twoHundred << 4 << 1200;
-        // Coarser printers round line heights up, so fewer lines fit; 90 lines still need 2 pages.
-        const QString ninety = hundred.section(u'\n', 0, 89) + u'\n';
-        QTest::newRow("90 lines at 300 dpi") << ninety << 2 << 300;
-        QTest::newRow("90 lines at 72 dpi") << ninety << 2 << 72;
+        QTest::newRow("only spaces") << "   ";
+        QTest::newRow("only a line break") << "\n";
     }
 
-    void pages() {
+    void blankTextPrintsOneBlankPage() {
         QFETCH(QString, text);
-        QFETCH(int, pages);
-        QFETCH(int, resolution);
-        const QString pdf = PrintEigenvalueField(text, resolution);
+        const QString pdf = PrintEigenvalueField(text);
         QCOMPARE(prompts.printDialogs, 1);
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(PageCount(pdf), pages);
+        QCOMPARE(PageCount(pdf), 1);
+        QVERIFY(Words(pdf).isEmpty());
+    }
 
-        // Nothing is lost or doubled, and each page's block starts at the printable area's
-        // top-left corner and is at most 720 points high.
+    void pages_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("one line") << 1 << 1200;
+        QTest::newRow("100 lines") << 100 << 1200;
+        QTest::newRow("333 lines") << 333 << 1200;
+        QTest::newRow("150 lines at 300 dpi") << 150 << 300;
+        QTest::newRow("150 lines at 72 dpi") << 150 << 72;
+    }
+
+    // Every page but the last is filled with whole lines up to the 720-point block, each block
+    // starts at the printable area's top-left corner, and no line is lost or printed twice.
+    void pages() {
+        QFETCH(int, lines);
+        QFETCH(int, resolution);
+        QStringList tokens;
+        for (int i = 1; i <= lines; ++i)
+            tokens << QStringLiteral("L%1").arg(i);
+        const QString pdf = PrintEigenvalueField(tokens.join(u'\n') + u'\n', resolution);
+        QVERIFY(prompts.messages.isEmpty());
+
         const QList<Word> words = Words(pdf);
-        QStringList printedText;
+        QStringList printed;
         for (const Word& word : words)
-            printedText << word.text;
-        QCOMPARE(printedText,
-                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+            printed << word.text;
+        QCOMPARE(printed, tokens);
+
+        const int pages = PageCount(pdf);
+        const auto perPage = std::count_if(words.begin(), words.end(),
+                                           [](const Word& word) { return word.page == 1; });
+        QCOMPARE(pages, static_cast<int>((lines + perPage - 1) / perPage));
+        const double lineStep = lines > 1 ? words[1].yMin - words[0].yMin : 0;
         const QPointF corner = PrintableTopLeft();
-        for (int page = 1; page <= pages && !words.isEmpty(); ++page) {
-            double top = 1e9, bottom = 0, left = 1e9;
-            for (const Word& word : words) {
-                if (word.page != page)
-                    continue;
-                top = std::min(top, word.yMin);
-                bottom = std::max(bottom, word.yMax);
-                left = std::min(left, word.xMin);
-            }
-            QVERIFY2(top >= corner.y() && top < corner.y() + 6, qPrintable(QString::number(top)));
-            QVERIFY2(std::abs(left - corner.x()) < 1, qPrintable(QString::number(left)));
-            QVERIFY(bottom - corner.y() <= 720);
+        for (int page = 1; page <= pages; ++page) {
+            QList<Word> onPage;
+            std::copy_if(words.begin(), words.end(), std::back_inserter(onPage),
+                         [page](const Word& word) { return word.page == page; });
+            QVERIFY(onPage.size() <= perPage);
+            QVERIFY2(onPage.first().yMin >= corner.y() && onPage.first().yMin < corner.y() + 6,
+                     qPrintable(QString::number(onPage.first().yMin)));
+            QVERIFY(std::abs(onPage.first().xMin - corner.x()) < 1);
+            QVERIFY(onPage.last().yMax - corner.y() <= 720);
+            if (page < pages) // the next line would not have fitted
+                QVERIFY(onPage.last().yMax + lineStep - corner.y() > 720);
         }
     }
 
