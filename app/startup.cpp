@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 
+#include <QIcon>
 #include <QTimer>
 
 namespace tarvodex {
@@ -30,6 +31,8 @@ std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
     app->SetVersionData({kMajorVersion, kMinorVersion, kBugVersion, 0, kFinalRelease,
                          ToQString(kRightsLine), ToQString(kProductName), ToQString(kProductName)});
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvodex.Tarvodex"));
+    // The installed icon theme entry; where it is not installed the windows keep the default.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tarvodex.Tarvodex")));
     Menu::instance();
     return app;
 }

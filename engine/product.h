@@ -2,6 +2,8 @@
 // Product texts shared by the report, the windows and the version data.
 #pragma once
 
+#include "engine/version.h"
+
 #include <string_view>
 
 namespace tarvodex {
@@ -9,9 +11,5 @@ namespace tarvodex {
 inline constexpr std::string_view kProductName = "Tarvodex";
 // The rights line: the © sign, the range of years and the author credit.
 inline constexpr std::string_view kRightsLine = "© 2025–2026 Tarvodex authors";
-
-inline constexpr int kMajorVersion = 2;
-inline constexpr int kMinorVersion = 0;
-inline constexpr int kBugVersion = 0;
 
 } // namespace tarvodex

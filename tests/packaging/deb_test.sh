@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package and checks its files and that every dependency it declares is a
+# package that can be installed here.
+# Usage: deb_test.sh build-dir
+set -euo pipefail
+build=$(realpath "$1")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch" >/dev/null) || fail "cpack"
+package=$(ls "$scratch"/tarvodex_2.0.0_*.deb) || fail "no package named for version 2.0.0"
+
+files=$(dpkg-deb -c "$package" | awk '{print $6}')
+for file in ./usr/bin/tarvodex ./usr/share/tarvodex/Quest35.png ./usr/share/tarvodex/NormalSmall.png \
+            ./usr/share/tarvodex/TVtitle200.png ./usr/share/applications/org.tarvodex.Tarvodex.desktop \
+            ./usr/share/metainfo/org.tarvodex.Tarvodex.metainfo.xml \
+            ./usr/share/icons/hicolor/48x48/apps/org.tarvodex.Tarvodex.png \
+            ./usr/share/icons/hicolor/scalable/apps/org.tarvodex.Tarvodex.svg; do
+  grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
+done
+
+depends=$(dpkg-deb -f "$package" Depends)
+for name in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins; do
+  grep -qw "$name" <<<"$depends" || fail "the package does not depend on $name"
+done
+# Each name, without its version and alternatives, must be known to apt.
+for name in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sort -u); do
+  apt-cache show "$name" >/dev/null 2>&1 || fail "dependency $name is not an installable package"
+done
+echo "PASS: $(basename "$package"), depends on: $depends"
