@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev
                 fonts-dejavu-core fonts-liberation)
-test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
+test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
                desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils icoutils
                dpkg-dev file)
 

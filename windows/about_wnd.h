@@ -29,6 +29,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab dismisses the window like every other key instead of moving the focus.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     AboutWnd();

@@ -103,7 +103,7 @@ void Menu::Untitled4() {
     AddEntry({"UntitledMenu2", Plain, "", "", false}, {});
 }
 
-void Menu::AddEntry(const MenuItemSpec& entry, const std::vector<MenuItemSpec>& items) {
+void Menu::AddEntry(const MenuItemDefinition& entry, const std::vector<MenuItemDefinition>& items) {
     Entry added{QString::fromLatin1(entry.name),
                 std::make_unique<QMenu>(QString::fromUtf8(entry.caption)),
                 {}};
@@ -114,8 +114,8 @@ void Menu::AddEntry(const MenuItemSpec& entry, const std::vector<MenuItemSpec>& 
     added.menu->setAccessibleName(added.menu->title());
     connect(added.menu.get(), &QMenu::aboutToShow, this, &Menu::UpdateEnabling);
     items_[added.name] = entryAction;
-    specs_[added.name] = entry;
-    for (const MenuItemSpec& item : items) {
+    definitions_[added.name] = entry;
+    for (const MenuItemDefinition& item : items) {
         QAction* action = MakeItem(item);
         added.menu->addAction(action);
         added.itemNames << action->objectName();
@@ -123,21 +123,21 @@ void Menu::AddEntry(const MenuItemSpec& entry, const std::vector<MenuItemSpec>& 
     entries_.push_back(std::move(added));
 }
 
-QAction* Menu::MakeItem(const MenuItemSpec& spec) {
-    const QString name = QString::fromLatin1(spec.name);
-    const QString caption = QString::fromUtf8(spec.caption);
+QAction* Menu::MakeItem(const MenuItemDefinition& definition) {
+    const QString name = QString::fromLatin1(definition.name);
+    const QString caption = QString::fromUtf8(definition.caption);
     auto* action = new QAction(this);
     action->setObjectName(name);
-    action->setEnabled(spec.autoEnable);
+    action->setEnabled(definition.autoEnable);
     if (caption == QLatin1String("-")) {
         action->setSeparator(true);
     } else {
         action->setText(caption);
         // An item without a caption would be a blank row in a Qt menu, so it is not drawn.
         action->setVisible(!caption.isEmpty());
-        action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        action->setShortcut(QKeySequence(QString::fromLatin1(definition.shortcut)));
     }
-    switch (spec.kind) {
+    switch (definition.kind) {
     case MenuItemKind::Quit:
         action->setMenuRole(QAction::QuitRole);
         break;
@@ -148,7 +148,7 @@ QAction* Menu::MakeItem(const MenuItemSpec& spec) {
         action->setMenuRole(QAction::NoRole);
         break;
     }
-    connect(action, &QAction::triggered, this, [name, kind = spec.kind] {
+    connect(action, &QAction::triggered, this, [name, kind = definition.kind] {
         if (kind == MenuItemKind::Quit)
             QCoreApplication::quit();
         else if (IsEditCommand(name))
@@ -157,7 +157,7 @@ QAction* Menu::MakeItem(const MenuItemSpec& spec) {
             DispatchMenuChoice(name);
     });
     items_[name] = action;
-    specs_[name] = spec;
+    definitions_[name] = definition;
     return action;
 }
 
@@ -182,13 +182,13 @@ QStringList Menu::ItemNames(const QString& topLevelName) const {
 }
 
 bool Menu::AutoEnable(const QString& name) const {
-    const auto found = specs_.find(name);
-    return found != specs_.end() && found->second.autoEnable;
+    const auto found = definitions_.find(name);
+    return found != definitions_.end() && found->second.autoEnable;
 }
 
 MenuItemKind Menu::Kind(const QString& name) const {
-    const auto found = specs_.find(name);
-    return found == specs_.end() ? MenuItemKind::Plain : found->second.kind;
+    const auto found = definitions_.find(name);
+    return found == definitions_.end() ? MenuItemKind::Plain : found->second.kind;
 }
 
 void Menu::InstallOn(QMainWindow* window) {
@@ -206,7 +206,7 @@ void Menu::UpdateEnabling() {
         for (const QString& name : entry.itemNames) {
             QAction* action = items_.at(name);
             action->setEnabled(IsEditCommand(name) ? IsEditCommandAvailable(name, clipboardHasText_)
-                                                   : specs_.at(name).autoEnable);
+                                                   : definitions_.at(name).autoEnable);
         }
     }
     RunEnableMenuItemsEvents();

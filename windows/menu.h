@@ -19,7 +19,7 @@ namespace tarvodex {
 
 enum class MenuItemKind { Plain, Quit, ApplicationMenu };
 
-struct MenuItemSpec {
+struct MenuItemDefinition {
     const char* name;
     MenuItemKind kind;
     const char* caption; // "-" makes a separator
@@ -62,8 +62,8 @@ private:
     void Untitled3();
     void Untitled4();
 
-    void AddEntry(const MenuItemSpec& entry, const std::vector<MenuItemSpec>& items);
-    QAction* MakeItem(const MenuItemSpec& spec);
+    void AddEntry(const MenuItemDefinition& entry, const std::vector<MenuItemDefinition>& items);
+    QAction* MakeItem(const MenuItemDefinition& definition);
     void WatchFocusedField();
 
     struct Entry {
@@ -73,7 +73,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::map<QString, QAction*> items_;
-    std::map<QString, MenuItemSpec> specs_;
+    std::map<QString, MenuItemDefinition> definitions_;
     std::vector<QMetaObject::Connection> fieldConnections_;
     bool clipboardHasText_ = false;
 };

@@ -262,6 +262,28 @@ private slots:
         QCOMPARE(window->EigenFld->toPlainText(), typed);
     }
 
+    void clearEmptiesEveryFieldAndFocusesTheSubjects_data() {
+        QTest::addColumn<bool>("afterCalculate");
+        QTest::newRow("after a report") << true;
+        QTest::newRow("fields already empty") << false;
+    }
+
+    void clearEmptiesEveryFieldAndFocusesTheSubjects() {
+        QFETCH(bool, afterCalculate);
+        if (afterCalculate) {
+            SetFields(QStringLiteral("301"), QStringLiteral("2.945\n"), QStringLiteral("Study"));
+            QTest::mouseClick(window->CalculateBtn, Qt::LeftButton);
+            QVERIFY(window->EigenFld->toPlainText().startsWith(QStringLiteral("Tarvodex")));
+        }
+        window->LabelFld->setFocus();
+        QTest::mouseClick(window->ClearBtn, Qt::LeftButton);
+        QCOMPARE(window->NVarsFld->text(), QString());
+        QCOMPARE(window->EigenFld->toPlainText(), QString());
+        QCOMPARE(window->LabelFld->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), window->NVarsFld);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
     void calculateHandlesALongPastedList() {
         QString list;
         for (int i = 0; i < 100'000; ++i)

@@ -60,7 +60,7 @@ private slots:
 
     void aKeyHandsOverToTheMainWindow() {
         AboutWnd* about = AboutWnd::instance();
-        QTest::keyClick(about, Qt::Key_X);
+        QTest::keyClick(about, Qt::Key_Tab);
         QVERIFY(!about->isVisible());
         QVERIFY(ControlWnd::existing() != nullptr);
         QVERIFY(QTest::qWaitForWindowActive(ControlWnd::existing()));
