@@ -16,32 +16,15 @@
 
 namespace tarvodex {
 
-namespace {
-
-AboutWnd* aboutInstance = nullptr;
-
-} // namespace
-
 AboutWnd* AboutWnd::instance() {
-    if (aboutInstance == nullptr) {
-        aboutInstance = new AboutWnd();
-        aboutInstance->show();
-    }
-    return aboutInstance;
-}
-
-AboutWnd* AboutWnd::existing() {
-    return aboutInstance;
+    if (existing() == nullptr)
+        Build()->show();
+    return existing();
 }
 
 AboutWnd::AboutWnd() : QWidget(nullptr) {
     Layout();
     CreateControls0();
-}
-
-AboutWnd::~AboutWnd() {
-    if (aboutInstance == this)
-        aboutInstance = nullptr;
 }
 
 void AboutWnd::Layout() {

@@ -3,6 +3,8 @@
 // timer hides it (it is never closed) and brings the main window forward.
 #pragma once
 
+#include "windows/single_instance.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,12 +14,12 @@ namespace tarvodex {
 
 class Canvas;
 
-class AboutWnd : public QWidget {
+class AboutWnd : public QWidget, public SingleInstance<AboutWnd> {
+    friend class SingleInstance<AboutWnd>;
+
 public:
     // The single About window, built (and with it shown) when there is none.
     static AboutWnd* instance();
-    // The existing About window without building one, or nullptr.
-    static AboutWnd* existing();
 
     QLabel* StaticText5 = nullptr; // the rights line
     Canvas* Canvas1 = nullptr;     // the title picture
@@ -34,7 +36,7 @@ protected:
 
 private:
     AboutWnd();
-    ~AboutWnd() override;
+    ~AboutWnd() override = default;
 
     void Layout();
     void CreateControls0();

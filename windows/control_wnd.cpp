@@ -26,8 +26,6 @@ namespace tarvodex {
 
 namespace {
 
-ControlWnd* controlInstance = nullptr;
-
 // The keys the eigenvalue field admits: digits, period, minus, Return, line feed, Backspace and
 // Delete. Everything else, letters and control codes included, is refused.
 bool IsEigenvalueKey(char16_t code) {
@@ -38,15 +36,9 @@ bool IsEigenvalueKey(char16_t code) {
 } // namespace
 
 ControlWnd* ControlWnd::instance() {
-    if (controlInstance == nullptr) {
-        controlInstance = new ControlWnd();
-        controlInstance->show();
-    }
-    return controlInstance;
-}
-
-ControlWnd* ControlWnd::existing() {
-    return controlInstance;
+    if (existing() == nullptr)
+        Build()->show();
+    return existing();
 }
 
 ControlWnd::ControlWnd() : QMainWindow(nullptr) {
@@ -55,11 +47,6 @@ ControlWnd::ControlWnd() : QMainWindow(nullptr) {
     CreateControls();
     AddMenuHandlers();
     NVarsFld->setFocus();
-}
-
-ControlWnd::~ControlWnd() {
-    if (controlInstance == this)
-        controlInstance = nullptr;
 }
 
 void ControlWnd::Layout() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "windows/menu_item_accessors.h"
+#include "windows/single_instance.h"
 
 #include <QMainWindow>
 
@@ -16,12 +17,12 @@ class Canvas;
 class FilteredTextArea;
 class ImageWell;
 
-class ControlWnd : public QMainWindow, public MenuItemAccessors {
+class ControlWnd : public QMainWindow, public MenuItemAccessors, public SingleInstance<ControlWnd> {
+    friend class SingleInstance<ControlWnd>;
+
 public:
     // The single main window, built and shown when there is none.
     static ControlWnd* instance();
-    // The existing main window without building one, or nullptr.
-    static ControlWnd* existing();
 
     // The content area below the menu bar.
     static constexpr int kContentWidth = 500;
@@ -57,7 +58,7 @@ protected:
 
 private:
     ControlWnd();
-    ~ControlWnd() override;
+    ~ControlWnd() override = default;
 
     void Layout();
     void CreateControls();

@@ -22,8 +22,6 @@ namespace tarvodex {
 
 namespace {
 
-DescriptionWnd* descriptionInstance = nullptr;
-
 // Both text areas start one pixel outside the content area's top-left corner and keep their
 // distances to the right and bottom edges when the window is resized.
 constexpr QMargins kDescribeFldMargins(-1, -1, 1, 14);
@@ -52,13 +50,9 @@ template <typename TextArea> void ApplyTextAreaSettings(TextArea* area, const QF
 } // namespace
 
 DescriptionWnd* DescriptionWnd::instance() {
-    if (descriptionInstance == nullptr)
-        descriptionInstance = new DescriptionWnd();
-    return descriptionInstance;
-}
-
-DescriptionWnd* DescriptionWnd::existing() {
-    return descriptionInstance;
+    if (existing() == nullptr)
+        Build();
+    return existing();
 }
 
 DescriptionWnd::DescriptionWnd() : QMainWindow(nullptr) {
@@ -67,11 +61,6 @@ DescriptionWnd::DescriptionWnd() : QMainWindow(nullptr) {
     CreateControls0();
     AddMenuHandlers();
     Event_Open();
-}
-
-DescriptionWnd::~DescriptionWnd() {
-    if (descriptionInstance == this)
-        descriptionInstance = nullptr;
 }
 
 void DescriptionWnd::Layout() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "windows/menu_item_accessors.h"
+#include "windows/single_instance.h"
 
 #include <QMainWindow>
 
@@ -11,12 +12,14 @@ class QTextEdit;
 
 namespace tarvodex {
 
-class DescriptionWnd : public QMainWindow, public MenuItemAccessors {
+class DescriptionWnd : public QMainWindow,
+                       public MenuItemAccessors,
+                       public SingleInstance<DescriptionWnd> {
+    friend class SingleInstance<DescriptionWnd>;
+
 public:
     // The single description window, built hidden when there is none; callers show it.
     static DescriptionWnd* instance();
-    // The existing description window without building one, or nullptr.
-    static DescriptionWnd* existing();
 
     static constexpr int kContentWidth = 427;
     static constexpr int kContentHeight = 491;
@@ -29,7 +32,7 @@ protected:
 
 private:
     DescriptionWnd();
-    ~DescriptionWnd() override;
+    ~DescriptionWnd() override = default;
 
     void Layout();
     void CreateControls0();

@@ -57,7 +57,16 @@ bool FocusedFieldState(FieldState& state) {
     return false;
 }
 
-template <typename Editor> void RunOnDocumentEditor(Editor* editor, Command command) {
+void DeleteSelection(QLineEdit* line) {
+    line->del();
+}
+
+template <typename DocumentEditor> void DeleteSelection(DocumentEditor* editor) {
+    if (!editor->isReadOnly())
+        editor->textCursor().removeSelectedText();
+}
+
+template <typename Editor> void RunOn(Editor* editor, Command command) {
     switch (command) {
     case Command::Undo:
         editor->undo();
@@ -72,8 +81,7 @@ template <typename Editor> void RunOnDocumentEditor(Editor* editor, Command comm
         editor->paste();
         break;
     case Command::Clear:
-        if (!editor->isReadOnly())
-            editor->textCursor().removeSelectedText();
+        DeleteSelection(editor);
         break;
     case Command::None:
         break;
@@ -109,31 +117,12 @@ bool IsEditCommandAvailable(const QString& itemName, bool clipboardHasText) {
 void RunEditCommand(const QString& itemName) {
     const Command command = CommandOf(itemName);
     QWidget* focused = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        switch (command) {
-        case Command::Undo:
-            line->undo();
-            break;
-        case Command::Cut:
-            line->cut();
-            break;
-        case Command::Copy:
-            line->copy();
-            break;
-        case Command::Paste:
-            line->paste();
-            break;
-        case Command::Clear:
-            line->del();
-            break;
-        case Command::None:
-            break;
-        }
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
-        RunOnDocumentEditor(plain, command);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(focused)) {
-        RunOnDocumentEditor(rich, command);
-    }
+    if (auto* line = qobject_cast<QLineEdit*>(focused))
+        RunOn(line, command);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        RunOn(plain, command);
+    else if (auto* rich = qobject_cast<QTextEdit*>(focused))
+        RunOn(rich, command);
 }
 
 } // namespace tarvodex
