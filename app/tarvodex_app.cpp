@@ -3,7 +3,6 @@
 
 #include "windows/about_wnd.h"
 #include "windows/menu.h"
-#include "windows/show_window.h"
 
 #include <QAction>
 #include <QPointer>
@@ -44,12 +43,11 @@ void Tarvodex::Event_EnableMenuItems() {
 }
 
 bool Tarvodex::AboutZLT_Action() {
-    ShowWindow(AboutWnd::instance());
-    return false;
+    return AboutWnd::ShowAboutBox();
 }
 
 bool Tarvodex::AboutMenuItem_Action() {
-    return AboutZLT_Action();
+    return AboutWnd::ShowAboutBox();
 }
 
 } // namespace tarvodex

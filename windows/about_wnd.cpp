@@ -76,6 +76,11 @@ void AboutWnd::CreateControls0() {
     Canvas2->setAccessibleName(QStringLiteral("Normal curve"));
 }
 
+bool AboutWnd::ShowAboutBox() {
+    ShowWindow(instance());
+    return false;
+}
+
 void AboutWnd::keyPressEvent(QKeyEvent* event) {
     if (!Event_KeyDown(event->text()))
         event->ignore();

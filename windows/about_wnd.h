@@ -28,6 +28,10 @@ public:
 
     static constexpr int kSplashMilliseconds = 4000;
 
+    // The body of every About menu handler: shows the one About window; returns false, leaving
+    // the menu choice unconsumed.
+    static bool ShowAboutBox();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -111,9 +111,7 @@ void ControlWnd::PrintBtn_Action() {
         Prompts().ShowMessage(QStringLiteral("Nothing to print."));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (Prompts().ChoosePrinter(printer))
-        PrintTextDocument(*EigenFld->document(), printer);
+    PrintThroughDialog(*EigenFld->document());
 }
 
 bool ControlWnd::Canvas1_MouseDown(int, int) {
@@ -122,8 +120,7 @@ bool ControlWnd::Canvas1_MouseDown(int, int) {
 }
 
 bool ControlWnd::ImageWell1_MouseDown(int, int) {
-    ShowWindow(AboutWnd::instance());
-    return false;
+    return AboutWnd::ShowAboutBox();
 }
 
 void ControlWnd::AddMenuHandlers() {
@@ -175,8 +172,7 @@ bool ControlWnd::DescriptionMenuItem_Action() {
 }
 
 bool ControlWnd::AboutZLT_Action() {
-    ShowWindow(AboutWnd::instance());
-    return false;
+    return AboutWnd::ShowAboutBox();
 }
 
 } // namespace tarvodex

@@ -144,14 +144,11 @@ bool DescriptionWnd::ControlMenuItem_Action() {
 }
 
 bool DescriptionWnd::AboutMenuItem_Action() {
-    ShowWindow(AboutWnd::instance());
-    return false;
+    return AboutWnd::ShowAboutBox();
 }
 
 bool DescriptionWnd::Print_Action() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (Prompts().ChoosePrinter(printer))
-        PrintTextDocument(*DescribeFld2->document(), printer);
+    PrintThroughDialog(*DescribeFld2->document());
     return false;
 }
 

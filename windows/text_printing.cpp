@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/text_printing.h"
 
+#include "windows/prompts.h"
+
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,12 @@ int PrintTextDocument(const QTextDocument& text, QPrinter& printer) {
     }
     painter.end();
     return static_cast<int>(tops.size());
+}
+
+void PrintThroughDialog(const QTextDocument& text) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (Prompts().ChoosePrinter(printer))
+        PrintTextDocument(text, printer);
 }
 
 } // namespace tarvodex

@@ -16,4 +16,7 @@ inline constexpr double kPrintBlockHeightPoints = 720.0;
 // Font sizes given in screen pixels are printed as the same number of points.
 int PrintTextDocument(const QTextDocument& text, QPrinter& printer);
 
+// Opens the print dialog with default page settings and prints `text` unless it is cancelled.
+void PrintThroughDialog(const QTextDocument& text);
+
 } // namespace tarvodex

@@ -28,11 +28,6 @@ class DescriptionWindowTest : public QObject {
     RecordingPrompts prompts;
     ControlWnd* main = nullptr;
 
-    static bool Enabled(const char* name) {
-        Menu::instance()->UpdateEnabling();
-        return Menu::instance()->Item(QLatin1String(name))->isEnabled();
-    }
-
     static DescriptionWnd* ActiveDescription() {
         DescriptionWnd* window = DescriptionWnd::existing();
         if (window == nullptr || !QTest::qWaitForWindowActive(window))
@@ -79,11 +74,11 @@ private slots:
 
     void enabledStatesWithTheDescriptionInFront() {
         QVERIFY(ActiveDescription() != nullptr);
-        QVERIFY(Enabled("ControlMenuItem"));
-        QVERIFY(Enabled("AboutMenuItem"));
-        QVERIFY(Enabled("AboutZLT"));
-        QVERIFY(Enabled("Print"));
-        QVERIFY(!Enabled("DescriptionMenuItem"));
+        QVERIFY(testing::IsMenuItemEnabled("ControlMenuItem"));
+        QVERIFY(testing::IsMenuItemEnabled("AboutMenuItem"));
+        QVERIFY(testing::IsMenuItemEnabled("AboutZLT"));
+        QVERIFY(testing::IsMenuItemEnabled("Print"));
+        QVERIFY(!testing::IsMenuItemEnabled("DescriptionMenuItem"));
     }
 
     void aboutFromTheDescriptionGivesWayToTheMainWindow() {

@@ -25,11 +25,6 @@ class MenuTest : public QObject {
     RecordingPrompts prompts;
     ControlWnd* window = nullptr;
 
-    static bool Enabled(const char* name) {
-        Menu::instance()->UpdateEnabling();
-        return Menu::instance()->Item(QLatin1String(name))->isEnabled();
-    }
-
 private slots:
     void initTestCase() {
         window = testing::ActiveMainWindow();
@@ -101,14 +96,14 @@ private slots:
 
     void enabledStatesWithTheMainWindowInFront() {
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QVERIFY(!Enabled("ControlMenuItem"));
+        QVERIFY(!testing::IsMenuItemEnabled("ControlMenuItem"));
         for (const char* name :
              {"DescriptionMenuItem", "AboutMenuItem", "AboutZLT", "Print", "FileQuit"})
-            QVERIFY2(Enabled(name), name);
+            QVERIFY2(testing::IsMenuItemEnabled(name), name);
         // The separator and the nameless items can never be chosen.
         for (const char* name : {"UntitledMenu1", "UntitledMenu7", "UntitledMenu6", "UntitledMenu5",
                                  "UntitledMenu4"}) {
-            QVERIFY2(!Enabled(name), name);
+            QVERIFY2(!testing::IsMenuItemEnabled(name), name);
             QVERIFY2(!Menu::instance()->Item(QLatin1String(name))->isVisible() ||
                          Menu::instance()->Item(QLatin1String(name))->isSeparator(),
                      name);
@@ -120,18 +115,18 @@ private slots:
         window->EigenFld->setPlainText(QStringLiteral("2.5\n"));
         window->EigenFld->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
-        QVERIFY(!Enabled("EditCopy"));
-        QVERIFY(!Enabled("EditCut"));
-        QVERIFY(Enabled("EditPaste"));
+        QVERIFY(!testing::IsMenuItemEnabled("EditCopy"));
+        QVERIFY(!testing::IsMenuItemEnabled("EditCut"));
+        QVERIFY(testing::IsMenuItemEnabled("EditPaste"));
 
         window->EigenFld->selectAll();
-        QVERIFY(Enabled("EditCopy"));
-        QVERIFY(Enabled("EditCut"));
+        QVERIFY(testing::IsMenuItemEnabled("EditCopy"));
+        QVERIFY(testing::IsMenuItemEnabled("EditCut"));
         window->EditCopy()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.5\n"));
         window->EditCut()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QString());
-        QVERIFY(Enabled("EditUndo"));
+        QVERIFY(testing::IsMenuItemEnabled("EditUndo"));
         window->EditUndo()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("2.5\n"));
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "windows/control_wnd.h"
+#include "windows/menu.h"
 #include "windows/show_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -16,6 +18,12 @@ inline ControlWnd* ActiveMainWindow() {
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
+}
+
+// Whether the item is enabled once the menus are brought up to date for the front window.
+inline bool IsMenuItemEnabled(const char* name) {
+    Menu::instance()->UpdateEnabling();
+    return Menu::instance()->Item(QLatin1String(name))->isEnabled();
 }
 
 // Every top-level window of that class, visible or not.
