@@ -74,7 +74,7 @@ void ControlWnd::CreateControls() {
 }
 
 bool ControlWnd::EigenFld_KeyDown(const QString& key) {
-    if (IsEigenvalueKey(key.at(0).unicode()))
+    if (key.isEmpty() || IsEigenvalueKey(key.at(0).unicode()))
         return false;
     Prompts().Beep();
     return true;
