@@ -7,34 +7,34 @@
 
 namespace tarvodex {
 
-namespace {
-
-CalculateOutcome Failure(std::string message) {
-    return {false, std::move(message)};
+ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText) {
+    ObservedInput input;
+    input.Subjects = ReadSubjectCount(subjectText);
+    if (input.Subjects < kFewestSubjects) {
+        input.FailureMessage = kTooFewSubjectsMessage;
+        return input;
+    }
+    if (eigenvalueText.empty()) {
+        input.FailureMessage = kNoEigenvaluesMessage;
+        return input;
+    }
+    // The entry views die with this block, before the caller builds anything from the values,
+    // which keeps the peak memory of a very long list down.
+    NormaliseLineEndings(eigenvalueText);
+    EigenvalueReading reading = ReadEigenvalues(SplitEntries(eigenvalueText));
+    input.Eigenvalues = std::move(reading.Eigenvalues);
+    input.FailureMessage = std::move(reading.FailureMessage);
+    return input;
 }
-
-// Reads and checks every entry; the entry views die with this function, before the report is
-// built, which keeps the peak memory of a very long list down.
-EigenvalueReading ReadEigenvalueText(std::string text) {
-    NormaliseLineEndings(text);
-    return ReadEigenvalues(SplitEntries(text));
-}
-
-} // namespace
 
 CalculateOutcome Calculate(CalculateInput input, std::string_view lineEnding) {
-    const std::int64_t subjects = ReadSubjectCount(input.SubjectText);
-    if (subjects < kFewestSubjects)
-        return Failure(std::string(kTooFewSubjectsMessage));
-    if (input.EigenvalueText.empty())
-        return Failure(std::string(kNoEigenvaluesMessage));
-
     std::vector<IntervalRow> rows;
     {
-        EigenvalueReading reading = ReadEigenvalueText(std::move(input.EigenvalueText));
-        if (!reading.FailureMessage.empty())
-            return Failure(std::move(reading.FailureMessage));
-        rows = ComputeIntervals(reading.Eigenvalues, subjects);
+        ObservedInput observed =
+            ReadObservedInput(input.SubjectText, std::move(input.EigenvalueText));
+        if (!observed.FailureMessage.empty())
+            return {false, std::move(observed.FailureMessage)};
+        rows = ComputeIntervals(observed.Eigenvalues, observed.Subjects);
     }
     return {true, BuildReport(input.LabelText, rows, input.DateText, input.TimeText, lineEnding)};
 }

@@ -5,8 +5,10 @@
 
 #include "engine/report.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvodex {
 
@@ -27,7 +29,18 @@ inline constexpr std::string_view kTooFewSubjectsMessage = "Subjects must > 3";
 inline constexpr std::string_view kNoEigenvaluesMessage = "No Eigenvalues";
 inline constexpr long long kFewestSubjects = 4;
 
+// The subject count and the eigenvalues, checked as Calculate checks them, or the message for the
+// first problem.
+struct ObservedInput {
+    std::int64_t Subjects = 0;
+    std::vector<double> Eigenvalues;
+    std::string FailureMessage; // empty when both were accepted
+};
+
 // Checks in order: subject count, empty eigenvalue text, then each entry; the first problem wins.
+ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText);
+
+// The same checks, then the report built from the intervals.
 CalculateOutcome Calculate(CalculateInput input, std::string_view lineEnding = kPlatformLineEnding);
 
 } // namespace tarvodex

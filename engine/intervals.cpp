@@ -7,26 +7,39 @@ namespace tarvodex {
 
 namespace {
 
-constexpr double kExponent = 2.0;
 constexpr double kFactor = 2.0;
-constexpr double kZ95 = 1.96;
 // Standard errors below the threshold are replaced by one hundred-thousandth.
 constexpr double kStdErrorThreshold = 0.0001;
 constexpr double kStdErrorReplacement = 0.00001;
 
+// Squared by multiplication, never by std::pow: compilers turn pow(x, 2.0) into a multiplication
+// in optimised builds only, and for very large eigenvalues the library's pow differs in the last
+// bit, which would make the fourth decimal depend on the build.
 double TwiceSquare(double eigenvalue) {
-    return kFactor * std::pow(eigenvalue, kExponent);
+    return kFactor * (eigenvalue * eigenvalue);
+}
+
+double StdError(double eigenvalue, double divisor) {
+    const double se = std::sqrt(TwiceSquare(eigenvalue) / divisor);
+    return se < kStdErrorThreshold ? kStdErrorReplacement : se;
 }
 
 } // namespace
 
-IntervalRow ComputeInterval(double eigenvalue, std::int64_t subjects) {
-    const double d = TwiceSquare(eigenvalue) / static_cast<double>(subjects);
-    double se = std::sqrt(d);
-    if (se < kStdErrorThreshold)
-        se = kStdErrorReplacement;
-    const double h = se * kZ95;
+IntervalRow ComputeInterval(double eigenvalue, double divisor, double z) {
+    const double se = StdError(eigenvalue, divisor);
+    const double h = se * z;
     return IntervalRow{eigenvalue, se, eigenvalue - h, h + eigenvalue};
+}
+
+IntervalRow ComputeInterval(double eigenvalue, std::int64_t subjects) {
+    return ComputeInterval(eigenvalue, static_cast<double>(subjects), kReportZ);
+}
+
+IntervalRow ComputeLogInterval(double eigenvalue, double divisor, double z) {
+    const double spread = z * std::sqrt(kFactor / divisor);
+    return IntervalRow{eigenvalue, StdError(eigenvalue, divisor), eigenvalue * std::exp(-spread),
+                       eigenvalue * std::exp(spread)};
 }
 
 std::vector<IntervalRow> ComputeIntervals(const std::vector<double>& eigenvalues,

@@ -10,10 +10,44 @@ namespace tarvodex {
 
 namespace {
 
-__extension__ using UInt128 = unsigned __int128;
-
 // Values at or above this go through std::to_chars; below it the scaled value fits in 64 bits.
 constexpr double kFastPathLimit = 1e14;
+
+// An unsigned 128-bit number as two halves: the rounding below needs 67 bits, and the engine
+// builds with compilers that have no 128-bit integer type.
+struct Wide {
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+};
+
+Wide MultiplyBy10000(std::uint64_t value) {
+    const std::uint64_t lowProduct = (value & 0xffffffffu) * 10000u;
+    const std::uint64_t highProduct = (value >> 32) * 10000u;
+    Wide product;
+    product.Low = lowProduct + (highProduct << 32);
+    product.High = (highProduct >> 32) + (product.Low < lowProduct ? 1 : 0);
+    return product;
+}
+
+bool BitAt(const Wide& value, int index) {
+    return index >= 64 ? ((value.High >> (index - 64)) & 1) != 0 : ((value.Low >> index) & 1) != 0;
+}
+
+// True when any bit below `index` is set.
+bool AnyBitBelow(const Wide& value, int index) {
+    if (index <= 0)
+        return false;
+    if (index >= 64)
+        return value.Low != 0 || (index > 64 && (value.High << (128 - index)) != 0);
+    return (value.Low << (64 - index)) != 0;
+}
+
+// value >> shift for 0 < shift < 128, where the result fits in 64 bits.
+std::uint64_t ShiftRight(const Wide& value, int shift) {
+    if (shift >= 64)
+        return value.High >> (shift - 64);
+    return (value.Low >> shift) | (value.High << (64 - shift));
+}
 
 // round(magnitude · 10^4) for 0 <= magnitude < kFastPathLimit, computed exactly: the double is
 // m·2^e, so m·10^4 (below 2^67) is shifted with the discarded bits deciding the rounding.
@@ -24,16 +58,16 @@ std::uint64_t ScaledRound(double magnitude) {
     const std::uint64_t mantissa =
         biasedExponent == 0 ? fraction : (fraction | (std::uint64_t{1} << 52));
     const int exponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
-    const UInt128 scaled = static_cast<UInt128>(mantissa) * 10000u;
     if (exponent >= 0)
-        return static_cast<std::uint64_t>(scaled << exponent);
+        return (mantissa * 10000u) << exponent; // an integer below 1e18: no bit is lost
+    const Wide scaled = MultiplyBy10000(mantissa);
     const int shift = -exponent;
     if (shift >= 128)
         return 0; // far below half of 0.0001
-    const auto quotient = static_cast<std::uint64_t>(scaled >> shift);
-    const UInt128 remainder = scaled & ((static_cast<UInt128>(1) << shift) - 1);
-    const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
-    const bool roundUp = remainder > half || (remainder == half && (quotient & 1) != 0);
+    const std::uint64_t quotient = ShiftRight(scaled, shift);
+    // Round half to even: the first discarded bit is the half, the ones below it break ties.
+    const bool roundUp =
+        BitAt(scaled, shift - 1) && (AnyBitBelow(scaled, shift - 1) || (quotient & 1) != 0);
     return quotient + (roundUp ? 1 : 0);
 }
 
@@ -93,6 +127,11 @@ std::string FormatPlain(double value) {
 std::string FormatWithSign(double value) {
     char buffer[kMaxFormattedLength];
     return std::string(buffer, WriteFixed4(buffer, value, true));
+}
+
+std::string FormatShortest(double value) {
+    char buffer[32]; // the longest shortest form, such as -2.2250738585072014e-308, fits
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 } // namespace tarvodex

@@ -26,4 +26,8 @@ std::size_t FormattedLengthBound(double value);
 std::string FormatPlain(double value);    // "#0.0000"
 std::string FormatWithSign(double value); // "+#0.0000"
 
+// The shortest text that reads back as the same double ("2.945", "1e+20"), for machine-readable
+// output at full precision. The decimal point is always the period.
+std::string FormatShortest(double value);
+
 } // namespace tarvodex

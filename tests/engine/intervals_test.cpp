@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/intervals.h"
+#include "engine/number_format.h"
 
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,13 @@ TEST(ComputeIntervalsTest, ReproducesTheWorkedExampleToFourDecimals) {
         EXPECT_NEAR(rows[i].Upper, expected[i][2], 0.00005) << "row " << i + 1;
     }
     EXPECT_TRUE(ComputeIntervals({}, 301).empty());
+}
+
+// Squaring by the library's pow differs in the last bit for such values; every build must print
+// the correctly rounded standard error.
+TEST(ComputeIntervalsTest, LargeEigenvaluesPrintTheSameInEveryBuild) {
+    const IntervalRow row = ComputeInterval(100000000000073.0, 301);
+    EXPECT_EQ(FormatWithSign(row.StdError), "+8151391459398.1748");
 }
 
 TEST(HasFiniteIntervalTest, RefusesOnlyEigenvaluesWhoseSquareOverflows) {

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Quantiles of the standard normal distribution, for intervals at any confidence level.
+#pragma once
+
+namespace tarvodex {
+
+// The x with P(Z > x) = tail for 0 < tail < 1, that is Φ⁻¹(1 − tail), to within a unit or two
+// in the last place of a double. Taking the upper tail keeps the precision of small tails, which
+// 1 − tail would lose.
+double UpperNormalQuantile(double tail);
+
+} // namespace tarvodex

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the random eigenvalues that a parallel analysis program printed: one number a line, a
+// line of numbers, an R vector print or a table with a header row. The observed eigenvalues keep
+// the strict Calculate rules; this reader is tolerant of layout but guesses nothing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvodex {
+
+struct RandomListOptions {
+    bool DecimalComma = false; // "1,25" is 1.25; numbers are then separated by blanks or semicolons
+    std::string Column;        // a table's column by header name or by number from 1; empty: the
+                               // one column of numbers that is not a row index
+};
+
+struct RandomListReading {
+    std::vector<double> Values;
+    std::string FailureMessage; // empty on success
+    // A table's columns in order, by header name ("" where the header names none); empty for a
+    // plain list.
+    std::vector<std::string> ColumnNames;
+    std::size_t Column = 0;         // the column read, from 1; 0 for a plain list
+    bool NeedsColumnChoice = false; // the failure is a table with several columns to choose from
+};
+
+RandomListReading ReadRandomList(std::string_view text, const RandomListOptions& options = {});
+
+// How a column is shown in messages and choosers: 2 "Means", or column 2 when it has no name.
+std::string DescribeColumn(const std::vector<std::string>& names, std::size_t column);
+
+} // namespace tarvodex

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How many components to keep: each observed eigenvalue's interval set against the eigenvalue
+// that parallel analysis gives for random data of the same size.
+#pragma once
+
+#include "engine/interval_row.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvodex {
+
+enum class IntervalMethod {
+    Asymptotic, // λ ± z·SE, the report's interval
+    Log,        // λ·exp(∓z·sqrt(2/d)), never negative
+};
+
+enum class DivisorChoice {
+    Subjects,        // d = N, as the report
+    SubjectsLessOne, // d = N − 1, the textbook asymptotic result
+};
+
+inline constexpr double kLowestLevel = 50.0;
+inline constexpr double kHighestLevel = 99.9;
+inline constexpr double kReportLevel = 95.0;
+
+struct IntervalSettings {
+    IntervalMethod Method = IntervalMethod::Asymptotic;
+    double Level = kReportLevel; // percent, from kLowestLevel to kHighestLevel
+    DivisorChoice Divisor = DivisorChoice::Subjects;
+};
+
+// The normal quantile Φ⁻¹(1 − α/2) of a two-sided interval at `level` percent; 95 gives exactly
+// 1.96, as the report does.
+double ZForLevel(double level);
+bool IsLevelInRange(double level);
+double DivisorFor(std::int64_t subjects, DivisorChoice divisor);
+
+std::string_view MethodName(IntervalMethod method);  // "asymptotic" or "log"
+std::string_view DivisorName(DivisorChoice divisor); // "n" or "n-1"
+
+enum class RetentionStatus {
+    None,      // no random eigenvalue to compare with
+    Retain,    // the random eigenvalue lies below the whole interval
+    Uncertain, // it lies inside the interval, bounds included
+    Drop,      // it lies above the whole interval
+};
+
+std::string_view StatusName(RetentionStatus status); // "retain", "uncertain", "drop" or ""
+
+struct ComponentResult {
+    IntervalRow Interval;
+    std::optional<double> Random; // absent past the end of the random list
+    RetentionStatus Status = RetentionStatus::None;
+    std::optional<bool> OverlapsNext; // absent for the last component
+};
+
+struct RetentionAnalysis {
+    std::int64_t Subjects = 0;
+    IntervalSettings Settings;
+    double Z = 0.0;
+    double Divisor = 0.0;
+    bool HasRandom = false;
+    std::vector<ComponentResult> Components;
+    // Leading components whose status is retain (the interval rule) and leading components whose
+    // eigenvalue exceeds the random one (plain parallel analysis); both 0 without a random list.
+    std::size_t RetainedByIntervals = 0;
+    std::size_t RetainedByParallelAnalysis = 0;
+    std::vector<std::string> Warnings; // plain sentences
+};
+
+// Expects what the Calculate checks accept: subjects >= 4 and every observed eigenvalue >= 0.0001
+// with a finite interval; `random` is empty when there is no random list; the level in range.
+RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int64_t subjects,
+                                   const std::vector<double>& random,
+                                   const IntervalSettings& settings = {});
+
+} // namespace tarvodex

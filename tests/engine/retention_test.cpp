@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/calculate.h"
+#include "engine/number_format.h"
+#include "engine/retention.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace tarvodex {
+namespace {
+
+// Statuses as letters: R retain, U uncertain, D drop, - none.
+std::string StatusLetters(const RetentionAnalysis& analysis) {
+    std::string letters;
+    for (const ComponentResult& component : analysis.Components)
+        letters += "-RUD"[static_cast<int>(component.Status)];
+    return letters;
+}
+
+// Overlaps with the next interval as letters: y, n, or - for the last component.
+std::string OverlapLetters(const RetentionAnalysis& analysis) {
+    std::string letters;
+    for (const ComponentResult& component : analysis.Components)
+        letters += component.OverlapsNext ? (*component.OverlapsNext ? 'y' : 'n') : '-';
+    return letters;
+}
+
+struct StatusCase {
+    const char* name;
+    std::vector<double> observed;
+    std::vector<double> random;
+    std::string statuses;
+    std::size_t byIntervals;
+    std::size_t byParallelAnalysis;
+    std::string overlaps;
+};
+
+class RetentionStatusTest : public testing::TestWithParam<StatusCase> {};
+
+// With N = 200 each 95% interval is λ·[0.804, 1.196]: 5 [4.02, 5.98], 3 [2.412, 3.588],
+// 2.6 [2.0904, 3.1096], 1 [0.804, 1.196], 0.5 [0.402, 0.598].
+TEST_P(RetentionStatusTest, ComparesEachRandomEigenvalueWithTheInterval) {
+    const StatusCase& c = GetParam();
+    const RetentionAnalysis analysis = AnalyseRetention(c.observed, 200, c.random);
+    EXPECT_EQ(StatusLetters(analysis), c.statuses);
+    EXPECT_EQ(analysis.RetainedByIntervals, c.byIntervals);
+    EXPECT_EQ(analysis.RetainedByParallelAnalysis, c.byParallelAnalysis);
+    EXPECT_EQ(OverlapLetters(analysis), c.overlaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetentionStatusTest,
+    testing::Values(
+        StatusCase{
+            "AllThree", {5, 3, 2.6, 1, 0.5}, {1.5, 1.4, 1.9, 1.1, 0.7}, "RRRUD", 3, 3, "nynn-"},
+        StatusCase{"FewerRandom", {5, 3, 2.6, 1, 0.5}, {1.5, 1.4}, "RR---", 2, 2, "nynn-"},
+        StatusCase{"MoreRandom", {5, 3}, {1.5, 3.7, 1, 0.5}, "RD", 1, 1, "n-"},
+        // Plain PA keeps component 2 (3 > 2.5); the interval rule stops at its uncertain status.
+        StatusCase{"UncertainStopsTheIntervalRule", {5, 3}, {1.5, 2.5}, "RU", 1, 2, "n-"},
+        StatusCase{
+            "RetainAfterUncertainIsNotCounted", {5, 3, 2.6}, {4.5, 1, 1}, "URR", 0, 3, "ny-"},
+        StatusCase{"FirstDropped", {1}, {1.3}, "D", 0, 0, "-"},
+        StatusCase{"NoRandomList", {5, 3}, {}, "--", 0, 0, "n-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RetentionTest, RandomEigenvaluesOnTheBoundsAreUncertain) {
+    const RetentionAnalysis bounds = AnalyseRetention({4.21}, 300, {});
+    const double lower = bounds.Components[0].Interval.Lower;
+    const double upper = bounds.Components[0].Interval.Upper;
+    const std::vector<std::pair<double, char>> cases = {{std::nextafter(lower, 0.0), 'R'},
+                                                        {lower, 'U'},
+                                                        {upper, 'U'},
+                                                        {std::nextafter(upper, 10.0), 'D'}};
+    for (const auto& [random, status] : cases)
+        EXPECT_EQ(StatusLetters(AnalyseRetention({4.21}, 300, {random})), std::string(1, status))
+            << random;
+}
+
+struct BoundsCase {
+    const char* name;
+    double eigenvalue;
+    std::int64_t subjects;
+    IntervalSettings settings;
+    double z;
+    std::string lower;
+    std::string upper;
+};
+
+class RetentionBoundsTest : public testing::TestWithParam<BoundsCase> {};
+
+// Expected values worked by hand from the formulas, to four decimals.
+TEST_P(RetentionBoundsTest, MatchesTheHandWorkedInterval) {
+    const BoundsCase& c = GetParam();
+    const RetentionAnalysis analysis = AnalyseRetention({c.eigenvalue}, c.subjects, {}, c.settings);
+    EXPECT_NEAR(analysis.Z, c.z, 1e-15);
+    EXPECT_EQ(FormatPlain(analysis.Components[0].Interval.Lower), c.lower);
+    EXPECT_EQ(FormatPlain(analysis.Components[0].Interval.Upper), c.upper);
+}
+
+constexpr auto kAsymptotic = IntervalMethod::Asymptotic;
+constexpr auto kLog = IntervalMethod::Log;
+constexpr auto kN = DivisorChoice::Subjects;
+constexpr auto kNLessOne = DivisorChoice::SubjectsLessOne;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetentionBoundsTest,
+    testing::Values(
+        BoundsCase{"Asymptotic95", 4.21, 300, {kAsymptotic, 95, kN}, 1.96, "3.5363", "4.8837"},
+        BoundsCase{"Log95LessOne", 4.21, 300, {kLog, 95, kNLessOne}, 1.96, "3.5864", "4.9420"},
+        BoundsCase{"Asymptotic99",
+                   4.21,
+                   300,
+                   {kAsymptotic, 99, kN},
+                   2.5758293035489004,
+                   "3.3246",
+                   "5.0954"},
+        BoundsCase{"Log90", 4.21, 300, {kLog, 90, kN}, 1.6448536269514722, "3.6809", "4.8151"},
+        BoundsCase{"SmallSample", 1, 5, {kAsymptotic, 95, kN}, 1.96, "-0.2396", "2.2396"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RetentionTest, ZIsTheNormalQuantileExceptTheReportsNinetyFive) {
+    EXPECT_EQ(ZForLevel(95), 1.96);
+    EXPECT_NEAR(ZForLevel(50), 0.6744897501960817, 2e-16);
+    EXPECT_NEAR(ZForLevel(80), 1.2815515655446004, 4e-16);
+    EXPECT_NEAR(ZForLevel(99), 2.5758293035489004, 2e-15);
+    // 99.9 is not exact in binary: the tail it leaves is 5.7e-14 off 0.0005 in relative terms.
+    EXPECT_NEAR(ZForLevel(99.9), 3.2905267314918945, 3e-14);
+    EXPECT_TRUE(IsLevelInRange(50) && IsLevelInRange(99.9));
+    EXPECT_FALSE(IsLevelInRange(49.99) || IsLevelInRange(99.91) || IsLevelInRange(NAN));
+}
+
+// The defaults are the report's computation: every row must print exactly as the report does.
+TEST(RetentionTest, DefaultsReproduceTheReportRows) {
+    std::mt19937_64 generator(2026);
+    std::vector<std::vector<double>> lists = {
+        {2.945, 1.778, 1.396, 0.717, 0.629, 0.535, 0.478, 0.289, 0.251}};
+    std::uniform_real_distribution<double> exponent(-4.0, 12.0);
+    for (int list = 0; list < 20; ++list) {
+        std::vector<double> values;
+        for (int i = 0; i < 50; ++i)
+            values.push_back(std::max(0.0001, std::pow(10.0, exponent(generator))));
+        lists.push_back(values);
+    }
+    for (const std::int64_t subjects : {4, 7, 301, 100000}) {
+        for (const auto& values : lists) {
+            std::string text;
+            for (const double value : values)
+                text += FormatShortest(value) + "\n";
+            const CalculateOutcome report =
+                Calculate({std::to_string(subjects), text, "", "d", "t"}, "\n");
+            ASSERT_TRUE(report.Succeeded) << report.Text;
+            const ObservedInput observed = ReadObservedInput(std::to_string(subjects), text);
+            const RetentionAnalysis analysis = AnalyseRetention(observed.Eigenvalues, subjects, {});
+            std::istringstream lines(report.Text);
+            std::string line;
+            for (int skip = 0; skip < 6; ++skip)
+                std::getline(lines, line);
+            for (const ComponentResult& component : analysis.Components) {
+                std::getline(lines, line);
+                ASSERT_EQ(FormatReportRow(component.Interval), line) << "N = " << subjects;
+            }
+        }
+    }
+}
+
+TEST(RetentionTest, WarnsInPlainSentences) {
+    const RetentionAnalysis small = AnalyseRetention({1}, 5, {});
+    EXPECT_EQ(small.Warnings,
+              std::vector<std::string>{"The lower bound of component 1 is below zero: with so few "
+                                       "subjects the asymptotic interval is poor, and the log "
+                                       "interval stays above zero."});
+    EXPECT_TRUE(AnalyseRetention({1}, 5, {}, {kLog, 95, kN}).Warnings.empty());
+
+    const RetentionAnalysis mixed = AnalyseRetention({1, 1, 1.5, 1.2}, 5, {0.9, 1.2, 1.1});
+    EXPECT_EQ(mixed.Warnings,
+              (std::vector<std::string>{
+                  "The lower bounds of 4 components are below zero, the first at component 1: "
+                  "with so few subjects the asymptotic interval is poor, and the log interval "
+                  "stays above zero.",
+                  "The observed eigenvalues are not in non-increasing order: observed eigenvalue "
+                  "3 is larger than observed eigenvalue 2.",
+                  "The random eigenvalues are not in non-increasing order: random eigenvalue 2 is "
+                  "larger than random eigenvalue 1.",
+                  "There are 4 observed and 3 random eigenvalues: they are compared up to "
+                  "component 3."}));
+}
+
+} // namespace
+} // namespace tarvodex
