@@ -4,8 +4,8 @@
 
 namespace tarvodex {
 
-// The x with P(Z > x) = tail for 0 < tail < 1, that is Φ⁻¹(1 − tail), to within a unit or two
-// in the last place of a double. Taking the upper tail keeps the precision of small tails, which
+// The x with P(Z > x) = tail for 0 < tail < 1, that is Φ⁻¹(1 − tail), to about one part in 10^16
+// (Wichura's algorithm AS 241). Taking the upper tail keeps the precision of small tails, which
 // 1 − tail would lose.
 double UpperNormalQuantile(double tail);
 

@@ -129,9 +129,14 @@ std::string FormatWithSign(double value) {
     return std::string(buffer, WriteFixed4(buffer, value, true));
 }
 
+char* WriteShortest(char* out, double value) {
+    // The longest shortest form, such as -2.2250738585072014e-308, has 24 characters.
+    return std::to_chars(out, out + kMaxShortestLength, value).ptr;
+}
+
 std::string FormatShortest(double value) {
-    char buffer[32]; // the longest shortest form, such as -2.2250738585072014e-308, fits
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char buffer[kMaxShortestLength];
+    return std::string(buffer, WriteShortest(buffer, value));
 }
 
 } // namespace tarvodex

@@ -27,7 +27,10 @@ std::string FormatPlain(double value);    // "#0.0000"
 std::string FormatWithSign(double value); // "+#0.0000"
 
 // The shortest text that reads back as the same double ("2.945", "1e+20"), for machine-readable
-// output at full precision. The decimal point is always the period.
+// output at full precision. The decimal point is always the period. WriteShortest writes it to
+// `out`, which must hold kMaxShortestLength characters, and returns the end of the text.
+inline constexpr std::size_t kMaxShortestLength = 32;
+char* WriteShortest(char* out, double value);
 std::string FormatShortest(double value);
 
 } // namespace tarvodex

@@ -123,11 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RetentionTest, ZIsTheNormalQuantileExceptTheReportsNinetyFive) {
     EXPECT_EQ(ZForLevel(95), 1.96);
+    // Reference values: Φ⁻¹(1 − tail) to 40 digits for the tail (100 − level) / 200 as a double.
     EXPECT_NEAR(ZForLevel(50), 0.6744897501960817, 2e-16);
     EXPECT_NEAR(ZForLevel(80), 1.2815515655446004, 4e-16);
-    EXPECT_NEAR(ZForLevel(99), 2.5758293035489004, 2e-15);
-    // 99.9 is not exact in binary: the tail it leaves is 5.7e-14 off 0.0005 in relative terms.
-    EXPECT_NEAR(ZForLevel(99.9), 3.2905267314918945, 3e-14);
+    EXPECT_NEAR(ZForLevel(90), 1.6448536269514726, 4e-16);
+    EXPECT_NEAR(ZForLevel(99), 2.5758293035489007, 2e-15);
+    EXPECT_NEAR(ZForLevel(99.9), 3.2905267314919107, 2e-15);
     EXPECT_TRUE(IsLevelInRange(50) && IsLevelInRange(99.9));
     EXPECT_FALSE(IsLevelInRange(49.99) || IsLevelInRange(99.91) || IsLevelInRange(NAN));
 }

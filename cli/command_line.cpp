@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_line.h"
+
+#include "cli/label.h"
+#include "engine/product.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace tarvodex::cli {
+
+namespace {
+
+constexpr const char* kUsageLine =
+    "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json]\n"
+    "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
+    "                    [--interval asymptotic|log] [--level PERCENT] [--divisor n|n-1] "
+    "[FILE|-]\n";
+
+std::string VersionText() {
+    return "tarvodex-cli " + std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) +
+           "." + std::to_string(kBugVersion);
+}
+
+CommandLine UsageError(const std::string& problem) {
+    CommandLine line;
+    line.ExitCode = kExitUsage;
+    line.Error = "tarvodex-cli: " + problem + "\n" + kUsageLine +
+                 "Run tarvodex-cli --help for more.\n";
+    return line;
+}
+
+// The report is the window's fixed 95% asymptotic report: it has no column for other intervals
+// or for random eigenvalues.
+std::string ReportConflict(const CliOptions& options) {
+    if (options.Format != OutputFormat::Report)
+        return "";
+    if (!options.RandomFile.empty())
+        return "the report has no random eigenvalues; choose --format csv, tsv or json";
+    const IntervalSettings defaults;
+    if (options.Settings.Method != defaults.Method || options.Settings.Level != defaults.Level ||
+        options.Settings.Divisor != defaults.Divisor)
+        return "the report shows the 95% asymptotic interval with divisor n; choose --format csv, "
+               "tsv or json for other intervals";
+    return "";
+}
+
+template <typename Value> using Choice = std::pair<std::string_view, Value>;
+
+constexpr Choice<OutputFormat> kFormats[] = {{"report", OutputFormat::Report},
+                                             {"csv", OutputFormat::Csv},
+                                             {"tsv", OutputFormat::Tsv},
+                                             {"json", OutputFormat::Json}};
+constexpr Choice<IntervalMethod> kMethods[] = {{"asymptotic", IntervalMethod::Asymptotic},
+                                               {"log", IntervalMethod::Log}};
+constexpr Choice<DivisorChoice> kDivisors[] = {{"n", DivisorChoice::Subjects},
+                                               {"n-1", DivisorChoice::SubjectsLessOne}};
+
+// Sets `value` to the choice named `text`, or says which names the option takes.
+template <typename Value, std::size_t Count>
+bool Choose(std::string_view option, const std::string& text,
+            const Choice<Value> (&choices)[Count], Value& value, std::string& problem) {
+    std::string names;
+    for (const auto& [name, choice] : choices) {
+        if (name == text) {
+            value = choice;
+            return true;
+        }
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    problem = std::string(option) + ": \"" + text + "\" is not one of " + names;
+    return false;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    CliOptions& options = line.Options;
+    CLI::App app{"Confidence intervals for the eigenvalues of a principal components or common "
+                 "factor analysis, and how many components to keep by parallel analysis.",
+                 "tarvodex-cli"};
+    app.set_version_flag("--version", VersionText());
+    app.get_formatter()->column_width(30);
+
+    app.add_option("-n,--subjects", options.SubjectText, "Number of subjects (at least 4)")
+        ->required()
+        ->type_name("N");
+    std::string label;
+    app.add_option("--label", label, "Label line of the report (at most 49 characters)")
+        ->type_name("TEXT");
+    std::string format = "report";
+    app.add_option("-f,--format", format, "Output: report (default), csv, tsv or json")
+        ->type_name("FORMAT");
+    auto* random = app.add_option("-r,--random", options.RandomFile,
+                                  "Random eigenvalues from parallel analysis, to compare with")
+                       ->type_name("FILE");
+    app.add_option("--random-column", options.RandomColumn,
+                   "Column of a random-eigenvalue table, by header name or number")
+        ->needs(random)
+        ->type_name("NAME|NUMBER");
+    app.add_flag("--decimal-comma", options.DecimalComma,
+                 "The random eigenvalues are written with decimal commas")
+        ->needs(random);
+    std::string method = "asymptotic";
+    app.add_option("--interval", method, "Interval: asymptotic (default, as the report) or log")
+        ->type_name("METHOD");
+    app.add_option("--level", options.Settings.Level, "Confidence level in percent (default 95)")
+        ->type_name("PERCENT");
+    std::string divisor = "n";
+    app.add_option("--divisor", divisor,
+                   "Divisor of the standard error: n (default, as the report) or n-1")
+        ->type_name("n|n-1");
+    app.add_option("FILE", options.EigenvalueFile,
+                   "Observed eigenvalues, one per line (default or -: standard input)")
+        ->type_name("");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        line.Output = app.help();
+        return line;
+    } catch (const CLI::CallForVersion&) {
+        line.Output = VersionText() + "\n";
+        return line;
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what());
+    }
+
+    std::string problem;
+    if (!Choose("--format", format, kFormats, options.Format, problem) ||
+        !Choose("--interval", method, kMethods, options.Settings.Method, problem) ||
+        !Choose("--divisor", divisor, kDivisors, options.Settings.Divisor, problem))
+        return UsageError(problem);
+    if (!IsLevelInRange(options.Settings.Level))
+        return UsageError("--level: the level must be from 50 to 99.9 percent");
+    options.Label = JoinLabelLines(label);
+    if (CharacterCount(options.Label) > kLabelMaxCharacters)
+        return UsageError("--label: at most " + std::to_string(kLabelMaxCharacters) +
+                          " characters");
+    if (const std::string conflict = ReportConflict(options); !conflict.empty())
+        return UsageError(conflict);
+    line.Run = true;
+    return line;
+}
+
+} // namespace tarvodex::cli

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The options of tarvodex-cli, read with CLI11.
+#pragma once
+
+#include "engine/retention.h"
+
+#include <string>
+
+namespace tarvodex::cli {
+
+enum class OutputFormat { Report, Csv, Tsv, Json };
+
+struct CliOptions {
+    std::string SubjectText;    // read by the Calculate rules, so bad counts get its message
+    std::string Label;          // line breaks already made spaces
+    OutputFormat Format = OutputFormat::Report;
+    std::string RandomFile;     // empty: no random eigenvalues
+    std::string RandomColumn;
+    bool DecimalComma = false;
+    IntervalSettings Settings;
+    std::string EigenvalueFile; // empty or "-": standard input
+};
+
+// What the command line asks for: run with the options, or stop at once with an exit code and
+// the text for standard output (help, version) or standard error (a usage error).
+struct CommandLine {
+    bool Run = false;
+    int ExitCode = 0;
+    std::string Output;
+    std::string Error;
+    CliOptions Options;
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitBadData = 1;
+inline constexpr int kExitUsage = 2;
+
+inline constexpr std::size_t kLabelMaxCharacters = 49;
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+} // namespace tarvodex::cli

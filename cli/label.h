@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The label follows the main window's rules: one line of at most 49 characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarvodex::cli {
+
+// Drops trailing line breaks and makes every other one (CR LF, LF or CR) a space, so the label
+// stays one line of the report.
+std::string JoinLabelLines(std::string_view text);
+
+// Characters (code points) of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
+
+} // namespace tarvodex::cli

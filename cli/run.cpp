@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/run.h"
+
+#include "cli/command_line.h"
+#include "cli/json_output.h"
+#include "cli/report_clock.h"
+#include "cli/table_output.h"
+#include "engine/calculate.h"
+#include "engine/intervals.h"
+#include "engine/random_list.h"
+#include "engine/report.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace tarvodex::cli {
+
+namespace {
+
+bool ReadAll(std::istream& in, std::string& text) {
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = std::move(buffer).str();
+    return !in.bad();
+}
+
+// Reads a named file, or standard input for "" and "-".
+bool ReadInput(const std::string& path, std::istream& standardInput, std::string& text,
+               std::string& message) {
+    if (path.empty() || path == "-") {
+        if (ReadAll(standardInput, text))
+            return true;
+        message = "Could not read standard input.";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (file && ReadAll(file, text))
+        return true;
+    message = "Could not read the file \"" + path + "\".";
+    return false;
+}
+
+// Files often lack the line ending after their last value; the Calculate rules would drop that
+// value, so the command line adds it.
+void EndLastLine(std::string& text) {
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r' && text.back() != '\t')
+        text += '\n';
+}
+
+int BadData(Streams& streams, const std::string& message) {
+    streams.Err << message << '\n';
+    return kExitBadData;
+}
+
+std::string Output(const CliOptions& options, const ObservedInput& observed,
+                   const RetentionAnalysis& analysis, const ReportMoment& moment) {
+    switch (options.Format) {
+    case OutputFormat::Report:
+        return BuildReport(options.Label, ComputeIntervals(observed.Eigenvalues, observed.Subjects),
+                           moment.Date, moment.Time, "\n");
+    case OutputFormat::Csv:
+        return WriteTable(analysis, ',');
+    case OutputFormat::Tsv:
+        return WriteTable(analysis, '\t');
+    case OutputFormat::Json:
+        break;
+    }
+    return WriteJson(analysis, options.Label);
+}
+
+} // namespace
+
+int Run(int argc, const char* const* argv, Streams streams,
+        const std::optional<std::string>& sourceDateEpoch) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (!line.Run) {
+        streams.Out << line.Output;
+        streams.Err << line.Error;
+        return line.ExitCode;
+    }
+    const CliOptions& options = line.Options;
+
+    ReportMoment moment;
+    if (options.Format == OutputFormat::Report) {
+        moment = ReportMomentFrom(sourceDateEpoch);
+        if (!moment.FailureMessage.empty()) {
+            streams.Err << "tarvodex-cli: " << moment.FailureMessage << '\n';
+            return kExitUsage;
+        }
+    }
+
+    std::string text;
+    std::string message;
+    if (!ReadInput(options.EigenvalueFile, streams.In, text, message))
+        return BadData(streams, message);
+    EndLastLine(text);
+    const ObservedInput observed = ReadObservedInput(options.SubjectText, std::move(text));
+    if (!observed.FailureMessage.empty())
+        return BadData(streams, observed.FailureMessage);
+
+    RandomListReading random;
+    if (!options.RandomFile.empty()) {
+        if (!ReadInput(options.RandomFile, streams.In, text, message))
+            return BadData(streams, message);
+        random = ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
+        if (!random.FailureMessage.empty())
+            return BadData(streams, random.FailureMessage);
+    }
+
+    const RetentionAnalysis analysis =
+        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random.Values, options.Settings);
+    const std::string output = Output(options, observed, analysis, moment);
+    for (const std::string& warning : analysis.Warnings)
+        streams.Err << "Warning: " << warning << '\n';
+    streams.Out.write(output.data(), static_cast<std::streamsize>(output.size()));
+    if (!streams.Out.flush()) {
+        streams.Err << "tarvodex-cli: could not write the output.\n";
+        return kExitBadData;
+    }
+    return kExitSuccess;
+}
+
+} // namespace tarvodex::cli

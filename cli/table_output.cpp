@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/table_output.h"
+
+#include "engine/number_format.h"
+
+#include <string_view>
+
+namespace tarvodex::cli {
+
+namespace {
+
+constexpr std::string_view kIntervalColumns[] = {"component", "eigenvalue", "se", "lower",
+                                                 "upper"};
+constexpr std::string_view kRandomColumns[] = {"random", "status", "overlaps_next"};
+
+class TableWriter {
+  public:
+    TableWriter(std::string& out, char separator) : Out(out), Separator(separator) {}
+
+    void Text(std::string_view text) {
+        Next();
+        // CSV quotes a field that holds the separator, a quotation mark or a line break; no
+        // field written today does, but the rule keeps the output sound for any text.
+        if (Separator == ',' && text.find_first_of(",\"\r\n") != std::string_view::npos) {
+            Out += '"';
+            for (const char c : text)
+                Out.append(c == '"' ? 2 : 1, c);
+            Out += '"';
+        } else {
+            Out += text;
+        }
+    }
+
+    void Number(double value) {
+        Next();
+        char buffer[kMaxShortestLength];
+        Out.append(buffer, WriteShortest(buffer, value));
+    }
+
+    void Empty() { Next(); }
+
+    void EndRow() {
+        Out += '\n';
+        First = true;
+    }
+
+  private:
+    void Next() {
+        if (!First)
+            Out += Separator;
+        First = false;
+    }
+
+    std::string& Out;
+    char Separator;
+    bool First = true;
+};
+
+} // namespace
+
+std::string WriteTable(const RetentionAnalysis& analysis, char separator) {
+    std::string out;
+    // About 110 characters a row at full precision: one allocation for a million rows.
+    out.reserve(64 + analysis.Components.size() * 112);
+    TableWriter table(out, separator);
+    for (const std::string_view column : kIntervalColumns)
+        table.Text(column);
+    if (analysis.HasRandom)
+        for (const std::string_view column : kRandomColumns)
+            table.Text(column);
+    table.EndRow();
+
+    for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
+        const ComponentResult& component = analysis.Components[i];
+        table.Number(static_cast<double>(i + 1));
+        table.Number(component.Interval.Eigenvalue);
+        table.Number(component.Interval.StdError);
+        table.Number(component.Interval.Lower);
+        table.Number(component.Interval.Upper);
+        if (analysis.HasRandom) {
+            component.Random ? table.Number(*component.Random) : table.Empty();
+            table.Text(StatusName(component.Status));
+            component.OverlapsNext ? table.Text(*component.OverlapsNext ? "true" : "false")
+                                   : table.Empty();
+        }
+        table.EndRow();
+    }
+    return out;
+}
+
+} // namespace tarvodex::cli

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis as CSV or TSV: a header row, then one row per component, numbers at full precision.
+#pragma once
+
+#include "engine/retention.h"
+
+#include <string>
+
+namespace tarvodex::cli {
+
+// `separator` is ',' (CSV, fields quoted as RFC 4180 asks where they need it) or '\t' (TSV).
+// Rows end with LF.
+std::string WriteTable(const RetentionAnalysis& analysis, char separator);
+
+} // namespace tarvodex::cli

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line's own rules; whole runs are checked by the golden tests.
+#include "cli/command_line.h"
+#include "cli/label.h"
+#include "cli/report_clock.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tarvodex::cli {
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "tarvodex-cli");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct LabelCase {
+    const char* name;
+    std::string given;
+    std::string label;
+};
+
+class LabelTest : public testing::TestWithParam<LabelCase> {};
+
+// As in the main window: trailing line breaks go, every other one becomes one space.
+TEST_P(LabelTest, BecomesOneLine) {
+    const CommandLine line = Parse({"-n", "301", "--label", GetParam().given});
+    ASSERT_TRUE(line.Run) << line.Error;
+    EXPECT_EQ(line.Options.Label, GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, LabelTest,
+                         testing::Values(LabelCase{"Plain", "Study 1", "Study 1"},
+                                         LabelCase{"Lf", "Study 1\nsample A", "Study 1 sample A"},
+                                         LabelCase{"CrLf", "a\r\nb\rc", "a b c"},
+                                         LabelCase{"TrailingBreaks", "a\n\r\n", "a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabelTest, CountsCharactersNotBytes) {
+    EXPECT_EQ(CharacterCount("é–©a"), 4u);
+    std::string fortyNine;
+    for (int i = 0; i < 49; ++i)
+        fortyNine += "é";
+    EXPECT_TRUE(Parse({"-n", "301", "--label", fortyNine}).Run);
+    const CommandLine tooLong = Parse({"-n", "301", "--label", fortyNine + "x"});
+    EXPECT_FALSE(tooLong.Run);
+    EXPECT_EQ(tooLong.ExitCode, kExitUsage);
+    EXPECT_TRUE(tooLong.Error.starts_with("tarvodex-cli: --label: at most 49 characters\n"));
+}
+
+TEST(ReportClockTest, SourceDateEpochIsReadInUtc) {
+    const ReportMoment epoch = ReportMomentFrom(std::string("0"));
+    EXPECT_EQ(epoch.Date + " " + epoch.Time, "1970-01-01 00:00");
+    const ReportMoment leapDay = ReportMomentFrom(std::string("1709251199"));
+    EXPECT_EQ(leapDay.Date + " " + leapDay.Time, "2024-02-29 23:59");
+    for (const char* bad : {"", "-1", "12.5", "1e9", " 1"})
+        EXPECT_FALSE(ReportMomentFrom(std::string(bad)).FailureMessage.empty()) << bad;
+    EXPECT_EQ(ReportMomentFrom(std::nullopt).Date.size(), 10u);
+}
+
+} // namespace
+} // namespace tarvodex::cli
