@@ -5,7 +5,6 @@
 #include "engine/product.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -28,8 +27,8 @@ std::string VersionText() {
 CommandLine UsageError(const std::string& problem) {
     CommandLine line;
     line.ExitCode = kExitUsage;
-    line.Error = "tarvodex-cli: " + problem + "\n" + kUsageLine +
-                 "Run tarvodex-cli --help for more.\n";
+    line.Error =
+        "tarvodex-cli: " + problem + "\n" + kUsageLine + "Run tarvodex-cli --help for more.\n";
     return line;
 }
 
@@ -61,8 +60,8 @@ constexpr Choice<DivisorChoice> kDivisors[] = {{"n", DivisorChoice::Subjects},
 
 // Sets `value` to the choice named `text`, or says which names the option takes.
 template <typename Value, std::size_t Count>
-bool Choose(std::string_view option, const std::string& text,
-            const Choice<Value> (&choices)[Count], Value& value, std::string& problem) {
+bool Choose(std::string_view option, const std::string& text, const Choice<Value> (&choices)[Count],
+            Value& value, std::string& problem) {
     std::string names;
     for (const auto& [name, choice] : choices) {
         if (name == text) {
@@ -84,6 +83,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "factor analysis, and how many components to keep by parallel analysis.",
                  "tarvodex-cli"};
     app.set_version_flag("--version", VersionText());
+    // On Windows CLI11 would read "/name" as an option; a path may start with a slash there too.
+    app.allow_windows_style_options(false);
     app.get_formatter()->column_width(30);
 
     app.add_option("-n,--subjects", options.SubjectText, "Number of subjects (at least 4)")

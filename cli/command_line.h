@@ -11,10 +11,10 @@ namespace tarvodex::cli {
 enum class OutputFormat { Report, Csv, Tsv, Json };
 
 struct CliOptions {
-    std::string SubjectText;    // read by the Calculate rules, so bad counts get its message
-    std::string Label;          // line breaks already made spaces
+    std::string SubjectText; // read by the Calculate rules, so bad counts get its message
+    std::string Label;       // line breaks already made spaces
     OutputFormat Format = OutputFormat::Report;
-    std::string RandomFile;     // empty: no random eigenvalues
+    std::string RandomFile; // empty: no random eigenvalues
     std::string RandomColumn;
     bool DecimalComma = false;
     IntervalSettings Settings;

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     // Output is byte for byte the same as on other systems: LF line endings, no translation.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     std::optional<std::string> sourceDateEpoch;
     if (const char* value = std::getenv("SOURCE_DATE_EPOCH"))

@@ -9,12 +9,11 @@ namespace tarvodex::cli {
 
 namespace {
 
-constexpr std::string_view kIntervalColumns[] = {"component", "eigenvalue", "se", "lower",
-                                                 "upper"};
+constexpr std::string_view kIntervalColumns[] = {"component", "eigenvalue", "se", "lower", "upper"};
 constexpr std::string_view kRandomColumns[] = {"random", "status", "overlaps_next"};
 
 class TableWriter {
-  public:
+public:
     TableWriter(std::string& out, char separator) : Out(out), Separator(separator) {}
 
     void Text(std::string_view text) {
@@ -44,7 +43,7 @@ class TableWriter {
         First = true;
     }
 
-  private:
+private:
     void Next() {
         if (!First)
             Out += Separator;

@@ -27,7 +27,12 @@ std::string Count(std::size_t count, const std::string& noun) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 enum class NumberKind { Number, NotNumber, OutOfRange };

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing Tarvodex need, only those missing.
-# Usage: scripts/setup.sh [build|test]   (test adds what the test run needs)
+# Usage: scripts/setup.sh [build|test|windows]   (test adds what the test run needs; windows is
+# only what the Windows cross build of the command-line program needs)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev
-                fonts-dejavu-core fonts-liberation)
+                libcli11-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
+windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev g++-mingw-w64-x86-64 wine
+                  wine64)
 test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
                desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils icoutils
-               dpkg-dev file)
+               dpkg-dev file python3 "${windows_packages[@]}")
 
-packages=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  *) packages=("${build_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
 # formatting check, the CTest suite, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short fuzz run of the Calculate sequence.
+# UndefinedBehaviorSanitizer, the Windows build of the command-line program under Wine, and short
+# fuzz runs of the Calculate sequence and of the retention analysis.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ ctest --test-dir build-sanitize --output-on-failure -R '^engine$'
 # The toolkit keeps some allocations until the process ends, so leaks are checked in the engine only.
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure \
   -E '^(engine|install_layout|windows_resources|debian_package)$'
+
+echo "== The engine and tarvodex-cli built for Windows, tested under Wine"
+scripts/windows-cli.sh
 
 echo "== Fuzzing the Calculate sequence"
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"

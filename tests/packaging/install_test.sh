@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 app_id=org.tarvodex.Tarvodex
-for file in bin/tarvodex share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+for file in bin/tarvodex bin/tarvodex-cli share/man/man1/tarvodex-cli.1.gz share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
             share/icons/hicolor/16x16/apps/$app_id.png share/icons/hicolor/32x32/apps/$app_id.png \
             share/icons/hicolor/48x48/apps/$app_id.png share/icons/hicolor/256x256/apps/$app_id.png \
             share/icons/hicolor/scalable/apps/$app_id.svg \
@@ -26,6 +26,10 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || 
 grep -q '<release version="2.0.0"' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
   fail "metainfo release is not the project version"
 
+[ "$("$prefix/bin/tarvodex-cli" --version)" = "tarvodex-cli 2.0.0" ] || fail "installed tarvodex-cli --version"
+zcat "$prefix/share/man/man1/tarvodex-cli.1.gz" | grep -q '^\.TH TARVODEX-CLI 1 .*"Tarvodex 2\.0\.0"' ||
+  fail "the manual page of tarvodex-cli is not that of version 2.0.0"
+
 # The splash reads two pictures at once, the main window the third after four seconds.
 cd "$elsewhere"
 status=0
@@ -36,4 +40,4 @@ for picture in Quest35 NormalSmall TVtitle200; do
   grep -qE "openat\(.*\"$prefix/share/tarvodex/$picture\.png\".*= [0-9]+$" trace.log ||
     fail "the installed program did not read $picture.png"
 done
-echo "PASS: installed layout, desktop entry, metainfo and pictures"
+echo "PASS: installed layout, desktop entry, metainfo, pictures and the command-line program"
