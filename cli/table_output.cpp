@@ -59,8 +59,11 @@ private:
 
 std::string WriteTable(const RetentionAnalysis& analysis, char separator) {
     std::string out;
-    // About 110 characters a row at full precision: one allocation for a million rows.
-    out.reserve(64 + analysis.Components.size() * 112);
+    // Room for the longest possible rows, so a million rows never move the text: six numbers of
+    // at most kMaxShortestLength characters, the longest status and flag, separators, line end.
+    // Reserved memory that is never written costs nothing.
+    constexpr std::size_t kLongestRow = 6 * kMaxShortestLength + 9 + 5 + 8 + 1;
+    out.reserve(128 + analysis.Components.size() * kLongestRow);
     TableWriter table(out, separator);
     for (const std::string_view column : kIntervalColumns)
         table.Text(column);
@@ -79,7 +82,8 @@ std::string WriteTable(const RetentionAnalysis& analysis, char separator) {
         if (analysis.HasRandom) {
             component.Random ? table.Number(*component.Random) : table.Empty();
             table.Text(StatusName(component.Status));
-            component.OverlapsNext ? table.Text(*component.OverlapsNext ? "true" : "false")
+            // Upper case: the spelling that R's read.csv and pandas both read as logical.
+            component.OverlapsNext ? table.Text(*component.OverlapsNext ? "TRUE" : "FALSE")
                                    : table.Empty();
         }
         table.EndRow();

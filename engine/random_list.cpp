@@ -235,6 +235,8 @@ ParsedText Parse(std::string_view text, bool decimalComma) {
             parsed.FailureMessage = LineMessage(number, "a quotation mark is not closed.");
             return false;
         }
+        if (tokens.empty())
+            return true; // only separators: a blank line
         const std::size_t rowStart = parsed.Numbers.size();
         const Token* notNumber = nullptr;
         for (const Token& token : tokens) {

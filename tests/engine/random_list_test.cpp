@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"Empty", "", {}, "No random eigenvalues were found."},
         FailureCase{"OnlyBlankLines", "\n  \r\n\t\n", {}, "No random eigenvalues were found."},
+        FailureCase{"OnlySeparators", ";\n , ;\n", {}, "No random eigenvalues were found."},
         FailureCase{"HeaderOnly", "Means\n", {}, "No random eigenvalues were found."},
         FailureCase{"CommaBetweenDigits", "2\n1,25\n", {}, "Line 2: \"1,25\"" + kAmbiguous},
         FailureCase{"CommaListOfIntegers", "3,2,1\n", {}, "Line 1: \"3,2,1\"" + kAmbiguous},
