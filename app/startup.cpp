@@ -38,9 +38,8 @@ std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
 }
 
 void ApplicationAddMenuHandlers(Tarvodex* app) {
-    AddMenuHandler(app, QStringLiteral("AboutZLT"), [app] { return app->AboutZLT_Action(); });
-    AddMenuHandler(app, QStringLiteral("AboutMenuItem"),
-                   [app] { return app->AboutMenuItem_Action(); });
+    AddMenuHandler(app, MenuItemId::AboutZLT, [app] { return app->AboutZLT_Action(); });
+    AddMenuHandler(app, MenuItemId::AboutMenuItem, [app] { return app->AboutMenuItem_Action(); });
     SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
 }
 

@@ -35,7 +35,7 @@ void Tarvodex::SetVersionData(const VersionData& data) {
 }
 
 QAction* Tarvodex::AboutZLT() const {
-    return Menu::instance()->Item(QStringLiteral("AboutZLT"));
+    return Menu::instance()->Item(MenuItemId::AboutZLT);
 }
 
 void Tarvodex::Event_EnableMenuItems() {

@@ -24,6 +24,8 @@ struct VersionData {
 };
 
 class Tarvodex : public QApplication {
+    Q_OBJECT
+
 public:
     Tarvodex(int& argc, char** argv);
     ~Tarvodex() override;
@@ -34,7 +36,7 @@ public:
     void SetVersionData(const VersionData& data);
     const VersionData& Version() const { return version_; }
 
-    // The application-menu About item, looked up by name through the whole menu tree.
+    // The application-menu About item of the shared menu bar.
     QAction* AboutZLT() const;
 
     void Event_EnableMenuItems();

@@ -15,6 +15,8 @@ namespace tarvodex {
 class Canvas;
 
 class AboutWnd : public QWidget, public SingleInstance<AboutWnd> {
+    Q_OBJECT
+
     friend class SingleInstance<AboutWnd>;
 
 public:

@@ -111,7 +111,7 @@ void ControlWnd::PrintBtn_Action() {
         Prompts().ShowMessage(QStringLiteral("Nothing to print."));
         return;
     }
-    PrintThroughDialog(*EigenFld->document());
+    PrintThroughDialog(*EigenFld->document(), QStringLiteral("The report could not be printed."));
 }
 
 bool ControlWnd::Canvas1_MouseDown(int, int) {
@@ -124,16 +124,11 @@ bool ControlWnd::ImageWell1_MouseDown(int, int) {
 }
 
 void ControlWnd::AddMenuHandlers() {
-    AddMenuHandler(this, QStringLiteral("DescriptionMenuItem"),
+    AddMenuHandler(this, MenuItemId::DescriptionMenuItem,
                    [this] { return DescriptionMenuItem_Action(); });
-    AddMenuHandler(this, QStringLiteral("AboutZLT"), [this] { return AboutZLT_Action(); });
+    AddMenuHandler(this, MenuItemId::AboutZLT, [this] { return AboutZLT_Action(); });
     // File > Print with the main window in front prints the eigenvalue field, like its button.
-    AddMenuHandler(this, QStringLiteral("Print"), [this] {
-        PrintBtn_Action();
-        return false;
-    });
-    // File > Print with the main window in front prints the eigenvalue field, like its button.
-    AddMenuHandler(this, QStringLiteral("Print"), [this] {
+    AddMenuHandler(this, MenuItemId::Print, [this] {
         PrintBtn_Action();
         return false;
     });

@@ -18,6 +18,8 @@ class FilteredTextArea;
 class ImageWell;
 
 class ControlWnd : public QMainWindow, public MenuItemAccessors, public SingleInstance<ControlWnd> {
+    Q_OBJECT
+
     friend class SingleInstance<ControlWnd>;
 
 public:

@@ -114,11 +114,9 @@ void DescriptionWnd::AnchorTextAreas() {
 }
 
 void DescriptionWnd::AddMenuHandlers() {
-    AddMenuHandler(this, QStringLiteral("ControlMenuItem"),
-                   [this] { return ControlMenuItem_Action(); });
-    AddMenuHandler(this, QStringLiteral("AboutMenuItem"),
-                   [this] { return AboutMenuItem_Action(); });
-    AddMenuHandler(this, QStringLiteral("Print"), [this] { return Print_Action(); });
+    AddMenuHandler(this, MenuItemId::ControlMenuItem, [this] { return ControlMenuItem_Action(); });
+    AddMenuHandler(this, MenuItemId::AboutMenuItem, [this] { return AboutMenuItem_Action(); });
+    AddMenuHandler(this, MenuItemId::Print, [this] { return Print_Action(); });
     SetEnableMenuItemsEvent(this, [this] { Event_EnableMenuItems(); });
 }
 
@@ -148,7 +146,8 @@ bool DescriptionWnd::AboutMenuItem_Action() {
 }
 
 bool DescriptionWnd::Print_Action() {
-    PrintThroughDialog(*DescribeFld2->document());
+    PrintThroughDialog(*DescribeFld2->document(),
+                       QStringLiteral("The description could not be printed."));
     return false;
 }
 

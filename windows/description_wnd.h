@@ -15,6 +15,8 @@ namespace tarvodex {
 class DescriptionWnd : public QMainWindow,
                        public MenuItemAccessors,
                        public SingleInstance<DescriptionWnd> {
+    Q_OBJECT
+
     friend class SingleInstance<DescriptionWnd>;
 
 public:

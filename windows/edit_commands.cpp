@@ -10,20 +10,25 @@ namespace tarvodex {
 
 namespace {
 
-enum class Command { Undo, Cut, Copy, Paste, Clear, None };
+enum class Command { Undo, Cut, Copy, Paste, SelectAll, Clear, None };
 
-Command CommandOf(const QString& itemName) {
-    if (itemName == QLatin1String("EditUndo"))
+Command CommandOf(MenuItemId item) {
+    switch (item) {
+    case MenuItemId::EditUndo:
         return Command::Undo;
-    if (itemName == QLatin1String("EditCut"))
+    case MenuItemId::EditCut:
         return Command::Cut;
-    if (itemName == QLatin1String("EditCopy"))
+    case MenuItemId::EditCopy:
         return Command::Copy;
-    if (itemName == QLatin1String("EditPaste"))
+    case MenuItemId::EditPaste:
         return Command::Paste;
-    if (itemName == QLatin1String("EditClear"))
+    case MenuItemId::EditSelectAll:
+        return Command::SelectAll;
+    case MenuItemId::EditClear:
         return Command::Clear;
-    return Command::None;
+    default:
+        return Command::None;
+    }
 }
 
 // What the commands need of a text field, whichever kind of Qt editor it is.
@@ -31,11 +36,13 @@ struct FieldState {
     bool readOnly = true;
     bool hasSelection = false;
     bool undoAvailable = false;
+    bool hasText = false;
 };
 
 template <typename Editor> FieldState DocumentEditorState(const Editor* editor) {
     return {editor->isReadOnly(), editor->textCursor().hasSelection(),
-            editor->document()->isUndoAvailable() && !editor->isReadOnly()};
+            editor->document()->isUndoAvailable() && !editor->isReadOnly(),
+            !editor->document()->isEmpty()};
 }
 
 bool FocusedFieldState(FieldState& state) {
@@ -43,7 +50,7 @@ bool FocusedFieldState(FieldState& state) {
     if (const auto* line = qobject_cast<const QLineEdit*>(focused)) {
         state = {line->isReadOnly(),
                  line->hasSelectedText() && line->echoMode() == QLineEdit::Normal,
-                 line->isUndoAvailable()};
+                 line->isUndoAvailable(), !line->text().isEmpty()};
         return true;
     }
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focused)) {
@@ -80,6 +87,9 @@ template <typename Editor> void RunOn(Editor* editor, Command command) {
     case Command::Paste:
         editor->paste();
         break;
+    case Command::SelectAll:
+        editor->selectAll();
+        break;
     case Command::Clear:
         DeleteSelection(editor);
         break;
@@ -90,17 +100,19 @@ template <typename Editor> void RunOn(Editor* editor, Command command) {
 
 } // namespace
 
-bool IsEditCommand(const QString& itemName) {
-    return CommandOf(itemName) != Command::None;
+bool IsEditCommand(MenuItemId item) {
+    return CommandOf(item) != Command::None;
 }
 
-bool IsEditCommandAvailable(const QString& itemName, bool clipboardHasText) {
+bool IsEditCommandAvailable(MenuItemId item, bool clipboardHasText) {
     FieldState state;
     if (!FocusedFieldState(state))
         return false;
-    switch (CommandOf(itemName)) {
+    switch (CommandOf(item)) {
     case Command::Undo:
         return state.undoAvailable;
+    case Command::SelectAll:
+        return state.hasText;
     case Command::Copy:
         return state.hasSelection;
     case Command::Cut:
@@ -114,8 +126,8 @@ bool IsEditCommandAvailable(const QString& itemName, bool clipboardHasText) {
     return false;
 }
 
-void RunEditCommand(const QString& itemName) {
-    const Command command = CommandOf(itemName);
+void RunEditCommand(MenuItemId item) {
+    const Command command = CommandOf(item);
     QWidget* focused = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focused))
         RunOn(line, command);

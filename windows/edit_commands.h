@@ -2,17 +2,17 @@
 // The Edit menu's commands, acting on the focused text field.
 #pragma once
 
-#include <QString>
+#include "windows/menu_items.h"
 
 namespace tarvodex {
 
-// True for the names of the Edit menu's five commands.
-bool IsEditCommand(const QString& itemName);
+// True for the Edit menu's commands: Undo, Cut, Copy, Paste, Select All and Clear.
+bool IsEditCommand(MenuItemId item);
 
 // Whether the command can act on the focused text field now (false when no text field has focus).
-bool IsEditCommandAvailable(const QString& itemName, bool clipboardHasText);
+bool IsEditCommandAvailable(MenuItemId item, bool clipboardHasText);
 
 // Runs the command on the focused text field, if any.
-void RunEditCommand(const QString& itemName);
+void RunEditCommand(MenuItemId item);
 
 } // namespace tarvodex

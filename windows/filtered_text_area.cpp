@@ -12,9 +12,10 @@ namespace {
 
 bool IsMenuShortcut(const QKeyEvent* key) {
     const QKeySequence pressed(key->keyCombination());
-    for (const char* name : {"FileQuit", "EditUndo", "EditCut", "EditCopy", "EditPaste"}) {
-        const QAction* item = Menu::instance()->Item(QLatin1String(name));
-        if (item != nullptr && item->shortcut() == pressed)
+    for (const MenuItemId id :
+         {MenuItemId::FileQuit, MenuItemId::EditUndo, MenuItemId::EditCut, MenuItemId::EditCopy,
+          MenuItemId::EditPaste, MenuItemId::EditSelectAll}) {
+        if (Menu::instance()->Item(id)->shortcut() == pressed)
             return true;
     }
     return false;

@@ -2,6 +2,8 @@
 #include "windows/menu_handlers.h"
 
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include <QApplication>
 #include <QObject>
@@ -12,7 +14,7 @@ namespace tarvodex {
 namespace {
 
 struct Registrations {
-    std::map<QString, MenuHandler> handlers;
+    std::map<MenuItemId, MenuHandler> handlers;
     EnableMenuItemsEvent enableMenuItems;
 };
 
@@ -40,20 +42,22 @@ std::vector<const QObject*> OwnersInOrder(bool applicationFirst) {
 
 } // namespace
 
-void AddMenuHandler(QObject* owner, const QString& itemName, MenuHandler handler) {
-    RegistrationsOf(owner).handlers[itemName] = std::move(handler);
+void AddMenuHandler(QObject* owner, MenuItemId item, MenuHandler handler) {
+    if (!RegistrationsOf(owner).handlers.try_emplace(item, std::move(handler)).second)
+        throw std::logic_error(std::string("A second menu handler for ") + MenuItem(item).Name +
+                               " from the same owner");
 }
 
 void SetEnableMenuItemsEvent(QObject* owner, EnableMenuItemsEvent event) {
     RegistrationsOf(owner).enableMenuItems = std::move(event);
 }
 
-void DispatchMenuChoice(const QString& itemName) {
+void DispatchMenuChoice(MenuItemId item) {
     for (const QObject* owner : OwnersInOrder(false)) {
         const auto registrations = Registry().find(owner);
         if (registrations == Registry().end())
             continue;
-        const auto handler = registrations->second.handlers.find(itemName);
+        const auto handler = registrations->second.handlers.find(item);
         if (handler == registrations->second.handlers.end())
             continue;
         // Copy: the handler may close its window and so drop its own registration.

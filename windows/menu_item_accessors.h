@@ -10,33 +10,34 @@ namespace tarvodex {
 
 class MenuItemAccessors {
 public:
-    QAction* UntitledMenu2() const { return Find("UntitledMenu2"); }
-    QAction* WindowMenu() const { return Find("WindowMenu"); }
-    QAction* UntitledMenu4() const { return Find("UntitledMenu4"); }
-    QAction* AboutZLT() const { return Find("AboutZLT"); }
-    QAction* UntitledMenu5() const { return Find("UntitledMenu5"); }
-    QAction* AboutMenuItem() const { return Find("AboutMenuItem"); }
-    QAction* DescriptionMenuItem() const { return Find("DescriptionMenuItem"); }
-    QAction* ControlMenuItem() const { return Find("ControlMenuItem"); }
-    QAction* UntitledMenu0() const { return Find("UntitledMenu0"); }
-    QAction* UntitledMenu6() const { return Find("UntitledMenu6"); }
-    QAction* EditClear() const { return Find("EditClear"); }
-    QAction* EditPaste() const { return Find("EditPaste"); }
-    QAction* EditCopy() const { return Find("EditCopy"); }
-    QAction* EditCut() const { return Find("EditCut"); }
-    QAction* UntitledMenu1() const { return Find("UntitledMenu1"); }
-    QAction* EditUndo() const { return Find("EditUndo"); }
-    QAction* FileMenu() const { return Find("FileMenu"); }
-    QAction* UntitledMenu7() const { return Find("UntitledMenu7"); }
-    QAction* FileQuit() const { return Find("FileQuit"); }
-    QAction* Print() const { return Find("Print"); }
-    QAction* UntitledMenu3() const { return Find("UntitledMenu3"); }
+    QAction* UntitledMenu2() const { return Find(MenuItemId::UntitledMenu2); }
+    QAction* WindowMenu() const { return Find(MenuItemId::WindowMenu); }
+    QAction* UntitledMenu4() const { return Find(MenuItemId::UntitledMenu4); }
+    QAction* AboutZLT() const { return Find(MenuItemId::AboutZLT); }
+    QAction* UntitledMenu5() const { return Find(MenuItemId::UntitledMenu5); }
+    QAction* AboutMenuItem() const { return Find(MenuItemId::AboutMenuItem); }
+    QAction* DescriptionMenuItem() const { return Find(MenuItemId::DescriptionMenuItem); }
+    QAction* ControlMenuItem() const { return Find(MenuItemId::ControlMenuItem); }
+    QAction* UntitledMenu0() const { return Find(MenuItemId::UntitledMenu0); }
+    QAction* UntitledMenu6() const { return Find(MenuItemId::UntitledMenu6); }
+    QAction* EditClear() const { return Find(MenuItemId::EditClear); }
+    QAction* EditPaste() const { return Find(MenuItemId::EditPaste); }
+    QAction* EditSelectAll() const { return Find(MenuItemId::EditSelectAll); }
+    QAction* EditCopy() const { return Find(MenuItemId::EditCopy); }
+    QAction* EditCut() const { return Find(MenuItemId::EditCut); }
+    QAction* UntitledMenu1() const { return Find(MenuItemId::UntitledMenu1); }
+    QAction* EditUndo() const { return Find(MenuItemId::EditUndo); }
+    QAction* FileMenu() const { return Find(MenuItemId::FileMenu); }
+    QAction* UntitledMenu7() const { return Find(MenuItemId::UntitledMenu7); }
+    QAction* FileQuit() const { return Find(MenuItemId::FileQuit); }
+    QAction* Print() const { return Find(MenuItemId::Print); }
+    QAction* UntitledMenu3() const { return Find(MenuItemId::UntitledMenu3); }
 
 protected:
     ~MenuItemAccessors() = default;
 
 private:
-    static QAction* Find(const char* name) { return Menu::instance()->Item(QLatin1String(name)); }
+    static QAction* Find(MenuItemId id) { return Menu::instance()->Item(id); }
 };
 
 } // namespace tarvodex

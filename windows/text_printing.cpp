@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -70,19 +71,36 @@ std::vector<qreal> PageTops(const QTextDocument& document, qreal blockHeight) {
     return tops;
 }
 
+QString FailureReason(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return QStringLiteral("The file “%1” could not be written.")
+            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    if (printer.printerState() == QPrinter::Error)
+        return QStringLiteral("The printer reported an error.");
+    return {};
+}
+
+PrintOutcome Failure(const QPrinter& printer) {
+    return {0, true, FailureReason(printer)};
+}
+
 } // namespace
 
-int PrintTextDocument(const QTextDocument& text, QPrinter& printer) {
+PrintOutcome PrintTextDocument(const QTextDocument& text, QPrinter& printer) {
     const std::unique_ptr<QTextDocument> document = PrintableCopy(text, printer);
     const qreal unitsPerPoint = printer.resolution() / 72.0;
     const qreal width = kPrintWrapWidthPoints * unitsPerPoint;
     std::vector<qreal> tops = PageTops(*document, kPrintBlockHeightPoints * unitsPerPoint);
     const qreal documentHeight = document->documentLayout()->documentSize().height();
 
-    QPainter painter(&printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Failure(printer);
     for (std::size_t page = 0; page < tops.size(); ++page) {
-        if (page > 0)
-            printer.newPage();
+        if (page > 0 && !printer.newPage()) {
+            painter.end();
+            return Failure(printer);
+        }
         const qreal bottom = page + 1 < tops.size() ? tops[page + 1] : documentHeight;
         const QRectF block(0, tops[page], width, bottom - tops[page]);
         painter.save();
@@ -93,14 +111,19 @@ int PrintTextDocument(const QTextDocument& text, QPrinter& printer) {
         document->drawContents(&painter, block.adjusted(0, 0.5, 0, -0.5));
         painter.restore();
     }
-    painter.end();
-    return static_cast<int>(tops.size());
+    if (!painter.end())
+        return Failure(printer);
+    return {static_cast<int>(tops.size()), false, {}};
 }
 
-void PrintThroughDialog(const QTextDocument& text) {
+void PrintThroughDialog(const QTextDocument& text, const QString& failureMessage) {
     QPrinter printer(QPrinter::HighResolution);
-    if (Prompts().ChoosePrinter(printer))
-        PrintTextDocument(text, printer);
+    if (!Prompts().ChoosePrinter(printer))
+        return;
+    const PrintOutcome outcome = PrintTextDocument(text, printer);
+    if (outcome.Failed)
+        Prompts().ShowMessage(outcome.Reason.isEmpty() ? failureMessage
+                                                       : failureMessage + u' ' + outcome.Reason);
 }
 
 } // namespace tarvodex

@@ -74,11 +74,11 @@ private slots:
 
     void enabledStatesWithTheDescriptionInFront() {
         QVERIFY(ActiveDescription() != nullptr);
-        QVERIFY(testing::IsMenuItemEnabled("ControlMenuItem"));
-        QVERIFY(testing::IsMenuItemEnabled("AboutMenuItem"));
-        QVERIFY(testing::IsMenuItemEnabled("AboutZLT"));
-        QVERIFY(testing::IsMenuItemEnabled("Print"));
-        QVERIFY(!testing::IsMenuItemEnabled("DescriptionMenuItem"));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::ControlMenuItem));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::AboutMenuItem));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::AboutZLT));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::Print));
+        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::DescriptionMenuItem));
     }
 
     void aboutFromTheDescriptionGivesWayToTheMainWindow() {
@@ -97,6 +97,65 @@ private slots:
         DescriptionWnd::existing()->ControlMenuItem()->trigger();
         QVERIFY(QTest::qWaitForWindowActive(main));
         QVERIFY(DescriptionWnd::existing()->isVisible());
+    }
+
+    // Every request to show a window restores it first when the user has minimised it.
+    void minimisedWindowsComeBackWhenAskedFor_data() {
+        QTest::addColumn<int>("request");
+        QTest::newRow("question mark") << 0;
+        QTest::newRow("Window > Description") << 1;
+        QTest::newRow("Window > Control") << 2;
+        QTest::newRow("About box") << 3;
+    }
+
+    void minimisedWindowsComeBackWhenAskedFor() {
+        QFETCH(int, request);
+        ShowWindow(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* target = nullptr;
+        switch (request) {
+        case 0:
+        case 1:
+            ShowWindow(DescriptionWnd::instance());
+            target = ActiveDescription();
+            break;
+        case 2:
+            target = main;
+            break;
+        default:
+            AboutWnd::ShowAboutBox();
+            target = AboutWnd::existing();
+            break;
+        }
+        QVERIFY(target != nullptr);
+        target->showMinimized();
+        QTRY_VERIFY(target->isMinimized());
+        // The request comes from the window in front: the description for Window > Control,
+        // the main window for the others.
+        QWidget* front = request == 2 ? static_cast<QWidget*>(DescriptionWnd::instance()) : main;
+        ShowWindow(front);
+        QVERIFY(QTest::qWaitForWindowActive(front));
+        switch (request) {
+        case 0:
+            main->Canvas1_MouseDown(10, 10);
+            break;
+        case 1:
+            main->DescriptionMenuItem()->trigger();
+            break;
+        case 2:
+            DescriptionWnd::existing()->ControlMenuItem()->trigger();
+            break;
+        default:
+            main->AboutMenuItem()->trigger();
+            break;
+        }
+        QVERIFY(!target->isMinimized());
+        QVERIFY(target->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        if (AboutWnd* about = AboutWnd::existing())
+            about->hide();
+        ShowWindow(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
     }
 
     void reopenedWindowStartsAfresh() {

@@ -7,6 +7,9 @@
 #include "support/window_helpers.h"
 #include "windows/filtered_text_area.h"
 #include "windows/menu.h"
+#include "windows/menu_handlers.h"
+
+#include <stdexcept>
 
 #include <QAction>
 #include <QClipboard>
@@ -16,8 +19,6 @@
 
 using namespace tarvodex;
 using tarvodex::testing::RecordingPrompts;
-
-Q_DECLARE_METATYPE(tarvodex::MenuItemKind)
 
 class MenuTest : public QObject {
     Q_OBJECT
@@ -31,83 +32,68 @@ private slots:
         QVERIFY(window != nullptr);
     }
 
-    void topLevelEntries() {
-        QCOMPARE(Menu::instance()->TopLevelNames(),
-                 (QStringList{"UntitledMenu3", "FileMenu", "UntitledMenu0", "WindowMenu",
-                              "UntitledMenu2"}));
+    // The menus as a user sees them: the visible entries, each with its visible items (caption
+    // and shortcut) top to bottom, and every item's object name for scripts and screen readers.
+    void menusAsShown() {
         QStringList shown;
         for (QAction* entry : window->menuBar()->actions()) {
-            if (entry->isVisible())
-                shown << entry->text();
+            if (!entry->isVisible())
+                continue;
+            shown << entry->text() + u':';
+            for (QAction* item : entry->menu()->actions()) {
+                if (item->isSeparator())
+                    shown << QStringLiteral("  ---");
+                else if (item->isVisible())
+                    shown << QStringLiteral("  %1 [%2] %3")
+                                 .arg(item->text(), item->shortcut().toString(),
+                                      item->objectName());
+            }
         }
-        QCOMPARE(shown, (QStringList{"File", "Edit", "Window"}));
+        QCOMPARE(shown, (QStringList{
+                            "File:", "  Print [] Print", "  Quit [Ctrl+Q] FileQuit",
+                            "Edit:", "  Undo [Ctrl+Z] EditUndo", "  ---", "  Cut [Ctrl+X] EditCut",
+                            "  Copy [Ctrl+C] EditCopy", "  Paste [Ctrl+V] EditPaste",
+                            "  Select All [Ctrl+A] EditSelectAll", "Window:",
+                            "  Control [] ControlMenuItem", "  Description [] DescriptionMenuItem",
+                            "  About Tarvodex [] AboutMenuItem", "  About Tarvodex [] AboutZLT"}));
+        // The nameless entries and items keep their names, hidden.
+        QStringList hidden;
+        for (QAction* entry : window->menuBar()->actions()) {
+            if (!entry->isVisible())
+                hidden << entry->objectName();
+            for (QAction* item : entry->menu()->actions())
+                if (!item->isVisible())
+                    hidden << item->objectName();
+        }
+        QCOMPARE(hidden,
+                 (QStringList{"UntitledMenu3", "UntitledMenu7", "EditClear", "UntitledMenu6",
+                              "UntitledMenu5", "UntitledMenu4", "UntitledMenu2"}));
+        QCOMPARE(Menu::instance()->Item(MenuItemId::FileQuit)->menuRole(), QAction::QuitRole);
+        QCOMPARE(Menu::instance()->Item(MenuItemId::AboutZLT)->menuRole(),
+                 QAction::ApplicationSpecificRole);
     }
 
-    void items_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<MenuItemKind>("kind");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("shortcut");
-        QTest::addColumn<bool>("autoEnable");
-        const auto row = [](const char* entry, int position, const char* name, MenuItemKind kind,
-                            const char* caption, const char* shortcut, bool autoEnable) {
-            QTest::newRow(name) << QString(entry) << position << QString(name) << kind
-                                << QString(caption) << QString(shortcut) << autoEnable;
-        };
-        using K = MenuItemKind;
-        row("FileMenu", 0, "Print", K::Plain, "Print", "", true);
-        row("FileMenu", 1, "FileQuit", K::Quit, "Quit", "Ctrl+Q", true);
-        row("FileMenu", 2, "UntitledMenu7", K::Plain, "", "", false);
-        row("UntitledMenu0", 0, "EditUndo", K::Plain, "Undo", "Ctrl+Z", false);
-        row("UntitledMenu0", 1, "UntitledMenu1", K::Plain, "", "", false);
-        row("UntitledMenu0", 2, "EditCut", K::Plain, "Cut", "Ctrl+X", false);
-        row("UntitledMenu0", 3, "EditCopy", K::Plain, "Copy", "Ctrl+C", false);
-        row("UntitledMenu0", 4, "EditPaste", K::Plain, "Paste", "Ctrl+V", false);
-        row("UntitledMenu0", 5, "EditClear", K::Plain, "", "", false);
-        row("UntitledMenu0", 6, "UntitledMenu6", K::Plain, "", "", false);
-        row("WindowMenu", 0, "ControlMenuItem", K::Plain, "Control", "", false);
-        row("WindowMenu", 1, "DescriptionMenuItem", K::Plain, "Description", "", false);
-        row("WindowMenu", 2, "AboutMenuItem", K::Plain, "About Tarvodex", "", false);
-        row("WindowMenu", 3, "UntitledMenu5", K::Plain, "", "", false);
-        row("WindowMenu", 4, "AboutZLT", K::ApplicationMenu, "About Tarvodex", "", false);
-        row("WindowMenu", 5, "UntitledMenu4", K::ApplicationMenu, "", "", false);
-    }
-
-    void items() {
-        QFETCH(QString, entry);
-        QFETCH(int, position);
-        QFETCH(QString, name);
-        QFETCH(MenuItemKind, kind);
-        QFETCH(QString, caption);
-        QFETCH(QString, shortcut);
-        QFETCH(bool, autoEnable);
-        const Menu* menu = Menu::instance();
-        QCOMPARE(menu->ItemNames(entry).value(position), name);
-        QAction* item = menu->Item(name);
-        QVERIFY(item != nullptr);
-        QCOMPARE(item->text(), caption);
-        QCOMPARE(item->shortcut().toString(), shortcut);
-        QCOMPARE(menu->Kind(name), kind);
-        QCOMPARE(menu->AutoEnable(name), autoEnable);
-        QCOMPARE(item->isSeparator(), name == QLatin1String("UntitledMenu1"));
+    void aSecondHandlerForTheSameItemIsAnError() {
+        QObject owner;
+        AddMenuHandler(&owner, MenuItemId::Print, [] { return false; });
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 AddMenuHandler(&owner, MenuItemId::Print, [] { return false; }));
+        QObject other;
+        AddMenuHandler(&other, MenuItemId::Print, [] { return false; });
     }
 
     void enabledStatesWithTheMainWindowInFront() {
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QVERIFY(!testing::IsMenuItemEnabled("ControlMenuItem"));
-        for (const char* name :
-             {"DescriptionMenuItem", "AboutMenuItem", "AboutZLT", "Print", "FileQuit"})
-            QVERIFY2(testing::IsMenuItemEnabled(name), name);
+        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::ControlMenuItem));
+        for (const MenuItemId item :
+             {MenuItemId::DescriptionMenuItem, MenuItemId::AboutMenuItem, MenuItemId::AboutZLT,
+              MenuItemId::Print, MenuItemId::FileQuit})
+            QVERIFY2(testing::IsMenuItemEnabled(item), MenuItem(item).Name);
         // The separator and the nameless items can never be chosen.
-        for (const char* name : {"UntitledMenu1", "UntitledMenu7", "UntitledMenu6", "UntitledMenu5",
-                                 "UntitledMenu4"}) {
-            QVERIFY2(!testing::IsMenuItemEnabled(name), name);
-            QVERIFY2(!Menu::instance()->Item(QLatin1String(name))->isVisible() ||
-                         Menu::instance()->Item(QLatin1String(name))->isSeparator(),
-                     name);
-        }
+        for (const MenuItemId item :
+             {MenuItemId::UntitledMenu1, MenuItemId::UntitledMenu7, MenuItemId::UntitledMenu6,
+              MenuItemId::UntitledMenu5, MenuItemId::UntitledMenu4})
+            QVERIFY2(!testing::IsMenuItemEnabled(item), MenuItem(item).Name);
     }
 
     void editItemsFollowTheFocusedField() {
@@ -115,18 +101,18 @@ private slots:
         window->EigenFld->setPlainText(QStringLiteral("2.5\n"));
         window->EigenFld->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
-        QVERIFY(!testing::IsMenuItemEnabled("EditCopy"));
-        QVERIFY(!testing::IsMenuItemEnabled("EditCut"));
-        QVERIFY(testing::IsMenuItemEnabled("EditPaste"));
+        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditCopy));
+        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditCut));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditPaste));
 
         window->EigenFld->selectAll();
-        QVERIFY(testing::IsMenuItemEnabled("EditCopy"));
-        QVERIFY(testing::IsMenuItemEnabled("EditCut"));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditCopy));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditCut));
         window->EditCopy()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.5\n"));
         window->EditCut()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QString());
-        QVERIFY(testing::IsMenuItemEnabled("EditUndo"));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditUndo));
         window->EditUndo()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("2.5\n"));
 
@@ -151,6 +137,29 @@ private slots:
         QTest::keyClick(window->EigenFld, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("3.5\n3.5\n"));
         QCOMPARE(prompts.beeps, 0);
+    }
+
+    // Select All acts on the focused field, is enabled only when that field has text, and its
+    // shortcut reaches the menu from the eigenvalue field, whose key filter would refuse Ctrl+A.
+    void selectAllSelectsTheFocusedFieldsText() {
+        window->EigenFld->clear();
+        window->EigenFld->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
+        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditSelectAll));
+        window->EigenFld->setPlainText(QStringLiteral("2.945\n1.778\n"));
+        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditSelectAll));
+        prompts.Reset();
+        QTest::keyClick(window->EigenFld, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->EigenFld->textCursor().selectedText(),
+                 QStringLiteral("2.945\u20291.778\u2029"));
+        QCOMPARE(prompts.beeps, 0);
+
+        window->LabelFld->setText(QStringLiteral("Study 1"));
+        window->LabelFld->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->LabelFld);
+        window->EditSelectAll()->trigger();
+        QCOMPARE(window->LabelFld->selectedText(), QStringLiteral("Study 1"));
+        QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("2.945\n1.778\n"));
     }
 
     void applicationKeepsAboutZltEnabled() {

@@ -124,6 +124,20 @@ private slots:
         QCOMPARE(main->EigenFld->toPlainText(), QStringLiteral("2.945\n"));
     }
 
+    // A PDF that cannot be written says so, and the report stays as it was.
+    void failedPrintSaysSo() {
+        main->EigenFld->setPlainText(QStringLiteral("2.945\n"));
+        prompts.Reset();
+        prompts.pdfPath = QStringLiteral("/nonexistent-folder/report.pdf");
+        main->PrintBtn_Action();
+        QCOMPARE(prompts.printDialogs, 1);
+        QCOMPARE(prompts.messages,
+                 QStringList{"The report could not be printed. The file "
+                             "\u201c/nonexistent-folder/report.pdf\u201d could not be written."});
+        QCOMPARE(main->EigenFld->toPlainText(), QStringLiteral("2.945\n"));
+        QVERIFY(!QFile::exists(prompts.pdfPath));
+    }
+
     void blankTextPrintsOneBlankPage_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("only spaces") << "   ";

@@ -21,16 +21,16 @@ inline ControlWnd* ActiveMainWindow() {
 }
 
 // Whether the item is enabled once the menus are brought up to date for the front window.
-inline bool IsMenuItemEnabled(const char* name) {
+inline bool IsMenuItemEnabled(MenuItemId item) {
     Menu::instance()->UpdateEnabling();
-    return Menu::instance()->Item(QLatin1String(name))->isEnabled();
+    return Menu::instance()->Item(item)->isEnabled();
 }
 
 // Every top-level window of that class, visible or not.
 template <typename Window> int CountWindows() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        count += dynamic_cast<Window*>(widget) != nullptr ? 1 : 0;
+        count += qobject_cast<Window*>(widget) != nullptr ? 1 : 0;
     return count;
 }
 
