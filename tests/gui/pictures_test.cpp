@@ -22,9 +22,12 @@ class PicturesTest : public QObject {
     QStringList defaultFolders;
 
     static void CloseWindows() {
-        // Through QWidget: the windows end only when closed or when the application ends.
-        delete static_cast<QWidget*>(ControlWnd::existing());
-        delete static_cast<QWidget*>(AboutWnd::existing());
+        // Ended as Qt ends any object later, without closing the main window (which would quit).
+        QObject* const windows[] = {ControlWnd::existing(), AboutWnd::existing()};
+        for (QObject* window : windows)
+            if (window != nullptr)
+                window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private slots:
