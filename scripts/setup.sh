@@ -11,7 +11,7 @@ windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev
                   wine64)
 test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
                desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils icoutils
-               dpkg-dev file python3 "${windows_packages[@]}")
+               dpkg-dev file python3 lintian "${windows_packages[@]}")
 
 case "${1:-build}" in
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;

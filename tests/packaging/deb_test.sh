@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package and checks its files and that every dependency it declares is a
-# package that can be installed here.
+# Builds the Debian package and checks its files, that every dependency it declares is a package
+# that can be installed here, and that lintian finds no error and no warning in it.
 # Usage: deb_test.sh build-dir
 set -euo pipefail
 build=$(realpath "$1")
@@ -13,7 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 package=$(ls "$scratch"/tarvodex_2.0.0_*.deb) || fail "no package named for version 2.0.0"
 
 files=$(dpkg-deb -c "$package" | awk '{print $6}')
-for file in ./usr/bin/tarvodex ./usr/bin/tarvodex-cli ./usr/share/man/man1/tarvodex-cli.1.gz ./usr/share/tarvodex/Quest35.png ./usr/share/tarvodex/NormalSmall.png \
+for file in ./usr/bin/tarvodex ./usr/bin/tarvodex-cli ./usr/share/man/man1/tarvodex.1.gz \
+            ./usr/share/man/man1/tarvodex-cli.1.gz ./usr/share/doc/tarvodex/copyright \
+            ./usr/share/doc/tarvodex/changelog.gz ./usr/share/tarvodex/Quest35.png ./usr/share/tarvodex/NormalSmall.png \
             ./usr/share/tarvodex/TVtitle200.png ./usr/share/applications/org.tarvodex.Tarvodex.desktop \
             ./usr/share/metainfo/org.tarvodex.Tarvodex.metainfo.xml \
             ./usr/share/icons/hicolor/48x48/apps/org.tarvodex.Tarvodex.png \
@@ -29,4 +31,6 @@ done
 for name in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sort -u); do
   apt-cache show "$name" >/dev/null 2>&1 || fail "dependency $name is not an installable package"
 done
-echo "PASS: $(basename "$package"), depends on: $depends"
+# Debian's own checker: no error and no warning.
+lintian --allow-root --fail-on error,warning "$package" || fail "lintian"
+echo "PASS: $(basename "$package"), depends on: $depends; lintian is content"

@@ -12,7 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 app_id=org.tarvodex.Tarvodex
-for file in bin/tarvodex bin/tarvodex-cli share/man/man1/tarvodex-cli.1.gz share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+for file in bin/tarvodex bin/tarvodex-cli share/man/man1/tarvodex.1.gz share/man/man1/tarvodex-cli.1.gz \
+            share/doc/tarvodex/copyright share/doc/tarvodex/changelog.gz share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
             share/icons/hicolor/16x16/apps/$app_id.png share/icons/hicolor/32x32/apps/$app_id.png \
             share/icons/hicolor/48x48/apps/$app_id.png share/icons/hicolor/256x256/apps/$app_id.png \
             share/icons/hicolor/scalable/apps/$app_id.svg \
@@ -27,8 +28,12 @@ grep -q '<release version="2.0.0"' "$prefix/share/metainfo/$app_id.metainfo.xml"
   fail "metainfo release is not the project version"
 
 [ "$("$prefix/bin/tarvodex-cli" --version)" = "tarvodex-cli 2.0.0" ] || fail "installed tarvodex-cli --version"
-zcat "$prefix/share/man/man1/tarvodex-cli.1.gz" | grep -q '^\.TH TARVODEX-CLI 1 .*"Tarvodex 2\.0\.0"' ||
-  fail "the manual page of tarvodex-cli is not that of version 2.0.0"
+for page in tarvodex tarvodex-cli; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | grep -qi "^\.TH $page 1 .*\"Tarvodex 2\.0\.0\"" ||
+    fail "the manual page of $page is not that of version 2.0.0"
+done
+zcat "$prefix/share/doc/tarvodex/changelog.gz" | head -n 1 | grep -qx 'tarvodex (2.0.0) unstable; urgency=medium' ||
+  fail "the changelog does not start with version 2.0.0"
 
 # The splash reads two pictures at once, the main window the third after four seconds.
 cd "$elsewhere"
