@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts either Tarvodex (its real start-up up to the About window on screen) or a bare Qt window
 // of the About window's size, then exits: run side by side by scripts/bench-startup.sh, which
-// compares their wall time and peak memory.
+// compares their wall time and peak memory. When TARVODEX_EXEC_US holds the wall-clock time in
+// microseconds taken just before the program was started, it prints the milliseconds from then
+// until the window was on screen.
 #include "app/startup.h"
 #include "windows/about_wnd.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <QApplication>
@@ -13,14 +17,26 @@
 
 namespace {
 
+void PrintTimeSinceExec() {
+    const QByteArray start = qgetenv("TARVODEX_EXEC_US");
+    if (start.isEmpty())
+        return;
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    std::printf("%.2f\n", static_cast<double>(now - start.toLongLong()) / 1000.0);
+}
+
 // Quits as soon as the window is exposed on screen.
 void QuitWhenExposed(QWidget* (*window)()) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [window] {
         QWidget* shown = window();
         if (shown != nullptr && shown->windowHandle() != nullptr &&
-            shown->windowHandle()->isExposed())
+            shown->windowHandle()->isExposed()) {
+            PrintTimeSinceExec();
             QCoreApplication::quit();
+        }
     });
     poll->start(1);
 }
