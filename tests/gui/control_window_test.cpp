@@ -164,12 +164,26 @@ private slots:
         QCOMPARE(prompts.beeps, 1);
     }
 
+    void pasteIsNotFiltered_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused keys") << "abc 2,5\n" << "abc 2,5\n";
+        // Every line-ending convention makes one line break, as the text had.
+        QTest::newRow("line endings") << "1\r\n2\r3\n" << "1\n2\n3\n";
+        QTest::newRow("rich text source") << "<b>1.5</b>\n" << "<b>1.5</b>\n";
+    }
+
     void pasteIsNotFiltered() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("abc 2,5\n"));
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        window->EigenFld->clear();
+        QGuiApplication::clipboard()->setText(pasted);
         window->EigenFld->setFocus();
         QTest::keyClick(window->EigenFld, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("abc 2,5\n"));
+        QCOMPARE(window->EigenFld->toPlainText(), text);
         QCOMPARE(prompts.beeps, 0);
+        window->EditUndo()->trigger();
+        QCOMPARE(window->EigenFld->toPlainText(), QString());
     }
 
     void subjectFieldTakesSixDigitsOnly() {
