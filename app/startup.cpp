@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include <QIcon>
 #include <QTimer>
+#include <QWindow>
 
 namespace tarvodex {
 
@@ -31,10 +33,38 @@ std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
     app->SetVersionData({kMajorVersion, kMinorVersion, kBugVersion, 0, kFinalRelease,
                          ToQString(kRightsLine), ToQString(kProductName), ToQString(kProductName)});
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvodex.Tarvodex"));
+    return app;
+}
+
+// What the splash does not need: the menu bar (the About window has none) and the icon from the
+// icon theme (its lookup reads the theme and loads every image-format plugin). Both come once
+// the splash has been drawn, so that the user sees it as early as possible.
+void FinishStartup() {
+    Menu::instance();
     // The installed icon theme entry; where it is not installed the windows keep the default.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tarvodex.Tarvodex")));
-    Menu::instance();
-    return app;
+}
+
+// Runs `work` once, after the first frame of `window` has been put on screen.
+void AfterFirstFrame(QWidget* window, std::function<void()> work) {
+    class FirstExpose : public QObject {
+    public:
+        explicit FirstExpose(std::function<void()> run) : run_(std::move(run)) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Expose) {
+                watched->removeEventFilter(this);
+                // Queued: the expose event first paints the frame, then the work runs.
+                QTimer::singleShot(0, qApp, run_);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> run_;
+    };
+    window->winId(); // the native window exists, so its expose events can be watched
+    window->windowHandle()->installEventFilter(new FirstExpose(std::move(work)));
 }
 
 void ApplicationAddMenuHandlers(Tarvodex* app) {
@@ -44,7 +74,7 @@ void ApplicationAddMenuHandlers(Tarvodex* app) {
 }
 
 void MakeDefaultView() {
-    AboutWnd::instance();
+    AfterFirstFrame(AboutWnd::instance(), FinishStartup);
 }
 
 } // namespace

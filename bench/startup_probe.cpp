@@ -27,18 +27,32 @@ void PrintTimeSinceExec() {
     std::printf("%.2f\n", static_cast<double>(now - start.toLongLong()) / 1000.0);
 }
 
-// Quits as soon as the window is exposed on screen.
+// Notes the moment the window is first exposed on screen (its expose event, before any work that
+// the program queues behind it), and quits once that event has been handled.
+class ExposeWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window != nullptr && window->isExposed()) {
+            window->removeEventFilter(this);
+            PrintTimeSinceExec();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+// Watches the window that `window` returns as soon as it has a native window.
 void QuitWhenExposed(QWidget* (*window)()) {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [window] {
+    QObject::connect(poll, &QTimer::timeout, [window, poll] {
         QWidget* shown = window();
-        if (shown != nullptr && shown->windowHandle() != nullptr &&
-            shown->windowHandle()->isExposed()) {
-            PrintTimeSinceExec();
-            QCoreApplication::quit();
-        }
+        if (shown == nullptr || shown->windowHandle() == nullptr)
+            return;
+        poll->stop();
+        shown->windowHandle()->installEventFilter(new ExposeWatch);
     });
-    poll->start(1);
+    poll->start(0);
 }
 
 QWidget* bareWindow = nullptr;

@@ -30,7 +30,7 @@ bool ClipboardHasText() {
 
 Menu* Menu::instance() {
     if (menuInstance == nullptr)
-        menuInstance = new Menu();
+        new Menu(); // the constructor registers itself
     return menuInstance;
 }
 
@@ -40,6 +40,8 @@ void Menu::Destroy() {
 }
 
 Menu::Menu() {
+    // Registered first: the menu-enabling events that the constructor runs reach this instance.
+    menuInstance = this;
     setObjectName(QStringLiteral("Menu"));
     QMenu* current = nullptr;
     for (const MenuItemDefinition& definition : kMenuItems) {
