@@ -7,6 +7,8 @@
 #include "windows/menu.h"
 #include "windows/menu_handlers.h"
 #include "windows/qt_text.h"
+#include "windows/retention_wnd.h"
+#include "windows/show_window.h"
 
 #include <cstdio>
 #include <exception>
@@ -70,6 +72,11 @@ void AfterFirstFrame(QWidget* window, std::function<void()> work) {
 void ApplicationAddMenuHandlers(Tarvodex* app) {
     AddMenuHandler(app, MenuItemId::AboutZLT, [app] { return app->AboutZLT_Action(); });
     AddMenuHandler(app, MenuItemId::AboutMenuItem, [app] { return app->AboutMenuItem_Action(); });
+    // The retention window is built only when first asked for, so start-up does not wait for it.
+    AddMenuHandler(app, MenuItemId::RetentionMenuItem, [] {
+        ShowWindow(RetentionWnd::instance());
+        return false;
+    });
     SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
 }
 

@@ -5,6 +5,7 @@
 #include "windows/about_wnd.h"
 #include "windows/description_wnd.h"
 #include "windows/filtered_text_area.h"
+#include "windows/last_calculation.h"
 #include "windows/menu.h"
 #include "windows/menu_handlers.h"
 #include "windows/prompts.h"
@@ -83,11 +84,11 @@ bool ControlWnd::EigenFld_KeyDown(const QString& key) {
 void ControlWnd::CalculateBtn_Action() {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    CalculateOutcome outcome =
-        Calculate({ToStdString(NVarsFld->text()), ToStdString(EigenFld->toPlainText()),
-                   ToStdString(LabelFld->text()),
-                   ToStdString(locale.toString(now.date(), QLocale::ShortFormat)),
-                   ToStdString(locale.toString(now.time(), QLocale::ShortFormat))});
+    const CalculationInputs inputs{NVarsFld->text(), EigenFld->toPlainText(), LabelFld->text()};
+    CalculateOutcome outcome = Calculate(
+        {ToStdString(inputs.Subjects), ToStdString(inputs.Eigenvalues), ToStdString(inputs.Label),
+         ToStdString(locale.toString(now.date(), QLocale::ShortFormat)),
+         ToStdString(locale.toString(now.time(), QLocale::ShortFormat))});
     if (!outcome.Succeeded) {
         Prompts().ShowMessage(ToQString(outcome.Text));
         return;
@@ -96,6 +97,8 @@ void ControlWnd::CalculateBtn_Action() {
     QTextCursor cursor(EigenFld->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(ToQString(outcome.Text));
+    // The retention window starts from, and follows, the last successful Calculate.
+    LastCalculation::instance()->Set(inputs);
 }
 
 void ControlWnd::ClearBtn_Action() {

@@ -27,6 +27,7 @@ enum class MenuItemId {
     WindowMenu,
     ControlMenuItem,
     DescriptionMenuItem,
+    RetentionMenuItem,
     AboutMenuItem,
     UntitledMenu5,
     AboutZLT,
@@ -71,6 +72,8 @@ inline constexpr MenuItemDefinition kMenuItems[] = {
     {WindowMenu, WindowMenu, "WindowMenu", Plain, "Window", "", false},
     {ControlMenuItem, WindowMenu, "ControlMenuItem", Plain, "Control", "", false},
     {DescriptionMenuItem, WindowMenu, "DescriptionMenuItem", Plain, "Description", "", false},
+    // Tarvodex's own window, after the specified items it joins; enabled in every window.
+    {RetentionMenuItem, WindowMenu, "RetentionMenuItem", Plain, "Retention", "", true},
     {AboutMenuItem, WindowMenu, "AboutMenuItem", Plain, "About Tarvodex", "", false},
     {UntitledMenu5, WindowMenu, "UntitledMenu5", Plain, "", "", false},
     {AboutZLT, WindowMenu, "AboutZLT", AppMenu, "About Tarvodex", "", false},

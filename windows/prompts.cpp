@@ -4,6 +4,7 @@
 #include "engine/product.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,6 +29,11 @@ public:
     bool ChoosePrinter(QPrinter& printer) override {
         QPrintDialog dialog(&printer, nullptr);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    QString ChooseSaveFile(const QString& title, const QString& filters, QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filters,
+                                            &filter);
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's few interactions that block or make noise: the message box, the system beep and
-// the print dialog. Windows reach them only through Prompts(), so tests can record them instead.
+// The program's few interactions that block or make noise: the message box, the system beep, the
+// print dialog and the save dialog. Windows reach them only through Prompts(), so tests can record
+// them instead.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,10 @@ public:
     virtual void Beep() = 0;
     // The standard print dialog with default page settings for `printer`; false when cancelled.
     virtual bool ChoosePrinter(QPrinter& printer) = 0;
+    // The standard save dialog; the chosen path (empty when cancelled), and in `filter` the
+    // chosen one of `filters` (";;" between them).
+    virtual QString ChooseSaveFile(const QString& title, const QString& filters,
+                                   QString& filter) = 0;
 };
 
 // The prompts in use: the desktop's own unless a test has installed others.

@@ -167,10 +167,13 @@ private slots:
     void pasteIsNotFiltered_data() {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused keys") << "abc 2,5\n" << "abc 2,5\n";
+        QTest::newRow("refused keys") << "abc 2,5\n"
+                                      << "abc 2,5\n";
         // Every line-ending convention makes one line break, as the text had.
-        QTest::newRow("line endings") << "1\r\n2\r3\n" << "1\n2\n3\n";
-        QTest::newRow("rich text source") << "<b>1.5</b>\n" << "<b>1.5</b>\n";
+        QTest::newRow("line endings") << "1\r\n2\r3\n"
+                                      << "1\n2\n3\n";
+        QTest::newRow("rich text source") << "<b>1.5</b>\n"
+                                          << "<b>1.5</b>\n";
     }
 
     void pasteIsNotFiltered() {

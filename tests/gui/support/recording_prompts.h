@@ -28,6 +28,12 @@ public:
         return true;
     }
 
+    QString ChooseSaveFile(const QString&, const QString&, QString& filter) override {
+        ++saveDialogs;
+        filter = saveFilter;
+        return savePath;
+    }
+
     void Reset() {
         messages.clear();
         beeps = 0;
@@ -39,6 +45,9 @@ public:
     int printDialogs = 0;
     QString pdfPath;    // empty: the print dialog is cancelled
     int resolution = 0; // dots per inch the chosen printer has; 0 keeps the default
+    int saveDialogs = 0;
+    QString savePath;   // empty: the save dialog is cancelled
+    QString saveFilter; // the file type chosen in it
 };
 
 } // namespace tarvodex::testing

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plot/plot_export.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace tarvodex {
+
+namespace {
+
+constexpr double kInchesPerMetre = 39.37007874;
+
+void Paint(QPaintDevice& device, const ScreePlotData& data, QSizeF logicalSize, QPainter& painter) {
+    painter.scale(device.width() / logicalSize.width(), device.height() / logicalSize.height());
+    PaintScreePlot(painter, QRectF(QPointF(0, 0), logicalSize), data);
+}
+
+QString CannotWrite(const QString& path, const QString& reason) {
+    QString text = QStringLiteral("The plot could not be saved to \u201c%1\u201d.")
+                       .arg(QDir::toNativeSeparators(path));
+    return reason.isEmpty() ? text : text + u' ' + reason;
+}
+
+// Writes the bytes through a temporary file, so a failed write leaves any earlier file whole.
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return CannotWrite(path, file.errorString() + u'.');
+    file.write(bytes);
+    if (!file.commit())
+        return CannotWrite(path, file.errorString() + u'.');
+    return {};
+}
+
+} // namespace
+
+QImage RenderScreePlot(const ScreePlotData& data, QSizeF logicalSize, double dpi) {
+    const double scale = dpi / kScreenDpi;
+    QImage image(QSize(qRound(logicalSize.width() * scale), qRound(logicalSize.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpi * kInchesPerMetre));
+    image.setDotsPerMeterY(qRound(dpi * kInchesPerMetre));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Paint(image, data, logicalSize, painter);
+    return image;
+}
+
+QString ExportScreePlot(const ScreePlotData& data, QSizeF logicalSize, PlotFormat format,
+                        const QString& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    switch (format) {
+    case PlotFormat::Png:
+    case PlotFormat::PngPrint: {
+        const QImage image =
+            RenderScreePlot(data, logicalSize, format == PlotFormat::PngPrint ? 300.0 : kScreenDpi);
+        if (!image.save(&buffer, "PNG"))
+            return CannotWrite(path, {});
+        break;
+    }
+    case PlotFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(logicalSize.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), logicalSize));
+        svg.setResolution(static_cast<int>(kScreenDpi));
+        svg.setTitle(data.Title.isEmpty() ? QStringLiteral("Scree plot") : data.Title);
+        svg.setDescription(QStringLiteral("Scree plot with eigenvalue intervals, by Tarvodex"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return CannotWrite(path, {});
+        PaintScreePlot(painter, QRectF(QPointF(0, 0), logicalSize), data);
+        painter.end();
+        break;
+    }
+    case PlotFormat::Pdf: {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(
+            QPageSize(QSizeF(logicalSize.width() / kScreenDpi, logicalSize.height() / kScreenDpi),
+                      QPageSize::Inch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(300);
+        pdf.setTitle(data.Title.isEmpty() ? QStringLiteral("Scree plot") : data.Title);
+        pdf.setCreator(QStringLiteral("Tarvodex"));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return CannotWrite(path, {});
+        Paint(pdf, data, logicalSize, painter);
+        painter.end();
+        break;
+    }
+    }
+    buffer.close();
+    return WriteFile(path, bytes);
+}
+
+bool PlotFormatForPath(const QString& path, PlotFormat& format) {
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".png")))
+        format = PlotFormat::Png;
+    else if (lower.endsWith(QLatin1String(".svg")))
+        format = PlotFormat::Svg;
+    else if (lower.endsWith(QLatin1String(".pdf")))
+        format = PlotFormat::Pdf;
+    else
+        return false;
+    return true;
+}
+
+} // namespace tarvodex

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention window: filled by the main window's Calculate, asking for a table's column,
+// following the interval settings as the engine computes them, copying rows as TSV, and telling
+// of a plot that cannot be saved.
+#include "engine/intervals.h"
+#include "engine/number_format.h"
+#include "engine/retention.h"
+#include "support/gui_test_main.h"
+#include "support/recording_prompts.h"
+#include "support/window_helpers.h"
+#include "windows/filtered_text_area.h"
+#include "windows/qt_text.h"
+#include "windows/retention_wnd.h"
+#include "windows/scree_plot_widget.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace tarvodex;
+using tarvodex::testing::RecordingPrompts;
+
+namespace {
+
+const QString kWorkedExample =
+    QStringLiteral("2.945\n1.778\n1.396\n0.717\n0.629\n0.535\n0.478\n0.289\n0.251\n");
+const QString kRandomNine =
+    QStringLiteral("1.4012\n1.2905\n1.2157\n1.1523\n1.0961\n1.0412\n0.9921\n0.9430\n0.8951\n");
+
+QString Fixture(const QString& name) {
+    QFile file(QStringLiteral(TARVODEX_FIXTURES_DIR "/random/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString Cell(const RetentionWnd* window, int row, int column) {
+    return window->Table->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+class RetentionWindowTest : public QObject {
+    Q_OBJECT
+
+    RecordingPrompts prompts;
+    QTemporaryDir folder;
+    ControlWnd* main = nullptr;
+    RetentionWnd* window = nullptr;
+
+    void CalculateInMain(const QString& subjects, const QString& eigenvalues,
+                         const QString& label) {
+        main->NVarsFld->setText(subjects);
+        main->LabelFld->setText(label);
+        main->EigenFld->setPlainText(eigenvalues);
+        main->CalculateBtn->click();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex")).clear();
+        main = testing::ActiveMainWindow();
+        QVERIFY(main != nullptr);
+    }
+
+    void menuOpensOneWindowFilledByTheLastCalculate() {
+        CalculateInMain(QStringLiteral("301"), kWorkedExample, QStringLiteral("Worked example"));
+        QVERIFY(prompts.messages.isEmpty());
+        main->RetentionMenuItem()->trigger();
+        window = RetentionWnd::existing();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        main->RetentionMenuItem()->trigger();
+        QCOMPARE(testing::CountWindows<RetentionWnd>(), 1);
+        QCOMPARE(window->SubjectsFld->text(), QStringLiteral("301"));
+        QCOMPARE(window->LabelFld->text(), QStringLiteral("Worked example"));
+        QCOMPARE(window->ObservedFld->toPlainText(), kWorkedExample);
+        QCOMPARE(window->Table->model()->rowCount(), 9);
+        QCOMPARE(Cell(window, 0, 3), QStringLiteral("2.4745"));
+        QCOMPARE(window->SummaryText->text(),
+                 QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how "
+                                "many components to retain."));
+
+        // A new Calculate refreshes it.
+        CalculateInMain(QStringLiteral("50"), QStringLiteral("12.5\n"), QString());
+        QCOMPARE(window->Table->model()->rowCount(), 1);
+        QCOMPARE(Cell(window, 0, 2), QStringLiteral("2.5000"));
+        CalculateInMain(QStringLiteral("301"), kWorkedExample, QStringLiteral("Worked example"));
+        QCOMPARE(window->Table->model()->rowCount(), 9);
+    }
+
+    void aPastedTableAsksForItsColumn() {
+        window->RandomFld->setPlainText(Fixture(QStringLiteral("pa_table.txt")));
+        window->Recompute();
+        QVERIFY(window->ColumnBox->isVisibleTo(window));
+        QCOMPARE(window->ColumnBox->count(), 5);
+        QCOMPARE(window->ColumnBox->itemText(4), QStringLiteral("4 \"Pctile\""));
+        QCOMPARE(window->RandomMessage->text(),
+                 QStringLiteral("The table has 3 columns of numbers: 2 \"Raw\", 3 \"Means\" and "
+                                "4 \"Pctile\". Choose the column to read."));
+        QVERIFY(window->Plot->Greyed());
+
+        window->ColumnBox->setCurrentIndex(4);
+        window->Recompute();
+        QVERIFY(!window->Plot->Greyed());
+        QCOMPARE(window->RandomMessage->text(), QStringLiteral("5 random eigenvalues read."));
+        QCOMPARE(Cell(window, 0, 5), QStringLiteral("1.4012"));
+        QCOMPARE(Cell(window, 5, 5), QString());
+    }
+
+    void summaryCountsBothRules() {
+        window->RandomFld->setPlainText(kRandomNine);
+        window->Recompute();
+        QVERIFY(!window->ColumnBox->isVisibleTo(window));
+        QCOMPARE(window->SummaryText->text(),
+                 QStringLiteral("The interval rule retains 2 components; parallel analysis alone "
+                                "retains 3."));
+        // Component 3: 1.2157 lies inside 1.1730 – 1.6190, though below 1.396.
+        QCOMPARE(Cell(window, 2, 6), QStringLiteral("uncertain"));
+        QCOMPARE(Cell(window, 3, 6), QStringLiteral("drop"));
+    }
+
+    void settingsChangeTheBoundsAsTheEngineComputesThem_data() {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("divisor");
+        QTest::newRow("asymptotic 99%") << 0 << 2 << 0;
+        QTest::newRow("log 90%, N - 1") << 1 << 0 << 1;
+        QTest::newRow("back to the report's") << 0 << 1 << 0;
+    }
+
+    void settingsChangeTheBoundsAsTheEngineComputesThem() {
+        QFETCH(int, method);
+        QFETCH(int, level);
+        QFETCH(int, divisor);
+        window->MethodBox->setCurrentIndex(method);
+        window->LevelBox->setCurrentIndex(level);
+        window->DivisorBox->setCurrentIndex(divisor);
+        window->Recompute();
+        IntervalSettings settings;
+        settings.Method = method == 0 ? IntervalMethod::Asymptotic : IntervalMethod::Log;
+        settings.Level = level == 0 ? 90.0 : level == 1 ? 95.0 : 99.0;
+        settings.Divisor = divisor == 0 ? DivisorChoice::Subjects : DivisorChoice::SubjectsLessOne;
+        const RetentionAnalysis expected = AnalyseRetention({2.945, 1.778}, 301, {}, settings);
+        for (int row = 0; row < 2; ++row) {
+            const auto& interval = expected.Components[static_cast<std::size_t>(row)].Interval;
+            QCOMPARE(Cell(window, row, 3), ToQString(FormatPlain(interval.Lower)));
+            QCOMPARE(Cell(window, row, 4), ToQString(FormatPlain(interval.Upper)));
+        }
+    }
+
+    void ctrlCCopiesTheSelectedRowsAsTsv() {
+        window->Table->setFocus();
+        window->Table->clearSelection();
+        window->Table->selectRow(0);
+        window->Table->selectionModel()->select(window->Table->model()->index(2, 0),
+                                                QItemSelectionModel::Select |
+                                                    QItemSelectionModel::Rows);
+        QTest::keyClick(window->Table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Component\tEigenvalue\tSE\tLower\tUpper\tRandom\tStatus\t"
+                                "Overlaps next\n"
+                                "1\t2.9450\t0.2401\t2.4745\t3.4155\t1.4012\tretain\tno\n"
+                                "3\t1.3960\t0.1138\t1.1730\t1.6190\t1.2157\tuncertain\tno\n"));
+    }
+
+    void badInputKeepsTheLastGoodPlotGreyed() {
+        window->ObservedFld->setPlainText(QStringLiteral("2.945\n\n1.1\n"));
+        window->Recompute();
+        QVERIFY(window->Plot->Greyed());
+        QCOMPARE(window->Plot->Data().Points.size(), 9u);
+        QCOMPARE(window->ObservedMessage->text(),
+                 QStringLiteral("Please check the accuracy of Eigenvalue # 2. Remove nonprinting "
+                                "characters."));
+        QVERIFY(prompts.messages.isEmpty()); // no message box while typing
+        window->ObservedFld->setPlainText(kWorkedExample);
+        window->Recompute();
+        QVERIFY(!window->Plot->Greyed());
+    }
+
+    void savingThePlot() {
+        prompts.Reset();
+        prompts.saveFilter = QStringLiteral("SVG drawing (*.svg)");
+        prompts.savePath = folder.filePath(QStringLiteral("scree.svg"));
+        window->SavePlotBtn->click();
+        QCOMPARE(prompts.saveDialogs, 1);
+        QVERIFY(prompts.messages.isEmpty());
+        QFile saved(prompts.savePath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("<svg"));
+
+        prompts.savePath = QStringLiteral("/nonexistent-folder/scree.svg");
+        window->SavePlotBtn->click();
+        QCOMPARE(prompts.messages,
+                 QStringList{"The plot could not be saved to \u201c/nonexistent-folder/scree.svg"
+                             "\u201d. No such file or directory."});
+        QVERIFY(!window->Plot->Greyed());
+    }
+
+    void methodsTextStatesTheSettingsAndCounts() {
+        window->SourceFld->setText(QStringLiteral("parallel analysis, 95th percentile"));
+        window->CopyMethodsBtn->click();
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "Confidence intervals for the eigenvalues were computed from their "
+                     "asymptotic standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = N and N = "
+                     "301 subjects, as 95% intervals \u03bb \u00b1 z\u00b7SE, with z = 1.96 "
+                     "(Anderson, 1963). Each observed eigenvalue was compared with the random "
+                     "eigenvalue of the same rank from parallel analysis, 95th percentile (Horn, "
+                     "1965);")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("By this rule 2 components were retained; parallel "
+                                             "analysis alone, which keeps a component while its "
+                                             "eigenvalue exceeds the random one, retained 3.")));
+    }
+
+    void settingsAreRememberedBetweenRuns() {
+        window->MethodBox->setCurrentIndex(1);
+        window->ReferenceLineBox->setChecked(false);
+        window->close();
+        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        window = RetentionWnd::instance();
+        QCOMPARE(window->MethodBox->currentIndex(), 1);
+        QVERIFY(!window->ReferenceLineBox->isChecked());
+        QCOMPARE(window->SourceFld->text(), QStringLiteral("parallel analysis, 95th percentile"));
+        window->close();
+    }
+};
+
+TARVODEX_GUI_TEST_MAIN(RetentionWindowTest)
+#include "retention_window_test.moc"

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/retention_table_model.h"
+
+#include "engine/number_format.h"
+#include "windows/qt_text.h"
+
+namespace tarvodex {
+
+namespace {
+
+const char* const kHeaders[] = {"Component", "Eigenvalue", "SE",     "Lower",
+                                "Upper",     "Random",     "Status", "Overlaps next"};
+
+QString Fixed4(double value) {
+    return ToQString(FormatPlain(value));
+}
+
+} // namespace
+
+void RetentionTableModel::SetAnalysis(const RetentionAnalysis& analysis) {
+    beginResetModel();
+    analysis_ = analysis;
+    endResetModel();
+}
+
+int RetentionTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(analysis_.Components.size());
+}
+
+int RetentionTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::UserRole && role != Qt::TextAlignmentRole))
+        return {};
+    const ComponentResult& row = analysis_.Components[static_cast<std::size_t>(index.row())];
+    const bool sortKey = role == Qt::UserRole;
+    const auto number = [sortKey](double value) -> QVariant {
+        return sortKey ? QVariant(value) : QVariant(Fixed4(value));
+    };
+    if (role == Qt::TextAlignmentRole)
+        return index.column() <= Random ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    switch (index.column()) {
+    case Component:
+        return index.row() + 1;
+    case Eigenvalue:
+        return number(row.Interval.Eigenvalue);
+    case StdError:
+        return number(row.Interval.StdError);
+    case Lower:
+        return number(row.Interval.Lower);
+    case Upper:
+        return number(row.Interval.Upper);
+    case Random:
+        return row.Random ? number(*row.Random) : QVariant(QString());
+    case Status:
+        return ToQString(StatusName(row.Status));
+    case OverlapsNext:
+        return row.OverlapsNext
+                   ? QVariant(*row.OverlapsNext ? QStringLiteral("yes") : QStringLiteral("no"))
+                   : QVariant(QString());
+    default:
+        return {};
+    }
+}
+
+QVariant RetentionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= kColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromLatin1(kHeaders[section]);
+}
+
+} // namespace tarvodex

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/retention_wnd.h"
+
+#include "engine/calculate.h"
+#include "engine/methods_text.h"
+#include "engine/random_list.h"
+#include "plot/plot_export.h"
+#include "windows/about_wnd.h"
+#include "windows/control_wnd.h"
+#include "windows/description_wnd.h"
+#include "windows/last_calculation.h"
+#include "windows/menu.h"
+#include "windows/menu_handlers.h"
+#include "windows/prompts.h"
+#include "windows/qt_text.h"
+#include "windows/retention_table_model.h"
+#include "windows/scree_plot_widget.h"
+#include "windows/show_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+
+namespace tarvodex {
+
+namespace {
+
+constexpr int kMinimumWidth = 760;
+constexpr int kMinimumHeight = 520;
+const QString kPlotFilters = QStringLiteral(
+    "PNG image (*.png);;PNG image, 300 dpi (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
+}
+
+// The text with a line ending after its last line: a list pasted without one keeps its last value.
+std::string WithLastLineEnded(const QString& text) {
+    std::string ended = ToStdString(text);
+    if (!ended.empty() && ended.back() != '\n' && ended.back() != '\r' && ended.back() != '\t')
+        ended += '\n';
+    return ended;
+}
+
+QString Summary(const RetentionAnalysis& analysis) {
+    QString text;
+    if (analysis.HasRandom) {
+        const auto count = [](std::size_t n) {
+            return QStringLiteral("%1 component%2").arg(n).arg(n == 1 ? "" : "s");
+        };
+        text = QStringLiteral("The interval rule retains %1; parallel analysis alone retains %2.")
+                   .arg(count(analysis.RetainedByIntervals),
+                        QString::number(analysis.RetainedByParallelAnalysis));
+    } else {
+        text = QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how many "
+                              "components to retain.");
+    }
+    for (const std::string& warning : analysis.Warnings)
+        text += u' ' + ToQString(warning);
+    return text;
+}
+
+} // namespace
+
+RetentionWnd* RetentionWnd::instance() {
+    if (existing() == nullptr)
+        Build();
+    return existing();
+}
+
+RetentionWnd::RetentionWnd() : QMainWindow(nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Menu::instance()->InstallOn(this);
+    setObjectName(QStringLiteral("RetentionWnd"));
+    setWindowTitle(QStringLiteral("Retention"));
+    setAccessibleName(QStringLiteral("Retention"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(1100, 720);
+    CreateControls();
+    RestoreSettings();
+    AddMenuHandlers();
+    if (const auto& inputs = LastCalculation::instance()->Inputs())
+        FillFrom(*inputs);
+    connect(LastCalculation::instance(), &LastCalculation::Changed, this, [this] {
+        if (const auto& inputs = LastCalculation::instance()->Inputs())
+            FillFrom(*inputs);
+    });
+    Recompute();
+}
+
+void RetentionWnd::FillFrom(const CalculationInputs& inputs) {
+    SubjectsFld->setText(inputs.Subjects);
+    LabelFld->setText(inputs.Label);
+    ObservedFld->setPlainText(inputs.Eigenvalues);
+    Recompute();
+}
+
+IntervalSettings RetentionWnd::ChosenSettings() const {
+    IntervalSettings settings;
+    settings.Method = static_cast<IntervalMethod>(MethodBox->currentData().toInt());
+    settings.Level = LevelBox->currentData().toDouble();
+    settings.Divisor = static_cast<DivisorChoice>(DivisorBox->currentData().toInt());
+    return settings;
+}
+
+void RetentionWnd::Recompute() {
+    recomputeTimer_->stop();
+    const ObservedInput observed = ReadObservedInput(ToStdString(SubjectsFld->text()),
+                                                     WithLastLineEnded(ObservedFld->toPlainText()));
+    ObservedMessage->setText(
+        observed.FailureMessage.empty()
+            ? QStringLiteral("%1 eigenvalues read.").arg(observed.Eigenvalues.size())
+            : ToQString(observed.FailureMessage));
+
+    RandomListReading random;
+    const QString randomText = RandomFld->toPlainText();
+    if (!randomText.trimmed().isEmpty()) {
+        RandomListOptions options;
+        options.DecimalComma = DecimalCommaBox->isChecked();
+        if (ColumnBox->isVisible() && ColumnBox->currentData().toInt() > 0)
+            options.Column = std::to_string(ColumnBox->currentData().toInt());
+        random = ReadRandomList(ToStdString(randomText), options);
+        ShowColumns(random.ColumnNames, random.Column);
+        RandomMessage->setText(
+            random.FailureMessage.empty()
+                ? QStringLiteral("%1 random eigenvalues read.").arg(random.Values.size())
+                : ToQString(random.FailureMessage));
+    } else {
+        ShowColumns({}, 0);
+        RandomMessage->setText(QStringLiteral("No random eigenvalues yet."));
+    }
+
+    if (!observed.FailureMessage.empty() || !random.FailureMessage.empty()) {
+        ShowError(ToQString(!observed.FailureMessage.empty() ? observed.FailureMessage
+                                                             : random.FailureMessage));
+        return;
+    }
+    ShowAnalysis(
+        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random.Values, ChosenSettings()));
+}
+
+// The column chooser shows a table's columns; it keeps the user's choice while the columns stay.
+void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_t chosen) {
+    const QSignalBlocker blocker(ColumnBox);
+    QStringList items;
+    for (std::size_t i = 1; i <= names.size(); ++i)
+        items << ToQString(DescribeColumn(names, i));
+    QStringList shown;
+    for (int i = 1; i < ColumnBox->count(); ++i)
+        shown << ColumnBox->itemText(i);
+    if (shown != items) {
+        ColumnBox->clear();
+        ColumnBox->addItem(QStringLiteral("Choose a column"), 0);
+        for (int i = 0; i < items.size(); ++i)
+            ColumnBox->addItem(items[i], i + 1);
+    }
+    ColumnBox->setCurrentIndex(static_cast<int>(chosen));
+    ColumnBox->setVisible(!names.empty());
+}
+
+void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis) {
+    model_->SetAnalysis(analysis);
+    Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked()));
+    Plot->SetGreyed(false);
+    SummaryText->setText(Summary(analysis));
+}
+
+void RetentionWnd::ShowError(const QString& message) {
+    Plot->SetGreyed(true);
+    SummaryText->setText(message + QStringLiteral(" The plot shows the last good inputs, greyed."));
+}
+
+const RetentionAnalysis& RetentionWnd::Analysis() const {
+    return model_->Analysis();
+}
+
+QString RetentionWnd::SelectedRowsAsTsv() const {
+    QList<int> rows;
+    for (const QModelIndex& index : Table->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (int column = 0; column < RetentionTableModel::kColumnCount; ++column)
+        text += (column ? QStringLiteral("\t") : QString()) +
+                sorted_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    text += u'\n';
+    for (const int row : rows) {
+        for (int column = 0; column < RetentionTableModel::kColumnCount; ++column)
+            text += (column ? QStringLiteral("\t") : QString()) +
+                    sorted_->index(row, column).data(Qt::DisplayRole).toString();
+        text += u'\n';
+    }
+    return text;
+}
+
+bool RetentionWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(SelectedRowsAsTsv());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RetentionWnd::SavePlotAs() {
+    QString filter;
+    QString path = Prompts().ChooseSaveFile(QStringLiteral("Save Plot As"), kPlotFilters, filter);
+    if (path.isEmpty())
+        return;
+    PlotFormat format = PlotFormat::Png;
+    if (filter.contains(QLatin1String("300 dpi")))
+        format = PlotFormat::PngPrint;
+    else if (filter.startsWith(QLatin1String("SVG")))
+        format = PlotFormat::Svg;
+    else if (filter.startsWith(QLatin1String("PDF")))
+        format = PlotFormat::Pdf;
+    else if (!PlotFormatForPath(path, format))
+        format = PlotFormat::Png;
+    const QString error = ExportScreePlot(Plot->Data(), QSizeF(Plot->size()), format, path);
+    if (!error.isEmpty())
+        Prompts().ShowMessage(error);
+}
+
+void RetentionWnd::CopyImage() {
+    const double scale = Plot->devicePixelRatioF();
+    QImage image = RenderScreePlot(Plot->Data(), QSizeF(Plot->size()), kScreenDpi * scale);
+    image.setDevicePixelRatio(scale);
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void RetentionWnd::PrintPlot() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!Prompts().ChoosePrinter(printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Prompts().ShowMessage(QStringLiteral("The plot could not be printed."));
+        return;
+    }
+    // The plot at its on-screen proportions, as wide as the printable area allows.
+    const QSizeF logical(Plot->size());
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
+    painter.scale(scale, scale);
+    PaintScreePlot(painter, QRectF(QPointF(0, 0), logical), Plot->Data());
+    if (!painter.end())
+        Prompts().ShowMessage(QStringLiteral("The plot could not be printed."));
+}
+
+void RetentionWnd::CopyMethodsText() {
+    QGuiApplication::clipboard()->setText(
+        ToQString(MethodsText(Analysis(), ToStdString(SourceFld->text().trimmed()))));
+}
+
+void RetentionWnd::AddMenuHandlers() {
+    AddMenuHandler(this, MenuItemId::Print, [this] {
+        PrintPlot();
+        return false;
+    });
+    AddMenuHandler(this, MenuItemId::ControlMenuItem, [] {
+        ShowWindow(ControlWnd::instance());
+        return false;
+    });
+    AddMenuHandler(this, MenuItemId::DescriptionMenuItem, [] {
+        ShowWindow(DescriptionWnd::instance());
+        return false;
+    });
+    SetEnableMenuItemsEvent(this, [this] { Event_EnableMenuItems(); });
+}
+
+void RetentionWnd::Event_EnableMenuItems() {
+    ControlMenuItem()->setEnabled(true);
+    DescriptionMenuItem()->setEnabled(true);
+    AboutMenuItem()->setEnabled(true);
+}
+
+void RetentionWnd::RestoreSettings() {
+    QSettings settings = Settings();
+    settings.beginGroup(QStringLiteral("Retention"));
+    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    const auto select = [&settings](QComboBox* box, const QString& key) {
+        const int index = box->findData(settings.value(key));
+        if (index >= 0)
+            box->setCurrentIndex(index);
+    };
+    select(MethodBox, QStringLiteral("method"));
+    select(LevelBox, QStringLiteral("level"));
+    select(DivisorBox, QStringLiteral("divisor"));
+    ReferenceLineBox->setChecked(settings.value(QStringLiteral("referenceLine"), true).toBool());
+    DecimalCommaBox->setChecked(settings.value(QStringLiteral("decimalComma"), false).toBool());
+    SourceFld->setText(settings.value(QStringLiteral("source")).toString());
+}
+
+void RetentionWnd::SaveSettings() const {
+    QSettings settings = Settings();
+    settings.beginGroup(QStringLiteral("Retention"));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("method"), MethodBox->currentData());
+    settings.setValue(QStringLiteral("level"), LevelBox->currentData());
+    settings.setValue(QStringLiteral("divisor"), DivisorBox->currentData());
+    settings.setValue(QStringLiteral("referenceLine"), ReferenceLineBox->isChecked());
+    settings.setValue(QStringLiteral("decimalComma"), DecimalCommaBox->isChecked());
+    settings.setValue(QStringLiteral("source"), SourceFld->text());
+}
+
+void RetentionWnd::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tarvodex

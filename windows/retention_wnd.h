@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention window: every observed eigenvalue's interval set against the random eigenvalues
+// of a parallel analysis, as a scree plot, a table and a summary, with exports for a paper. An
+// ordinary resizable window of our own, beside the fixed windows of the report.
+#pragma once
+
+#include "engine/retention.h"
+#include "windows/menu_item_accessors.h"
+#include "windows/single_instance.h"
+
+#include <QMainWindow>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QTimer;
+
+namespace tarvodex {
+
+struct CalculationInputs;
+class RetentionTableModel;
+class ScreePlotWidget;
+
+class RetentionWnd : public QMainWindow,
+                     public MenuItemAccessors,
+                     public SingleInstance<RetentionWnd> {
+    Q_OBJECT
+    friend class SingleInstance<RetentionWnd>;
+
+public:
+    // The single retention window, built hidden when there is none; callers show it.
+    static RetentionWnd* instance();
+
+    // Inputs: the main window's last Calculate fills the first three.
+    QLineEdit* SubjectsFld = nullptr;
+    QLineEdit* LabelFld = nullptr;
+    QPlainTextEdit* ObservedFld = nullptr;
+    QLabel* ObservedMessage = nullptr;
+    QPlainTextEdit* RandomFld = nullptr;
+    QCheckBox* DecimalCommaBox = nullptr;
+    QComboBox* ColumnBox = nullptr;
+    QLabel* RandomMessage = nullptr;
+    QLineEdit* SourceFld = nullptr;
+    // Settings.
+    QComboBox* MethodBox = nullptr;
+    QComboBox* LevelBox = nullptr;
+    QComboBox* DivisorBox = nullptr;
+    QCheckBox* ReferenceLineBox = nullptr;
+    // Results.
+    QLabel* SummaryText = nullptr;
+    ScreePlotWidget* Plot = nullptr;
+    QTableView* Table = nullptr;
+    QPushButton* SavePlotBtn = nullptr;
+    QPushButton* CopyImageBtn = nullptr;
+    QPushButton* PrintPlotBtn = nullptr;
+    QPushButton* CopyMethodsBtn = nullptr;
+
+    // Reads the inputs and brings table, plot and summary up to date (changes do this by
+    // themselves a moment after the last keystroke).
+    void Recompute();
+    void FillFrom(const CalculationInputs& inputs);
+    const RetentionAnalysis& Analysis() const;
+
+    // The selected rows, in the table's order, as tab-separated text with a header row.
+    QString SelectedRowsAsTsv() const;
+
+    void SavePlotAs();
+    void CopyImage();
+    void PrintPlot();
+    void CopyMethodsText();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RetentionWnd();
+    ~RetentionWnd() override = default;
+
+    void CreateControls();
+    QWidget* CreateInputs();
+    QWidget* CreateResults();
+    void ConnectInputs();
+    void AddMenuHandlers();
+    void Event_EnableMenuItems();
+    void RestoreSettings();
+    void SaveSettings() const;
+
+    IntervalSettings ChosenSettings() const;
+    void ShowColumns(const std::vector<std::string>& names, std::size_t chosen);
+    void ShowAnalysis(const RetentionAnalysis& analysis);
+    void ShowError(const QString& message);
+
+    RetentionTableModel* model_ = nullptr;
+    QSortFilterProxyModel* sorted_ = nullptr;
+    QTimer* recomputeTimer_ = nullptr;
+};
+
+} // namespace tarvodex

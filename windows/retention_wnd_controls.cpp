@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention window's controls, in layouts: inputs and settings on the left, the summary, the
+// plot, the table and the export buttons on the right.
+#include "windows/retention_table_model.h"
+#include "windows/retention_wnd.h"
+#include "windows/scree_plot_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvodex {
+
+namespace {
+
+constexpr int kLabelMaxLength = 49;
+
+template <typename Control>
+Control* Named(Control* control, const char* name, const QString& role) {
+    control->setObjectName(QLatin1String(name));
+    control->setAccessibleName(role);
+    return control;
+}
+
+QLabel* MessageLabel(const char* name, const QString& role) {
+    auto* label = Named(new QLabel, name, role);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QComboBox* Choices(const char* name, const QString& role,
+                   std::initializer_list<std::pair<QString, QVariant>> items) {
+    auto* box = Named(new QComboBox, name, role);
+    for (const auto& [text, value] : items)
+        box->addItem(text, value);
+    return box;
+}
+
+QPushButton* Button(const char* name, const QString& caption) {
+    auto* button = Named(new QPushButton(caption), name, caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+void RetentionWnd::CreateControls() {
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("RetentionSplitter"));
+    splitter->addWidget(CreateInputs());
+    splitter->addWidget(CreateResults());
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({330, 770});
+    setCentralWidget(splitter);
+
+    recomputeTimer_ = new QTimer(this);
+    recomputeTimer_->setSingleShot(true);
+    recomputeTimer_->setInterval(150);
+    connect(recomputeTimer_, &QTimer::timeout, this, &RetentionWnd::Recompute);
+    ConnectInputs();
+}
+
+QWidget* RetentionWnd::CreateInputs() {
+    auto* data = Named(new QGroupBox(QStringLiteral("Observed eigenvalues")), "ObservedGroup",
+                       QStringLiteral("Observed eigenvalues"));
+    SubjectsFld = Named(new QLineEdit, "SubjectsFld", QStringLiteral("Number of subjects"));
+    LabelFld = Named(new QLineEdit, "LabelFld", QStringLiteral("Label"));
+    LabelFld->setMaxLength(kLabelMaxLength);
+    ObservedFld = Named(new QPlainTextEdit, "ObservedFld", QStringLiteral("Observed eigenvalues"));
+    ObservedFld->setPlaceholderText(QStringLiteral("One eigenvalue per line"));
+    ObservedFld->setTabChangesFocus(true);
+    ObservedMessage =
+        MessageLabel("ObservedMessage", QStringLiteral("Observed eigenvalues status"));
+    auto* dataForm = new QFormLayout(data);
+    dataForm->addRow(QStringLiteral("Number of subjects:"), SubjectsFld);
+    dataForm->addRow(QStringLiteral("Label:"), LabelFld);
+    dataForm->addRow(ObservedFld);
+    dataForm->addRow(ObservedMessage);
+
+    auto* random = Named(new QGroupBox(QStringLiteral("Random eigenvalues")), "RandomGroup",
+                         QStringLiteral("Random eigenvalues"));
+    RandomFld = Named(new QPlainTextEdit, "RandomFld", QStringLiteral("Random eigenvalues"));
+    RandomFld->setPlaceholderText(
+        QStringLiteral("Paste what the parallel analysis printed: a list, an R vector or a table"));
+    RandomFld->setTabChangesFocus(true);
+    DecimalCommaBox = Named(new QCheckBox(QStringLiteral("Decimal commas (1,25)")),
+                            "DecimalCommaBox", QStringLiteral("Decimal commas"));
+    ColumnBox = Named(new QComboBox, "ColumnBox", QStringLiteral("Column to read"));
+    ColumnBox->setVisible(false);
+    RandomMessage = MessageLabel("RandomMessage", QStringLiteral("Random eigenvalues status"));
+    SourceFld =
+        Named(new QLineEdit, "SourceFld", QStringLiteral("Source of the random eigenvalues"));
+    SourceFld->setPlaceholderText(
+        QStringLiteral("e.g. parallel analysis, 95th percentile of 1000 random data sets"));
+    auto* randomForm = new QFormLayout(random);
+    randomForm->addRow(RandomFld);
+    randomForm->addRow(DecimalCommaBox);
+    randomForm->addRow(QStringLiteral("Column:"), ColumnBox);
+    randomForm->addRow(RandomMessage);
+    randomForm->addRow(QStringLiteral("Source:"), SourceFld);
+
+    auto* settings = Named(new QGroupBox(QStringLiteral("Interval")), "IntervalGroup",
+                           QStringLiteral("Interval"));
+    MethodBox = Choices("MethodBox", QStringLiteral("Interval method"),
+                        {{QStringLiteral("Asymptotic, as the report"),
+                          static_cast<int>(IntervalMethod::Asymptotic)},
+                         {QStringLiteral("Log scale"), static_cast<int>(IntervalMethod::Log)}});
+    LevelBox = Choices("LevelBox", QStringLiteral("Confidence level"),
+                       {{QStringLiteral("90%"), 90.0},
+                        {QStringLiteral("95%"), 95.0},
+                        {QStringLiteral("99%"), 99.0}});
+    LevelBox->setCurrentIndex(1);
+    DivisorBox =
+        Choices("DivisorBox", QStringLiteral("Divisor"),
+                {{QStringLiteral("N, as the report"), static_cast<int>(DivisorChoice::Subjects)},
+                 {QStringLiteral("N \u2212 1"), static_cast<int>(DivisorChoice::SubjectsLessOne)}});
+    ReferenceLineBox = Named(new QCheckBox(QStringLiteral("Line at eigenvalue 1")),
+                             "ReferenceLineBox", QStringLiteral("Line at eigenvalue 1"));
+    ReferenceLineBox->setChecked(true);
+    auto* settingsForm = new QFormLayout(settings);
+    settingsForm->addRow(QStringLiteral("Method:"), MethodBox);
+    settingsForm->addRow(QStringLiteral("Level:"), LevelBox);
+    settingsForm->addRow(QStringLiteral("Divisor:"), DivisorBox);
+    settingsForm->addRow(ReferenceLineBox);
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("RetentionInputs"));
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(data, 3);
+    layout->addWidget(random, 3);
+    layout->addWidget(settings, 0);
+    column->setMinimumWidth(280);
+    return column;
+}
+
+QWidget* RetentionWnd::CreateResults() {
+    SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary"));
+    Plot = new ScreePlotWidget;
+
+    model_ = new RetentionTableModel(this);
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(Qt::UserRole);
+    Table = Named(new QTableView, "RetentionTable", QStringLiteral("Components"));
+    Table->setModel(sorted_);
+    Table->setSortingEnabled(true);
+    Table->sortByColumn(RetentionTableModel::Component, Qt::AscendingOrder);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->verticalHeader()->setVisible(false);
+    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->installEventFilter(this);
+
+    SavePlotBtn = Button("SavePlotBtn", QStringLiteral("Save Plot As\u2026"));
+    CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy Image"));
+    PrintPlotBtn = Button("PrintPlotBtn", QStringLiteral("Print Plot\u2026"));
+    CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy Methods Text"));
+    connect(SavePlotBtn, &QPushButton::clicked, this, &RetentionWnd::SavePlotAs);
+    connect(CopyImageBtn, &QPushButton::clicked, this, &RetentionWnd::CopyImage);
+    connect(PrintPlotBtn, &QPushButton::clicked, this, &RetentionWnd::PrintPlot);
+    connect(CopyMethodsBtn, &QPushButton::clicked, this, &RetentionWnd::CopyMethodsText);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SavePlotBtn);
+    buttons->addWidget(CopyImageBtn);
+    buttons->addWidget(PrintPlotBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(CopyMethodsBtn);
+
+    auto* results = new QSplitter(Qt::Vertical);
+    results->setObjectName(QStringLiteral("ResultsSplitter"));
+    results->addWidget(Plot);
+    results->addWidget(Table);
+    results->setStretchFactor(0, 3);
+    results->setStretchFactor(1, 2);
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("RetentionResults"));
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(SummaryText);
+    layout->addWidget(results, 1);
+    layout->addLayout(buttons);
+    return column;
+}
+
+void RetentionWnd::ConnectInputs() {
+    const auto schedule = [this] { recomputeTimer_->start(); };
+    for (QLineEdit* field : {SubjectsFld, LabelFld, SourceFld})
+        connect(field, &QLineEdit::textChanged, this, schedule);
+    for (QPlainTextEdit* field : {ObservedFld, RandomFld})
+        connect(field, &QPlainTextEdit::textChanged, this, schedule);
+    for (QComboBox* box : {MethodBox, LevelBox, DivisorBox, ColumnBox})
+        connect(box, &QComboBox::currentIndexChanged, this, schedule);
+    for (QCheckBox* box : {DecimalCommaBox, ReferenceLineBox})
+        connect(box, &QCheckBox::toggled, this, schedule);
+    // The label is one line of the plot's title: pasted line breaks become spaces.
+    connect(LabelFld, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            LabelFld->setText(QString(text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                  .replace(u'\r', u' ')
+                                  .replace(u'\n', u' ')
+                                  .trimmed());
+    });
+}
+
+} // namespace tarvodex
