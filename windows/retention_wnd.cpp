@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,7 +89,7 @@ RetentionWnd::RetentionWnd() : QMainWindow(nullptr) {
     setWindowTitle(QStringLiteral("Retention"));
     setAccessibleName(QStringLiteral("Retention"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(1100, 720);
+    resize(1040, 700);
     CreateControls();
     RestoreSettings();
     AddMenuHandlers();
@@ -130,7 +131,7 @@ void RetentionWnd::Recompute() {
     if (!randomText.trimmed().isEmpty()) {
         RandomListOptions options;
         options.DecimalComma = DecimalCommaBox->isChecked();
-        if (ColumnBox->isVisible() && ColumnBox->currentData().toInt() > 0)
+        if (ColumnBox->currentData().toInt() > 0)
             options.Column = std::to_string(ColumnBox->currentData().toInt());
         random = ReadRandomList(ToStdString(randomText), options);
         ShowColumns(random.ColumnNames, random.Column);
@@ -168,7 +169,8 @@ void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_
             ColumnBox->addItem(items[i], i + 1);
     }
     ColumnBox->setCurrentIndex(static_cast<int>(chosen));
-    ColumnBox->setVisible(!names.empty());
+    if (auto* form = qobject_cast<QFormLayout*>(ColumnBox->parentWidget()->layout()))
+        form->setRowVisible(ColumnBox, !names.empty());
 }
 
 void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis) {

@@ -49,8 +49,9 @@ QComboBox* Choices(const char* name, const QString& role,
     return box;
 }
 
+// `caption` marks its Alt shortcut with "&", as Qt does; the accessible name goes without it.
 QPushButton* Button(const char* name, const QString& caption) {
-    auto* button = Named(new QPushButton(caption), name, caption);
+    auto* button = Named(new QPushButton(caption), name, QString(caption).remove(u'&'));
     button->setAutoDefault(false);
     return button;
 }
@@ -100,7 +101,6 @@ QWidget* RetentionWnd::CreateInputs() {
     DecimalCommaBox = Named(new QCheckBox(QStringLiteral("Decimal commas (1,25)")),
                             "DecimalCommaBox", QStringLiteral("Decimal commas"));
     ColumnBox = Named(new QComboBox, "ColumnBox", QStringLiteral("Column to read"));
-    ColumnBox->setVisible(false);
     RandomMessage = MessageLabel("RandomMessage", QStringLiteral("Random eigenvalues status"));
     SourceFld =
         Named(new QLineEdit, "SourceFld", QStringLiteral("Source of the random eigenvalues"));
@@ -110,6 +110,7 @@ QWidget* RetentionWnd::CreateInputs() {
     randomForm->addRow(RandomFld);
     randomForm->addRow(DecimalCommaBox);
     randomForm->addRow(QStringLiteral("Column:"), ColumnBox);
+    randomForm->setRowVisible(ColumnBox, false); // shown for a table with several columns
     randomForm->addRow(RandomMessage);
     randomForm->addRow(QStringLiteral("Source:"), SourceFld);
 
@@ -162,13 +163,13 @@ QWidget* RetentionWnd::CreateResults() {
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->verticalHeader()->setVisible(false);
-    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Table->installEventFilter(this);
 
-    SavePlotBtn = Button("SavePlotBtn", QStringLiteral("Save Plot As\u2026"));
-    CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy Image"));
-    PrintPlotBtn = Button("PrintPlotBtn", QStringLiteral("Print Plot\u2026"));
-    CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy Methods Text"));
+    SavePlotBtn = Button("SavePlotBtn", QStringLiteral("&Save Plot As\u2026"));
+    CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy &Image"));
+    PrintPlotBtn = Button("PrintPlotBtn", QStringLiteral("&Print Plot\u2026"));
+    CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy &Methods Text"));
     connect(SavePlotBtn, &QPushButton::clicked, this, &RetentionWnd::SavePlotAs);
     connect(CopyImageBtn, &QPushButton::clicked, this, &RetentionWnd::CopyImage);
     connect(PrintPlotBtn, &QPushButton::clicked, this, &RetentionWnd::PrintPlot);
@@ -186,6 +187,7 @@ QWidget* RetentionWnd::CreateResults() {
     results->addWidget(Table);
     results->setStretchFactor(0, 3);
     results->setStretchFactor(1, 2);
+    results->setSizes({400, 240});
 
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("RetentionResults"));
