@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention window on the offscreen platform: drawing the scree plot of 1,000 components at
+// 1000 × 700, and opening the window with the worked example, from the menu choice to its first
+// paint.
+#include "app/startup.h"
+#include "plot/scree_plot.h"
+#include "windows/control_wnd.h"
+#include "windows/last_calculation.h"
+#include "windows/retention_wnd.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+void BM_PaintScreePlot(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<double> observed(count);
+    std::vector<double> random(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        observed[i] = 40.0 / static_cast<double>(i + 1);
+        random[i] = 2.0 - static_cast<double>(i) / static_cast<double>(count);
+    }
+    const tarvodex::ScreePlotData data = tarvodex::ScreePlotDataFrom(
+        tarvodex::AnalyseRetention(observed, 500, random), QStringLiteral("Benchmark"), true);
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        tarvodex::PaintScreePlot(painter, QRectF(0, 0, 1000, 700), data);
+    }
+}
+
+void BM_OpenRetentionWindow(benchmark::State& state) {
+    tarvodex::LastCalculation::instance()->Set(
+        {QStringLiteral("301"),
+         QStringLiteral("2.945\n1.778\n1.396\n0.717\n0.629\n0.535\n0.478\n0.289\n0.251\n"),
+         QStringLiteral("Worked example")});
+    tarvodex::ControlWnd* main = tarvodex::ControlWnd::instance();
+    (void)QTest::qWaitForWindowExposed(main);
+    for (auto _ : state) {
+        main->RetentionMenuItem()->trigger();
+        tarvodex::RetentionWnd* window = tarvodex::RetentionWnd::existing();
+        window->repaint();
+        state.PauseTiming();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_PaintScreePlot)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRetentionWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto app = tarvodex::EarlyStartup(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
