@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
-    "                    [--interval asymptotic|log] [--level PERCENT] [--divisor n|n-1] "
-    "[FILE|-]\n";
+    "                    [--interval asymptotic|log] [--level PERCENT] [--divisor n|n-1]\n"
+    "                    [--plot FILE.svg|FILE.png|FILE.pdf] [FILE|-]\n";
 
 std::string VersionText() {
     return "tarvodex-cli " + std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) +
@@ -35,7 +35,8 @@ CommandLine UsageError(const std::string& problem) {
 // The report is the window's fixed 95% asymptotic report: it has no column for other intervals
 // or for random eigenvalues.
 std::string ReportConflict(const CliOptions& options) {
-    if (options.Format != OutputFormat::Report)
+    const bool printsOutput = options.PlotFile.empty() || options.FormatGiven;
+    if (options.Format != OutputFormat::Report || !printsOutput)
         return "";
     if (!options.RandomFile.empty())
         return "the report has no random eigenvalues; choose --format csv, tsv or json";
@@ -74,7 +75,27 @@ bool Choose(std::string_view option, const std::string& text, const Choice<Value
     return false;
 }
 
+bool EndsWithPlotType(std::string_view path) {
+    if (path.size() < 4)
+        return false;
+    std::string ending(path.substr(path.size() - 4));
+    for (char& c : ending)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return ending == ".svg" || ending == ".png" || ending == ".pdf";
+}
+
 } // namespace
+
+bool AsksForPlot(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        if (arg == "--plot" || arg.starts_with("--plot="))
+            return true;
+    }
+    return false;
+}
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
@@ -115,6 +136,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--divisor", divisor,
                    "Divisor of the standard error: n (default, as the report) or n-1")
         ->type_name("n|n-1");
+    app.add_option("--plot", options.PlotFile,
+                   "Also draw the scree plot into FILE (.svg, .png or .pdf); standard output then "
+                   "stays empty unless --format is given")
+        ->type_name("FILE");
     app.add_option("FILE", options.EigenvalueFile,
                    "Observed eigenvalues, one per line (default or -: standard input)")
         ->type_name("");
@@ -136,6 +161,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         !Choose("--interval", method, kMethods, options.Settings.Method, problem) ||
         !Choose("--divisor", divisor, kDivisors, options.Settings.Divisor, problem))
         return UsageError(problem);
+    options.FormatGiven = app.count("--format") > 0;
+    if (!options.PlotFile.empty() && !EndsWithPlotType(options.PlotFile))
+        return UsageError("--plot: the file name must end in .svg, .png or .pdf");
     if (!IsLevelInRange(options.Settings.Level))
         return UsageError("--level: the level must be from 50 to 99.9 percent");
     options.Label = JoinLabelLines(label);

@@ -19,6 +19,8 @@ struct CliOptions {
     bool DecimalComma = false;
     IntervalSettings Settings;
     std::string EigenvalueFile; // empty or "-": standard input
+    std::string PlotFile;       // also draw the scree plot here (.svg, .png or .pdf)
+    bool FormatGiven = false;   // with --plot, standard output stays empty unless --format is given
 };
 
 // What the command line asks for: run with the options, or stop at once with an exit code and
@@ -38,5 +40,9 @@ inline constexpr int kExitUsage = 2;
 inline constexpr std::size_t kLabelMaxCharacters = 49;
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Whether the arguments ask for a plot; checked before anything else is read, so that the
+// program that draws plots can take over with standard input untouched.
+bool AsksForPlot(int argc, const char* const* argv);
 
 } // namespace tarvodex::cli

@@ -72,7 +72,7 @@ std::string Output(const CliOptions& options, const ObservedInput& observed,
 } // namespace
 
 int Run(int argc, const char* const* argv, Streams streams,
-        const std::optional<std::string>& sourceDateEpoch) {
+        const std::optional<std::string>& sourceDateEpoch, const PlotWriter& plotWriter) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (!line.Run) {
         streams.Out << line.Output;
@@ -80,9 +80,15 @@ int Run(int argc, const char* const* argv, Streams streams,
         return line.ExitCode;
     }
     const CliOptions& options = line.Options;
+    if (!options.PlotFile.empty() && !plotWriter) {
+        streams.Err << "tarvodex-cli: this build draws no plots (--plot needs the tarvodex-plot "
+                       "program beside it)\n";
+        return kExitUsage;
+    }
+    const bool printsOutput = options.PlotFile.empty() || options.FormatGiven;
 
     ReportMoment moment;
-    if (options.Format == OutputFormat::Report) {
+    if (options.Format == OutputFormat::Report && printsOutput) {
         moment = ReportMomentFrom(sourceDateEpoch);
         if (!moment.FailureMessage.empty()) {
             streams.Err << "tarvodex-cli: " << moment.FailureMessage << '\n';
@@ -110,7 +116,13 @@ int Run(int argc, const char* const* argv, Streams streams,
 
     const RetentionAnalysis analysis =
         AnalyseRetention(observed.Eigenvalues, observed.Subjects, random.Values, options.Settings);
-    const std::string output = Output(options, observed, analysis, moment);
+    if (!options.PlotFile.empty()) {
+        if (const std::string error = plotWriter(analysis, options.Label, options.PlotFile);
+            !error.empty())
+            return BadData(streams, error);
+    }
+    const std::string output =
+        printsOutput ? Output(options, observed, analysis, moment) : std::string();
     for (const std::string& warning : analysis.Warnings)
         streams.Err << "Warning: " << warning << '\n';
     streams.Out.write(output.data(), static_cast<std::streamsize>(output.size()));

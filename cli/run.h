@@ -2,6 +2,9 @@
 // tarvodex-cli from the parsed command line to the exit code, with its streams passed in.
 #pragma once
 
+#include "engine/retention.h"
+
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,9 +17,15 @@ struct Streams {
     std::ostream& Err;
 };
 
+// Draws the scree plot of `analysis`, titled `label`, into `path`; returns an empty text, or why
+// the file could not be written.
+using PlotWriter = std::function<std::string(const RetentionAnalysis& analysis,
+                                             const std::string& label, const std::string& path)>;
+
 // Exit codes: 0 success, 1 bad data (its message on standard error, nothing on standard output),
-// 2 a usage error. Warnings go to standard error and leave the exit code at 0.
+// 2 a usage error. Warnings go to standard error and leave the exit code at 0. Without a
+// `plotWriter`, --plot is a usage error: the program that draws plots passes one.
 int Run(int argc, const char* const* argv, Streams streams,
-        const std::optional<std::string>& sourceDateEpoch);
+        const std::optional<std::string>& sourceDateEpoch, const PlotWriter& plotWriter = {});
 
 } // namespace tarvodex::cli

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 package=$(ls "$scratch"/tarvodex_2.0.0_*.deb) || fail "no package named for version 2.0.0"
 
 files=$(dpkg-deb -c "$package" | awk '{print $6}')
-for file in ./usr/bin/tarvodex ./usr/bin/tarvodex-cli ./usr/share/man/man1/tarvodex.1.gz \
+for file in ./usr/bin/tarvodex ./usr/bin/tarvodex-cli ./usr/libexec/tarvodex/tarvodex-plot ./usr/share/man/man1/tarvodex.1.gz \
             ./usr/share/man/man1/tarvodex-cli.1.gz ./usr/share/doc/tarvodex/copyright \
             ./usr/share/doc/tarvodex/changelog.gz ./usr/share/tarvodex/Quest35.png ./usr/share/tarvodex/NormalSmall.png \
             ./usr/share/tarvodex/TVtitle200.png ./usr/share/applications/org.tarvodex.Tarvodex.desktop \

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 app_id=org.tarvodex.Tarvodex
-for file in bin/tarvodex bin/tarvodex-cli share/man/man1/tarvodex.1.gz share/man/man1/tarvodex-cli.1.gz \
+for file in bin/tarvodex bin/tarvodex-cli libexec/tarvodex/tarvodex-plot share/man/man1/tarvodex.1.gz share/man/man1/tarvodex-cli.1.gz \
             share/doc/tarvodex/copyright share/doc/tarvodex/changelog.gz share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
             share/icons/hicolor/16x16/apps/$app_id.png share/icons/hicolor/32x32/apps/$app_id.png \
             share/icons/hicolor/48x48/apps/$app_id.png share/icons/hicolor/256x256/apps/$app_id.png \
@@ -28,6 +28,10 @@ grep -q '<release version="2.0.0"' "$prefix/share/metainfo/$app_id.metainfo.xml"
   fail "metainfo release is not the project version"
 
 [ "$("$prefix/bin/tarvodex-cli" --version)" = "tarvodex-cli 2.0.0" ] || fail "installed tarvodex-cli --version"
+# The installed command line draws plots through its helper, with no display.
+env -u DISPLAY "$prefix/bin/tarvodex-cli" --subjects 301 --plot "$elsewhere/plot.svg" \
+  <<<$'2.945\n1.778' >/dev/null || fail "the installed tarvodex-cli --plot"
+grep -q '<svg' "$elsewhere/plot.svg" || fail "the installed tarvodex-cli --plot wrote no SVG"
 for page in tarvodex tarvodex-cli; do
   zcat "$prefix/share/man/man1/$page.1.gz" | grep -qi "^\.TH $page 1 .*\"Tarvodex 2\.0\.0\"" ||
     fail "the manual page of $page is not that of version 2.0.0"

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tarvodex-plot: tarvodex-cli with the scree plot drawn, for `tarvodex-cli --plot FILE`. It takes
+// the same arguments, needs no display (the offscreen platform) and no session bus.
+#include "cli/run.h"
+#include "plot/plot_export.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's own notes (a missing runtime folder, fonts) must not mix with the program's
+    // messages on standard error.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    int toolkitArgc = 1;
+    QGuiApplication app(toolkitArgc, argv);
+
+    const auto writePlot = [](const tarvodex::RetentionAnalysis& analysis, const std::string& label,
+                              const std::string& path) {
+        const QString file = QString::fromLocal8Bit(path.c_str());
+        tarvodex::PlotFormat format = tarvodex::PlotFormat::Png;
+        tarvodex::PlotFormatForPath(file, format);
+        const tarvodex::ScreePlotData data =
+            tarvodex::ScreePlotDataFrom(analysis, QString::fromStdString(label), true);
+        return tarvodex::ExportScreePlot(data, QSizeF(800, 560), format, file).toStdString();
+    };
+    std::optional<std::string> sourceDateEpoch;
+    if (const char* value = std::getenv("SOURCE_DATE_EPOCH"))
+        sourceDateEpoch = value;
+    return tarvodex::cli::Run(argc, argv, {std::cin, std::cout, std::cerr}, sourceDateEpoch,
+                              writePlot);
+}
