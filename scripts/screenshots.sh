@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real program on a virtual display and saves pictures of it in docs/screenshots: the
-# splash, the main window with the worked example's report, the description window and the first
-# printed page of the report (printed to PDF through the standard print dialog).
+# splash, the main window with the worked example's report, the description window, the first
+# printed page of the report (printed to PDF through the standard print dialog), the retention
+# window with random eigenvalues pasted, and the scree plot that tarvodex-cli --plot exports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=docs/screenshots
@@ -11,8 +12,8 @@ if [ -z "${DISPLAY:-}" ]; then
   scripts/setup.sh test
   command -v import >/dev/null || { echo "Needs imagemagick's import" >&2; exit 1; }
   cmake -S . -B build -G Ninja >/dev/null
-  cmake --build build --target tarvodex
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0"
+  cmake --build build --target tarvodex tarvodex-cli tarvodex-plot
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0"
 fi
 
 mkdir -p "$out"
@@ -56,4 +57,23 @@ xdotool mousemove --window "$window" 462 $(( 198 + menu_height )) click 1
 description=$(timeout 10 xdotool search --sync --onlyvisible --name '^Description$' | tail -n 1)
 sleep 0.5
 shoot "$description" description-window
+
+# Window > Retention from the main window, then the random eigenvalues pasted into their field.
+xdotool windowactivate --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+for offset in 10 2 18; do
+  xdotool mousemove $((X + 110)) $((Y - offset)) click 1
+  sleep 0.5
+  xdotool key Down Down Return
+  retention=$(timeout 5 xdotool search --sync --onlyvisible --name '^Retention$' | tail -n 1) && break
+done
+xdotool windowactivate --sync "$retention"
+xclip -selection clipboard < tests/fixtures/random/worked_example_percentile95.txt
+xdotool key Tab Tab Tab ctrl+v
+sleep 1
+shoot "$retention" retention-window
+
+random=tests/fixtures/random/worked_example_percentile95.txt
+build/bin/tarvodex-cli --subjects 301 --label "Worked example" --random "$random" \
+  --plot "$out/scree-plot.svg" tests/fixtures/observed/worked_example.txt
 echo "Saved in $out: $(ls "$out" | tr '\n' ' ')"

@@ -59,6 +59,8 @@ public:
     QPushButton* CopyImageBtn = nullptr;
     QPushButton* PrintPlotBtn = nullptr;
     QPushButton* CopyMethodsBtn = nullptr;
+    QPushButton* HelpBtn = nullptr; // shows or hides HelpText
+    QLabel* HelpText = nullptr;
 
     // Reads the inputs and brings table, plot and summary up to date (changes do this by
     // themselves a moment after the last keystroke).

@@ -148,8 +148,26 @@ QWidget* RetentionWnd::CreateInputs() {
     return column;
 }
 
+// How to read the window, in the program's own words.
+const char* const kHelp =
+    "<b>Retain</b>: the random eigenvalue lies below the whole interval of the observed one, so "
+    "the component stands out from random data even allowing for sampling error. "
+    "<b>Uncertain</b>: the random eigenvalue lies inside the interval, and the data cannot tell. "
+    "<b>Drop</b>: it lies above the interval. The interval rule counts the leading components up "
+    "to the first that is not retained; plain parallel analysis counts them while the observed "
+    "eigenvalue exceeds the random one. Overlapping neighbouring intervals (Overlaps next) mean "
+    "that two components may not be told apart.<br>Compare like with like: random eigenvalues "
+    "of principal components with observed principal-component eigenvalues, those of a common "
+    "factor analysis (reduced correlation matrix) with factor eigenvalues. For eigenvalues of a "
+    "correlation matrix the asymptotic standard error is conservative: the intervals tend to be "
+    "wider than they need to be.";
+
 QWidget* RetentionWnd::CreateResults() {
     SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary"));
+    HelpText = MessageLabel("HelpText", QStringLiteral("How to read this window"));
+    HelpText->setTextFormat(Qt::RichText);
+    HelpText->setText(QString::fromUtf8(kHelp));
+    HelpText->setVisible(false);
     Plot = new ScreePlotWidget;
 
     model_ = new RetentionTableModel(this);
@@ -170,6 +188,9 @@ QWidget* RetentionWnd::CreateResults() {
     CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy &Image"));
     PrintPlotBtn = Button("PrintPlotBtn", QStringLiteral("&Print Plot\u2026"));
     CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy &Methods Text"));
+    HelpBtn = Button("HelpBtn", QStringLiteral("How to &Read This"));
+    HelpBtn->setCheckable(true);
+    connect(HelpBtn, &QPushButton::toggled, HelpText, &QLabel::setVisible);
     connect(SavePlotBtn, &QPushButton::clicked, this, &RetentionWnd::SavePlotAs);
     connect(CopyImageBtn, &QPushButton::clicked, this, &RetentionWnd::CopyImage);
     connect(PrintPlotBtn, &QPushButton::clicked, this, &RetentionWnd::PrintPlot);
@@ -179,6 +200,7 @@ QWidget* RetentionWnd::CreateResults() {
     buttons->addWidget(CopyImageBtn);
     buttons->addWidget(PrintPlotBtn);
     buttons->addStretch(1);
+    buttons->addWidget(HelpBtn);
     buttons->addWidget(CopyMethodsBtn);
 
     auto* results = new QSplitter(Qt::Vertical);
@@ -193,6 +215,7 @@ QWidget* RetentionWnd::CreateResults() {
     column->setObjectName(QStringLiteral("RetentionResults"));
     auto* layout = new QVBoxLayout(column);
     layout->addWidget(SummaryText);
+    layout->addWidget(HelpText);
     layout->addWidget(results, 1);
     layout->addLayout(buttons);
     return column;
