@@ -2,7 +2,7 @@
 // Pasting long text into the real eigenvalue field and calculating it, on the offscreen platform:
 // one line of 2 MB without a line break, and 1 MB of eigenvalues (about 150,000 lines). The time
 // runs from the paste (or the button press) until the field has been painted.
-#include "app/startup.h"
+#include "bench/offscreen_benchmark_main.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
 
@@ -109,11 +109,4 @@ BENCHMARK(BM_CalculatePastedList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = tarvodex::EarlyStartup(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVODEX_OFFSCREEN_BENCHMARK_MAIN()

@@ -2,7 +2,7 @@
 // The retention window on the offscreen platform: drawing the scree plot of 1,000 components at
 // 1000 × 700, and opening the window with the worked example, from the menu choice to its first
 // paint.
-#include "app/startup.h"
+#include "bench/offscreen_benchmark_main.h"
 #include "plot/scree_plot.h"
 #include "windows/control_wnd.h"
 #include "windows/last_calculation.h"
@@ -57,11 +57,4 @@ BENCHMARK(BM_OpenRetentionWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = tarvodex::EarlyStartup(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVODEX_OFFSCREEN_BENCHMARK_MAIN()

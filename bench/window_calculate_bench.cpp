@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate through the real main window on a pasted list, from the button press until the
 // report is shown in the eigenvalue field. Runs on the offscreen platform.
-#include "app/startup.h"
+#include "bench/offscreen_benchmark_main.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
 
@@ -41,11 +41,4 @@ BENCHMARK(BM_WindowCalculate)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseR
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = tarvodex::EarlyStartup(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVODEX_OFFSCREEN_BENCHMARK_MAIN()

@@ -15,9 +15,30 @@ start_program() {
   pid=$!
 }
 
-# Waits for the visible main window and prints its id.
+# Waits for the visible main window and prints its id. A search can fail outright when a window
+# it looks at goes away meanwhile (the splash hides itself), so it is tried again.
 main_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name '^Tarvodex$' | tail -n 1
+  local found attempt
+  for attempt in 1 2 3; do
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvodex$' 2>/dev/null | tail -n 1) &&
+      [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
+# Types the worked example into the main window, whose focus starts in the subject field, and
+# leaves the focus after the last eigenvalue.
+type_worked_example() {
+  type_text "301"
+  keys Tab
+  type_text "Worked example"
+  keys Tab
+  local value
+  for value in 2.945 1.778 1.396 0.717 0.629 0.535 0.478 0.289 0.251; do
+    type_text "$value"
+    keys Return
+  done
 }
 
 # Waits for the program to end and checks its exit code.

@@ -11,14 +11,7 @@ start_program "$1"
 window=$(main_window) || fail "the main window did not appear"
 xdotool windowfocus --sync "$window"
 sleep 0.3
-type_text "301"
-keys Tab
-type_text "Worked example"
-keys Tab
-for value in 2.945 1.778 1.396 0.717 0.629 0.535 0.478 0.289 0.251; do
-  type_text "$value"
-  keys Return
-done
+type_worked_example
 keys Tab Tab space # Calculate
 sleep 0.5
 

@@ -19,14 +19,7 @@ echo "main window after ${waited}s"
 xdotool windowfocus --sync "$window"
 sleep 0.3
 
-type_text "301"                         # the focus starts in the subject field
-keys Tab
-type_text "Worked example"
-keys Tab
-for value in 2.945 1.778 1.396 0.717 0.629 0.535 0.478 0.289 0.251; do
-  type_text "$value"
-  keys Return
-done
+type_worked_example
 keys Tab Tab space                      # Clear, then Calculate
 sleep 0.5
 keys shift+Tab shift+Tab                # back into the eigenvalue field
