@@ -28,5 +28,5 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure 
 echo "== The engine and tarvodex-cli built for Windows, tested under Wine"
 scripts/windows-cli.sh
 
-echo "== Fuzzing the Calculate sequence"
+echo "== Fuzzing the Calculate sequence and the retention analysis"
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"
