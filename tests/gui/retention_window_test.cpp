@@ -127,6 +127,14 @@ private slots:
         // Component 3: 1.2157 lies inside 1.1730 – 1.6190, though below 1.396.
         QCOMPARE(Cell(window, 2, 6), QStringLiteral("uncertain"));
         QCOMPARE(Cell(window, 3, 6), QStringLiteral("drop"));
+
+        // Hovering over a component shows its row's numbers.
+        const QRectF bounds(window->Plot->rect());
+        const QPointF first = LayoutScreePlot(bounds, window->Plot->Data()).ToDevice(1, 2.945);
+        QCOMPARE(window->Plot->ToolTipAt(first),
+                 QStringLiteral("Component 1\nEigenvalue 2.9450\n95% asymptotic interval: 2.4745 "
+                                "\u2013 3.4155\nRandom 1.4012\nStatus: retain"));
+        QCOMPARE(window->Plot->ToolTipAt(QPointF(1, 1)), QString());
     }
 
     void settingsChangeTheBoundsAsTheEngineComputesThem_data() {
