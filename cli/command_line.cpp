@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
-#include "cli/label.h"
+#include "engine/label.h"
 #include "engine/product.h"
 
 #include <CLI/CLI.hpp>
@@ -167,9 +167,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!IsLevelInRange(options.Settings.Level))
         return UsageError("--level: the level must be from 50 to 99.9 percent");
     options.Label = JoinLabelLines(label);
-    if (CharacterCount(options.Label) > kLabelMaxCharacters)
-        return UsageError("--label: at most " + std::to_string(kLabelMaxCharacters) +
-                          " characters");
+    if (CharacterCount(options.Label) > kLabelMaxLength)
+        return UsageError("--label: at most " + std::to_string(kLabelMaxLength) + " characters");
     if (const std::string conflict = ReportConflict(options); !conflict.empty())
         return UsageError(conflict);
     line.Run = true;

@@ -37,8 +37,6 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitBadData = 1;
 inline constexpr int kExitUsage = 2;
 
-inline constexpr std::size_t kLabelMaxCharacters = 49;
-
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // Whether the arguments ask for a plot; checked before anything else is read, so that the

@@ -6,6 +6,7 @@
 #include "cli/report_clock.h"
 #include "cli/table_output.h"
 #include "engine/calculate.h"
+#include "engine/entries.h"
 #include "engine/intervals.h"
 #include "engine/random_list.h"
 #include "engine/report.h"
@@ -39,13 +40,6 @@ bool ReadInput(const std::string& path, std::istream& standardInput, std::string
         return true;
     message = "Could not read the file \"" + path + "\".";
     return false;
-}
-
-// Files often lack the line ending after their last value; the Calculate rules would drop that
-// value, so the command line adds it.
-void EndLastLine(std::string& text) {
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r' && text.back() != '\t')
-        text += '\n';
 }
 
 int BadData(Streams& streams, const std::string& message) {

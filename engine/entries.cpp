@@ -30,6 +30,11 @@ void NormaliseLineEndings(std::string& text) {
     text.resize(out);
 }
 
+void EndLastLine(std::string& text) {
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r' && text.back() != '\t')
+        text += '\n';
+}
+
 std::vector<std::string_view> SplitEntries(std::string_view text) {
     const auto isSeparator = [](char c) { return c == '\r' || c == '\t'; };
     std::vector<std::string_view> entries;

@@ -11,6 +11,11 @@ namespace tarvodex {
 // Makes every CR LF pair, lone LF and lone CR one CR, in place (the text can only get shorter).
 void NormaliseLineEndings(std::string& text);
 
+// Adds a line ending after a last line that has none, so that its value is read too: files and
+// pasted lists often lack it, and the Calculate rules would drop it. A text ending in a line
+// ending or a tab, or an empty one, stays as it is.
+void EndLastLine(std::string& text);
+
 // Cuts a normalised text at every CR and TAB. Separators are never merged, and the text after the
 // last separator is dropped: k separators give exactly k entries, each the exact text between two
 // separators. The views point into `text`.

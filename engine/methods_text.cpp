@@ -7,11 +7,6 @@ namespace tarvodex {
 
 namespace {
 
-// The level without trailing zeros: "95", "99.9".
-std::string LevelText(double level) {
-    return FormatShortest(level);
-}
-
 std::string ZText(double z) {
     return z == 1.96 ? "1.96" : FormatPlain(z);
 }
@@ -30,7 +25,7 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
         "Confidence intervals for the eigenvalues were computed from their asymptotic "
         "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
         divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
-        LevelText(analysis.Settings.Level) + "% intervals ";
+        FormatShortest(analysis.Settings.Level) + "% intervals ";
     text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
                 : "\u03bb \u00b1 z\u00b7SE";
     text += ", with z = " + ZText(analysis.Z) + " (Anderson, 1963).";

@@ -65,7 +65,6 @@ double Spacing(const ScreePlotGeometry& geometry) {
 void DrawAxes(QPainter& painter, const ScreePlotGeometry& geometry, const ScreePlotData& data) {
     const QRectF area = geometry.Area;
     painter.setFont(PlotFont(11));
-    const QFontMetricsF metrics(painter.font());
     for (double y = 0.0; y <= geometry.YMax * (1 + 1e-9); y += geometry.YStep) {
         const double py = geometry.ToDevice(1, y).y();
         painter.setPen(QPen(kGridColour, 1.0));
@@ -98,7 +97,6 @@ void DrawAxes(QPainter& painter, const ScreePlotGeometry& geometry, const ScreeP
     painter.drawText(QRectF(-area.height() / 2, -10, area.height(), 20), Qt::AlignCenter,
                      QStringLiteral("Eigenvalue"));
     painter.restore();
-    (void)metrics;
 }
 
 // A circle: filled for retained components (and when there is nothing to compare with), half

@@ -2,6 +2,7 @@
 // The main window: subject count, label and eigenvalues in, the report out.
 #pragma once
 
+#include "engine/label.h"
 #include "windows/menu_item_accessors.h"
 #include "windows/single_instance.h"
 
@@ -29,7 +30,7 @@ public:
     // The content area below the menu bar.
     static constexpr int kContentWidth = 500;
     static constexpr int kContentHeight = 550;
-    static constexpr int kLabelMaxLength = 49;
+    static constexpr int kLabelMaxLength = static_cast<int>(tarvodex::kLabelMaxLength);
 
     // Controls, in the order the window creates them.
     QLineEdit* NVarsFld = nullptr;

@@ -6,6 +6,7 @@
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
 #include "windows/fonts.h"
+#include "windows/named.h"
 #include "windows/qt_text.h"
 
 #include <QLabel>
@@ -16,13 +17,6 @@
 namespace tarvodex {
 
 namespace {
-
-template <typename Control>
-Control* Named(Control* control, const char* name, const QString& accessibleName) {
-    control->setObjectName(QLatin1String(name));
-    control->setAccessibleName(accessibleName);
-    return control;
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* button = Named(new QPushButton(caption, parent), name, caption);
@@ -50,15 +44,6 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& accessibl
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setMaxLength(maxLength);
     return field;
-}
-
-// Drops trailing line breaks and makes each other one a space.
-QString JoinLines(QString text) {
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-        .replace(u'\r', u' ')
-        .replace(u'\n', u' ');
 }
 
 } // namespace
@@ -114,7 +99,7 @@ void ControlWnd::CreateControls0() {
     // The label is one line of the report: pasted line breaks must not add lines to it.
     connect(LabelFld, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.contains(u'\n') || text.contains(u'\r'))
-            LabelFld->setText(JoinLines(text));
+            LabelFld->setText(JoinLabelLines(text));
     });
 
     ImageWell1 = Named(new ImageWell(area), "ImageWell1", QStringLiteral("About Tarvodex"));

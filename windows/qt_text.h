@@ -2,6 +2,8 @@
 // Moving text between the engine's UTF-8 strings and the toolkit's strings.
 #pragma once
 
+#include "engine/label.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,11 @@ inline QString ToQString(std::string_view text) {
 
 inline std::string ToStdString(const QString& text) {
     return text.toStdString();
+}
+
+// A label as one line: trailing line breaks dropped, every other one a space.
+inline QString JoinLabelLines(const QString& text) {
+    return ToQString(JoinLabelLines(ToStdString(text)));
 }
 
 } // namespace tarvodex

@@ -2,6 +2,7 @@
 #include "windows/retention_wnd.h"
 
 #include "engine/calculate.h"
+#include "engine/entries.h"
 #include "engine/methods_text.h"
 #include "engine/random_list.h"
 #include "plot/plot_export.h"
@@ -46,14 +47,6 @@ const QString kPlotFilters = QStringLiteral(
 
 QSettings Settings() {
     return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
-}
-
-// The text with a line ending after its last line: a list pasted without one keeps its last value.
-std::string WithLastLineEnded(const QString& text) {
-    std::string ended = ToStdString(text);
-    if (!ended.empty() && ended.back() != '\n' && ended.back() != '\r' && ended.back() != '\t')
-        ended += '\n';
-    return ended;
 }
 
 QString Summary(const RetentionAnalysis& analysis) {
@@ -119,8 +112,11 @@ IntervalSettings RetentionWnd::ChosenSettings() const {
 
 void RetentionWnd::Recompute() {
     recomputeTimer_->stop();
-    const ObservedInput observed = ReadObservedInput(ToStdString(SubjectsFld->text()),
-                                                     WithLastLineEnded(ObservedFld->toPlainText()));
+    // A list pasted without a line ending after its last value keeps that value.
+    std::string observedText = ToStdString(ObservedFld->toPlainText());
+    EndLastLine(observedText);
+    const ObservedInput observed =
+        ReadObservedInput(ToStdString(SubjectsFld->text()), std::move(observedText));
     ObservedMessage->setText(
         observed.FailureMessage.empty()
             ? QStringLiteral("%1 eigenvalues read.").arg(observed.Eigenvalues.size())

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window's controls, in layouts: inputs and settings on the left, the summary, the
 // plot, the table and the export buttons on the right.
+#include "engine/label.h"
+#include "windows/named.h"
+#include "windows/qt_text.h"
 #include "windows/retention_table_model.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
@@ -24,15 +27,6 @@
 namespace tarvodex {
 
 namespace {
-
-constexpr int kLabelMaxLength = 49;
-
-template <typename Control>
-Control* Named(Control* control, const char* name, const QString& role) {
-    control->setObjectName(QLatin1String(name));
-    control->setAccessibleName(role);
-    return control;
-}
 
 QLabel* MessageLabel(const char* name, const QString& role) {
     auto* label = Named(new QLabel, name, role);
@@ -80,7 +74,7 @@ QWidget* RetentionWnd::CreateInputs() {
                        QStringLiteral("Observed eigenvalues"));
     SubjectsFld = Named(new QLineEdit, "SubjectsFld", QStringLiteral("Number of subjects"));
     LabelFld = Named(new QLineEdit, "LabelFld", QStringLiteral("Label"));
-    LabelFld->setMaxLength(kLabelMaxLength);
+    LabelFld->setMaxLength(static_cast<int>(kLabelMaxLength));
     ObservedFld = Named(new QPlainTextEdit, "ObservedFld", QStringLiteral("Observed eigenvalues"));
     ObservedFld->setPlaceholderText(QStringLiteral("One eigenvalue per line"));
     ObservedFld->setTabChangesFocus(true);
@@ -231,14 +225,10 @@ void RetentionWnd::ConnectInputs() {
         connect(box, &QComboBox::currentIndexChanged, this, schedule);
     for (QCheckBox* box : {DecimalCommaBox, ReferenceLineBox})
         connect(box, &QCheckBox::toggled, this, schedule);
-    // The label is one line of the plot's title: pasted line breaks become spaces.
+    // The label is one line of the plot's title, by the main window's rule.
     connect(LabelFld, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.contains(u'\n') || text.contains(u'\r'))
-            LabelFld->setText(QString(text)
-                                  .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                                  .replace(u'\r', u' ')
-                                  .replace(u'\n', u' ')
-                                  .trimmed());
+            LabelFld->setText(JoinLabelLines(text));
     });
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own rules; whole runs are checked by the golden tests.
 #include "cli/command_line.h"
-#include "cli/label.h"
 #include "cli/report_clock.h"
+#include "engine/label.h"
 
 #include <gtest/gtest.h>
 #include <string>
