@@ -7,13 +7,13 @@
 #include "cli/table_output.h"
 #include "engine/calculate.h"
 #include "engine/entries.h"
-#include "engine/intervals.h"
 #include "engine/random_list.h"
 #include "engine/report.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace tarvodex::cli {
 
@@ -47,12 +47,21 @@ int BadData(Streams& streams, const std::string& message) {
     return kExitBadData;
 }
 
-std::string Output(const CliOptions& options, const ObservedInput& observed,
-                   const RetentionAnalysis& analysis, const ReportMoment& moment) {
+// The report's rows are the analysis's intervals: the report is printed only with the default
+// settings, which compute exactly the report's rows.
+std::vector<IntervalRow> ReportRows(const RetentionAnalysis& analysis) {
+    std::vector<IntervalRow> rows;
+    rows.reserve(analysis.Components.size());
+    for (const ComponentResult& component : analysis.Components)
+        rows.push_back(component.Interval);
+    return rows;
+}
+
+std::string Output(const CliOptions& options, const RetentionAnalysis& analysis,
+                   const ReportMoment& moment) {
     switch (options.Format) {
     case OutputFormat::Report:
-        return BuildReport(options.Label, ComputeIntervals(observed.Eigenvalues, observed.Subjects),
-                           moment.Date, moment.Time, "\n");
+        return BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time, "\n");
     case OutputFormat::Csv:
         return WriteTable(analysis, ',');
     case OutputFormat::Tsv:
@@ -115,8 +124,7 @@ int Run(int argc, const char* const* argv, Streams streams,
             !error.empty())
             return BadData(streams, error);
     }
-    const std::string output =
-        printsOutput ? Output(options, observed, analysis, moment) : std::string();
+    const std::string output = printsOutput ? Output(options, analysis, moment) : std::string();
     for (const std::string& warning : analysis.Warnings)
         streams.Err << "Warning: " << warning << '\n';
     streams.Out.write(output.data(), static_cast<std::streamsize>(output.size()));
