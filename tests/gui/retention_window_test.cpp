@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -212,6 +213,29 @@ private slots:
                  QStringList{"The plot could not be saved to \u201c/nonexistent-folder/scree.svg"
                              "\u201d. No such file or directory."});
         QVERIFY(!window->Plot->Greyed());
+    }
+
+    // The plot prints on one page through the print dialog; the PDF holds its title and axes.
+    void printingThePlot() {
+        prompts.Reset();
+        prompts.pdfPath = folder.filePath(QStringLiteral("plot.pdf"));
+        window->PrintPlotBtn->click();
+        QCOMPARE(prompts.printDialogs, 1);
+        QVERIFY(prompts.messages.isEmpty());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {prompts.pdfPath, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(QStringLiteral("Worked example")) &&
+                     printed.contains(QStringLiteral("Component")) &&
+                     printed.contains(QStringLiteral("Eigenvalue")),
+                 qPrintable(printed));
+        QCOMPARE(printed.count(u'\f'), 1); // one page
+
+        prompts.pdfPath = QStringLiteral("/nonexistent-folder/plot.pdf");
+        window->PrintPlotBtn->click();
+        QCOMPARE(prompts.messages, QStringList{"The plot could not be printed."});
+        prompts.pdfPath.clear();
     }
 
     void methodsTextStatesTheSettingsAndCounts() {
