@@ -6,6 +6,7 @@
 #include "engine/label.h"
 #include "engine/number_reading.h"
 #include "engine/product.h"
+#include "simulation/bootstrap.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -20,11 +21,12 @@ namespace {
 constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
-    "                    [--data FILE [--columns NAME,...] [--missing-code TEXT]\n"
-    "                     [--correlation pearson|spearman] [--permute]]\n"
+    "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise]\n"
+    "                     [--missing-code TEXT] [--correlation pearson|spearman] [--permute]]\n"
     "                    [--simulate [--variables P] [--replications R]\n"
     "                     [--criterion mean|crawford|PERCENT] [--seed S] [--analysis pca|factor]]\n"
-    "                    [--interval asymptotic|log] [--level PERCENT] [--divisor n|n-1]\n"
+    "                    [--interval asymptotic|log|bootstrap [--resamples B]] [--level PERCENT]\n"
+    "                    [--divisor n|n-1]\n"
     "                    [--plot FILE.svg|FILE.png|FILE.pdf [--plot-size WxH(cm|mm|in)]\n"
     "                     [--plot-dpi DPI] [--plot-font-size POINTS]] [FILE|-]\n";
 
@@ -69,7 +71,8 @@ constexpr Choice<OutputFormat> kFormats[] = {{"report", OutputFormat::Report},
                                              {"tsv", OutputFormat::Tsv},
                                              {"json", OutputFormat::Json}};
 constexpr Choice<IntervalMethod> kMethods[] = {{"asymptotic", IntervalMethod::Asymptotic},
-                                               {"log", IntervalMethod::Log}};
+                                               {"log", IntervalMethod::Log},
+                                               {"bootstrap", IntervalMethod::Bootstrap}};
 constexpr Choice<DivisorChoice> kDivisors[] = {{"n", DivisorChoice::Subjects},
                                                {"n-1", DivisorChoice::SubjectsLessOne}};
 
@@ -185,10 +188,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
     app.add_option("-n,--subjects", options.SubjectText, "Number of subjects (at least 4)")
         ->type_name("N");
-    auto* data = app.add_option("--data", options.DataFile,
-                                "A data file (CSV or TSV with a header row) in place of --subjects "
-                                "and the eigenvalues")
-                     ->type_name("FILE");
+    auto* data =
+        app.add_option("--data", options.DataFile,
+                       "A data file in place of --subjects and the eigenvalues: CSV or TSV "
+                       "with a header row, SPSS (.sav, .zsav, .por), Stata (.dta) or SAS "
+                       "(.sas7bdat, .xpt)")
+            ->type_name("FILE");
     std::vector<std::string> columns;
     app.add_option("--columns", columns,
                    "The data's variables to use, by name (default: every "
@@ -196,6 +201,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->delimiter(',')
         ->needs(data)
         ->type_name("NAME,NAME...");
+    std::string missing;
+    app.add_option("--missing", missing,
+                   "Missing values: listwise (default: only complete rows) or pairwise (each "
+                   "correlation from the rows its two variables share)")
+        ->needs(data)
+        ->type_name("listwise|pairwise");
     app.add_option("--missing-code", options.MissingCode,
                    "A value that means missing in the data, besides empty, NA and .")
         ->needs(data)
@@ -223,8 +234,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--decimal-comma", options.DecimalComma,
                  "The random eigenvalues or the data are written with decimal commas");
     std::string method = "asymptotic";
-    app.add_option("--interval", method, "Interval: asymptotic (default, as the report) or log")
+    app.add_option("--interval", method,
+                   "Interval: asymptotic (default, as the report), log, or bootstrap (with --data)")
         ->type_name("METHOD");
+    std::string resamples;
+    app.add_option("--resamples", resamples,
+                   "Bootstrap resamples of the data's rows (default 1000, from 100 to 100000)")
+        ->type_name("B");
     std::string level;
     app.add_option("--level", level, "Confidence level in percent (default 95)")
         ->type_name("PERCENT");
@@ -304,6 +320,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         options.Spearman = true;
     else if (!correlation.empty() && correlation != "pearson")
         return UsageError("--correlation: \"" + correlation + "\" is not one of pearson, spearman");
+    if (missing == "pairwise")
+        options.Pairwise = true;
+    else if (!missing.empty() && missing != "listwise")
+        return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise");
+    const bool bootstrap = options.Settings.Method == IntervalMethod::Bootstrap;
+    if (bootstrap && options.DataFile.empty())
+        return UsageError("--interval bootstrap resamples the rows of a data file: give --data");
+    if (!resamples.empty()) {
+        double count = 0;
+        if (!bootstrap)
+            return UsageError("--resamples needs --interval bootstrap");
+        if (!ReadWholeNumber(resamples, count) ||
+            count != static_cast<double>(static_cast<std::size_t>(count)) ||
+            count < static_cast<double>(kFewestResamples) ||
+            count > static_cast<double>(kMostResamples))
+            return UsageError("--resamples: give a whole number from 100 to 100000");
+        options.Resamples = static_cast<std::size_t>(count);
+    }
+    if (options.Pairwise && (bootstrap || options.Permute))
+        return UsageError("--missing pairwise: the permutation and the bootstrap resample whole "
+                          "rows, so they need complete ones; choose --missing listwise");
     if (options.DataFile.empty() && options.SubjectText.empty())
         return UsageError("--subjects is required (or --data FILE)");
     if (!options.DataFile.empty() &&
@@ -324,9 +361,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const bool simulationOptions =
         !simulation.Variables.empty() || !simulation.Replications.empty() ||
         !simulation.Criterion.empty() || !simulation.Seed.empty() || !simulation.Analysis.empty();
-    if (simulationOptions && !options.Simulate && !options.Permute)
+    if (simulationOptions && !options.Simulate && !options.Permute &&
+        !(bootstrap && simulation.Variables.empty() && simulation.Replications.empty() &&
+          simulation.Criterion.empty() && simulation.Analysis.empty()))
         return UsageError("--variables, --replications, --criterion, --seed and --analysis need "
-                          "--simulate or --permute");
+                          "--simulate or --permute (--seed also serves --interval bootstrap)");
     if (options.Simulate && !options.RandomFile.empty())
         return UsageError("--simulate and --random: choose one source of random eigenvalues");
     const auto fromStandardInput = [](const std::string& path) {

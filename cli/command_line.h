@@ -38,6 +38,9 @@ struct CliOptions {
     std::string MissingCode;
     bool Permute = false;  // random eigenvalues by shuffling the data's columns
     bool Spearman = false; // rank correlations of the data
+    bool Pairwise = false; // pairwise deletion of missing values in place of listwise
+    // --interval bootstrap: resamples of the data's rows (seeded by --seed).
+    std::size_t Resamples = 1000;
 };
 
 // What the command line asks for: run with the options, or stop at once with an exit code and

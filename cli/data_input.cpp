@@ -5,13 +5,8 @@
 
 namespace tarvodex::cli {
 
-DataInput ReadDataInput(const std::string& path, char decimalComma, const std::string& missingCode,
-                        const std::vector<std::string>& columns, bool spearman) {
+DataInput ReadDataInput(const std::string& path, const data::DataOptions& options, bool spearman) {
     DataInput input;
-    data::DataOptions options;
-    options.DecimalComma = decimalComma != 0;
-    options.MissingCode = missingCode;
-    options.Columns = columns;
     input.Data = data::ReadDataFile(path, options);
     if (!input.Data.FailureMessage.empty()) {
         input.FailureMessage = input.Data.FailureMessage;
@@ -24,6 +19,7 @@ DataInput ReadDataInput(const std::string& path, char decimalComma, const std::s
     }
     data::DataEigenvalues eigenvalues = data::EigenvaluesOf(input.Data);
     input.Correlation = std::move(eigenvalues.Correlation);
+    input.Warnings = std::move(eigenvalues.Warnings);
     input.Observed.Subjects = static_cast<std::int64_t>(input.Data.Rows);
     input.Observed.Eigenvalues = std::move(eigenvalues.Accepted);
     const std::size_t leftOut = eigenvalues.LeftOut;

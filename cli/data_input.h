@@ -16,12 +16,13 @@ struct DataInput {
     data::DataSet Data;
     std::vector<double> Correlation; // p × p, column after column
     ObservedInput Observed;
-    std::vector<std::string> Notes; // what was read and left out, for standard error
+    std::vector<std::string> Notes;    // what was read and left out, for standard error
+    std::vector<std::string> Warnings; // a pairwise matrix that is not positive semi-definite
     std::string FailureMessage;
 };
 
 // `spearman`: rank correlations in place of Pearson's.
-DataInput ReadDataInput(const std::string& path, char decimalComma, const std::string& missingCode,
-                        const std::vector<std::string>& columns, bool spearman = false);
+DataInput ReadDataInput(const std::string& path, const data::DataOptions& options,
+                        bool spearman = false);
 
 } // namespace tarvodex::cli

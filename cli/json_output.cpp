@@ -4,6 +4,7 @@
 #include "cli/buffered_output.h"
 #include "cli/simulation_output.h"
 #include "engine/number_format.h"
+#include "simulation/bootstrap.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -79,6 +80,13 @@ void AppendComponent(std::string& out, const RetentionAnalysis& analysis, std::s
         AppendMember(out, "overlaps_next");
         out += component.OverlapsNext ? (*component.OverlapsNext ? "true" : "false") : "null";
     }
+    if (analysis.Settings.Method == IntervalMethod::Bootstrap) {
+        // Which interval the bounds are, and why a component kept the asymptotic one.
+        AppendMember(out, "interval");
+        out += component.Bootstrapped ? "\"bootstrap\"" : "\"asymptotic\"";
+        AppendMember(out, "note");
+        component.NotSeparated ? AppendString(out, kNotSeparated) : void(out += "null");
+    }
     out += "\n    }";
 }
 
@@ -100,14 +108,21 @@ void AppendNested(std::string& out, const Json& value, int level) {
     }
 }
 
-// What the data file gave: the rows used and left out, the variables and the separator.
+// What the data file gave: the rows used and left out, the variables, the format and the
+// separator of a delimited file (null for the statistics packages' files).
 void AppendData(std::string& out, const data::DataSet& data) {
     out += ",\n  \"data\": {\n    \"rows_used\": " + std::to_string(data.Rows) +
            ",\n    \"rows_dropped\": " + std::to_string(data.RowsDropped) +
+           ",\n    \"missing\": " + (data.Pairwise ? "\"pairwise\"" : "\"listwise\"") +
            ",\n    \"variables\": ";
     AppendNested(out, Json(data.Names), 2);
+    out += ",\n    \"format\": ";
+    AppendString(out, data.Format);
     out += ",\n    \"separator\": ";
-    AppendString(out, std::string(1, data.Separator));
+    if (data.Separator != 0)
+        AppendString(out, std::string(1, data.Separator));
+    else
+        out += "null";
     out += "\n  }";
 }
 
@@ -140,6 +155,15 @@ void AppendCriteria(std::string& out, const RetentionAnalysis& analysis,
 
 } // namespace
 
+std::string BootstrapSettingsJson(const BootstrapSettings& settings) {
+    std::string level;
+    AppendNumber(level, settings.Level);
+    return "{\n    \"resamples\": " + std::to_string(settings.Resamples) +
+           ",\n    \"level\": " + level + ",\n    \"seed\": " + std::to_string(settings.Seed) +
+           ",\n    \"ranks\": " + (settings.Ranks ? "true" : "false") +
+           ",\n    \"generator\": " + Json(std::string(kGeneratorName)).dump() + "\n  }";
+}
+
 // Written member by member, one component at a time, in the layout of a whole document dumped
 // with an indent of two.
 void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::ostream& stream,
@@ -154,6 +178,8 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
         out += ",\n  \"permutation\": " + SimulationSettingsJson(*extras.Permutation);
     if (extras.Data != nullptr)
         AppendData(out, *extras.Data);
+    if (extras.Bootstrap != nullptr)
+        out += ",\n  \"bootstrap\": " + BootstrapSettingsJson(*extras.Bootstrap);
     out += ",\n  \"components\": [";
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";

@@ -5,6 +5,7 @@
 #include "data/data_set.h"
 #include "engine/criteria.h"
 #include "engine/retention.h"
+#include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 
 #include <ostream>
@@ -20,6 +21,7 @@ struct JsonExtras {
     const CriteriaCounts* Criteria = nullptr;
     const SimulationSettings* Permutation = nullptr; // a parallel analysis by permutation
     const data::DataSet* Data = nullptr;             // the data file read
+    const BootstrapSettings* Bootstrap = nullptr;    // the bootstrap interval's settings
 };
 
 void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::ostream& out,

@@ -15,6 +15,7 @@
 #include "engine/criteria.h"
 #include "engine/random_list.h"
 #include "engine/report.h"
+#include "simulation/bootstrap.h"
 #include "simulation/permutation.h"
 
 #include <algorithm>
@@ -117,18 +118,17 @@ std::string RandomListFailure(const RandomListReading& random) {
     return random.FailureMessage;
 }
 
-// Runs a parallel analysis, `run(control)`, with a progress line on a terminal.
-template <typename Analysis>
-SimulationResult WithProgress(const SimulationSettings& settings, Streams& streams, Analysis run) {
+// Runs `total` replications, `run(control)`, with a progress line on a terminal.
+template <typename Analysis> auto WithProgress(std::size_t total, Streams& streams, Analysis run) {
     std::atomic<std::size_t> done{0};
-    const ProgressLine progress(streams.Err, streams.ErrIsTerminal, settings.Replications, done);
+    const ProgressLine progress(streams.Err, streams.ErrIsTerminal, total, done);
     return run(SimulationControl{nullptr, &done, 0});
 }
 
 int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string& task) {
     task = "simulate " + std::to_string(options.Simulation.Replications) + " data sets";
-    const SimulationResult result =
-        WithProgress(options.Simulation, streams, [&](const SimulationControl& control) {
+    const SimulationResult result = WithProgress(
+        options.Simulation.Replications, streams, [&](const SimulationControl& control) {
             return SimulateParallelAnalysis(options.Simulation, control);
         });
     for (const std::string& warning : result.Warnings)
@@ -178,8 +178,13 @@ int RunParsed(const CliOptions& options, Streams& streams,
     DataInput data;
     if (!options.DataFile.empty()) {
         task = "read " + InputName(options.DataFile);
-        data = ReadDataInput(options.DataFile, options.DecimalComma, options.MissingCode,
-                             options.Columns, options.Spearman);
+        data::DataOptions dataOptions;
+        dataOptions.DecimalComma = options.DecimalComma;
+        dataOptions.MissingCode = options.MissingCode;
+        dataOptions.Columns = options.Columns;
+        dataOptions.Missing =
+            options.Pairwise ? data::MissingData::Pairwise : data::MissingData::Listwise;
+        data = ReadDataInput(options.DataFile, dataOptions, options.Spearman);
         if (!data.FailureMessage.empty())
             return BadData(streams, data.FailureMessage);
         for (const std::string& note : data.Notes)
@@ -213,10 +218,11 @@ int RunParsed(const CliOptions& options, Streams& streams,
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
         const SimulationResult result =
-            WithProgress(simulation, streams, [&](const SimulationControl& control) {
-                return options.Permute ? PermutationParallelAnalysis(
-                                             data.Data.Values, data.Data.Rows, simulation, control)
-                                       : SimulateParallelAnalysis(simulation, control);
+            WithProgress(simulation.Replications, streams, [&](const SimulationControl& control) {
+                return options.Permute
+                           ? PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
+                                                         simulation, control)
+                           : SimulateParallelAnalysis(simulation, control);
             });
         simulationWarnings = result.Warnings;
         if (options.Simulate)
@@ -241,9 +247,26 @@ int RunParsed(const CliOptions& options, Streams& streams,
     }
     text = std::string();
 
+    BootstrapResult bootstrap;
+    BootstrapBounds bounds;
+    if (options.Settings.Method == IntervalMethod::Bootstrap) {
+        bootstrap.Settings = {options.Resamples, options.Settings.Level, options.Simulation.Seed,
+                              options.Spearman};
+        task = "resample the data " + std::to_string(options.Resamples) + " times";
+        bootstrap = WithProgress(options.Resamples, streams, [&](const SimulationControl& control) {
+            return BootstrapEigenvalues(data.Data.Values, data.Data.StoredRows,
+                                        data.Data.Names.size(), bootstrap.Settings, control);
+        });
+        if (!bootstrap.FailureMessage.empty())
+            return BadData(streams, bootstrap.FailureMessage);
+        bounds = {bootstrap.Lower, bootstrap.Upper, bootstrap.StdDev, bootstrap.Separated};
+    }
+
     task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
-    RetentionAnalysis analysis =
-        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random.Values, options.Settings);
+    RetentionAnalysis analysis = AnalyseRetention(observed.Eigenvalues, observed.Subjects,
+                                                  random.Values, options.Settings, &bounds);
+    simulationWarnings.insert(simulationWarnings.begin(), data.Warnings.begin(),
+                              data.Warnings.end());
     analysis.Warnings.insert(analysis.Warnings.begin(), simulationWarnings.begin(),
                              simulationWarnings.end());
     if (!options.PlotFile.empty()) {
@@ -266,6 +289,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
     JsonExtras extras{options.Simulate ? &simulation : nullptr, &criteria};
     if (options.Permute)
         extras.Permutation = &simulation;
+    if (options.Settings.Method == IntervalMethod::Bootstrap)
+        extras.Bootstrap = &bootstrap.Settings;
     if (!options.DataFile.empty())
         extras.Data = &data.Data;
     if (printsOutput)

@@ -73,6 +73,11 @@ void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream&
     if (analysis.HasRandom)
         for (const std::string_view column : kRandomColumns)
             table.Text(column);
+    const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
+    if (bootstrap) {
+        table.Text("interval");
+        table.Text("note");
+    }
     table.EndRow();
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
         const ComponentResult& component = analysis.Components[i];
@@ -87,6 +92,10 @@ void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream&
             // Upper case: the spelling that R's read.csv and pandas both read as logical.
             component.OverlapsNext ? table.Text(*component.OverlapsNext ? "TRUE" : "FALSE")
                                    : table.Empty();
+        }
+        if (bootstrap) {
+            table.Text(component.Bootstrapped ? "bootstrap" : "asymptotic");
+            component.NotSeparated ? table.Text(kNotSeparated) : table.Empty();
         }
         table.EndRow();
         output.Written();

@@ -2,16 +2,74 @@
 #include "data/correlation.h"
 
 #include "engine/entries.h"
+#include "engine/number_format.h"
+#include "simulation/ranks.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace tarvodex::data {
 
+namespace {
+
+double PearsonOf(const std::vector<double>& x, const std::vector<double>& y) {
+    const auto n = static_cast<double>(x.size());
+    const double meanX = std::accumulate(x.begin(), x.end(), 0.0) / n;
+    const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / n;
+    double xy = 0.0;
+    double xx = 0.0;
+    double yy = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xy += (x[i] - meanX) * (y[i] - meanY);
+        xx += (x[i] - meanX) * (x[i] - meanX);
+        yy += (y[i] - meanY) * (y[i] - meanY);
+    }
+    return xy / std::sqrt(xx * yy);
+}
+
+// Each pair of variables over the rows they share (ranked within those rows for Spearman's).
+std::vector<double> PairwiseCorrelationMatrix(const DataSet& data) {
+    const std::size_t n = data.StoredRows;
+    const std::size_t p = data.Names.size();
+    std::vector<double> matrix(p * p, 1.0);
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<std::size_t> order;
+    std::vector<double> ranks;
+    for (std::size_t a = 0; a < p; ++a) {
+        for (std::size_t b = a + 1; b < p; ++b) {
+            const double* columnA = data.Values.data() + a * n;
+            const double* columnB = data.Values.data() + b * n;
+            x.clear();
+            y.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!std::isnan(columnA[i]) && !std::isnan(columnB[i])) {
+                    x.push_back(columnA[i]);
+                    y.push_back(columnB[i]);
+                }
+            }
+            if (data.Spearman) {
+                RankInPlace(x.data(), x.size(), order, ranks);
+                RankInPlace(y.data(), y.size(), order, ranks);
+            }
+            // A variable constant over the shared rows alone leaves that correlation undefined;
+            // zero keeps the matrix finite, and the warning below names the fault.
+            const double r = PearsonOf(x, y);
+            matrix[a * p + b] = matrix[b * p + a] = std::isfinite(r) ? r : 0.0;
+        }
+    }
+    return matrix;
+}
+
+} // namespace
+
 std::vector<double> CorrelationMatrix(const DataSet& data) {
-    const auto n = static_cast<Eigen::Index>(data.Rows);
+    if (data.Pairwise)
+        return PairwiseCorrelationMatrix(data);
+    const auto n = static_cast<Eigen::Index>(data.StoredRows);
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     const Eigen::Map<const Eigen::MatrixXd> values(data.Values.data(), n, p);
     // Centred and scaled to unit length, the columns' cross products are the correlations.
@@ -24,27 +82,13 @@ std::vector<double> CorrelationMatrix(const DataSet& data) {
 }
 
 void RankTransform(DataSet& data) {
-    const std::size_t n = data.Rows;
-    std::vector<std::size_t> order(n);
-    for (std::size_t j = 0; j < data.Names.size(); ++j) {
-        double* column = data.Values.data() + j * n;
-        for (std::size_t i = 0; i < n; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [column](std::size_t a, std::size_t b) { return column[a] < column[b]; });
-        std::vector<double> ranks(n);
-        for (std::size_t start = 0; start < n;) {
-            std::size_t end = start + 1;
-            while (end < n && column[order[end]] == column[order[start]])
-                ++end;
-            const double rank =
-                (static_cast<double>(start + end) + 1.0) / 2.0; // mean of start+1..end
-            for (std::size_t k = start; k < end; ++k)
-                ranks[order[k]] = rank;
-            start = end;
-        }
-        std::copy(ranks.begin(), ranks.end(), column);
-    }
+    data.Spearman = true;
+    if (data.Pairwise)
+        return;
+    std::vector<std::size_t> order;
+    std::vector<double> ranks;
+    for (std::size_t j = 0; j < data.Names.size(); ++j)
+        RankInPlace(data.Values.data() + j * data.StoredRows, data.StoredRows, order, ranks);
 }
 
 std::vector<double> SymmetricMatrixEigenvalues(const std::vector<double>& matrix, std::size_t p) {
@@ -60,12 +104,23 @@ std::vector<double> SymmetricMatrixEigenvalues(const std::vector<double>& matrix
 DataEigenvalues EigenvaluesOf(const DataSet& data) {
     DataEigenvalues result;
     result.Correlation = CorrelationMatrix(data);
-    for (const double value : SymmetricMatrixEigenvalues(result.Correlation, data.Names.size())) {
+    const std::vector<double> all =
+        SymmetricMatrixEigenvalues(result.Correlation, data.Names.size());
+    for (const double value : all) {
         if (value >= kSmallestEigenvalue)
             result.Accepted.push_back(value);
         else
             ++result.LeftOut;
     }
+    // Rounding leaves a listwise matrix's smallest eigenvalues a little either side of zero; a
+    // pairwise matrix can be truly indefinite, since its correlations come from different rows.
+    if (data.Pairwise && !all.empty() && all.back() < -1e-10 * static_cast<double>(all.size()))
+        result.Warnings.push_back(
+            "The pairwise correlation matrix is not positive semi-definite: its smallest "
+            "eigenvalue is " +
+            (all.back() > -0.00005 ? FormatShortest(all.back()) : FormatPlain(all.back())) +
+            ", because its correlations come from different rows. Its eigenvalues are not those "
+            "of any data set; listwise deletion avoids this.");
     return result;
 }
 

@@ -61,6 +61,39 @@ void WarnAboutNegativeBounds(std::vector<std::string>& warnings,
                            std::to_string(first) + advice);
 }
 
+// Separated components take the bootstrap's interval; the others keep the asymptotic one.
+void UseBootstrap(RetentionAnalysis& analysis, const BootstrapBounds* bootstrap) {
+    std::vector<std::size_t> unreliable;
+    for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
+        ComponentResult& component = analysis.Components[i];
+        if (bootstrap != nullptr && i < bootstrap->Separated.size() && bootstrap->Separated[i]) {
+            component.Interval = {component.Interval.Eigenvalue, bootstrap->StdError[i],
+                                  bootstrap->Lower[i], bootstrap->Upper[i]};
+            component.Bootstrapped = true;
+        } else {
+            component.NotSeparated = true;
+            unreliable.push_back(i + 1);
+        }
+    }
+    if (unreliable.empty())
+        return;
+    const bool run = unreliable.back() - unreliable.front() + 1 == unreliable.size();
+    std::string numbers = std::to_string(unreliable.front());
+    if (run && unreliable.size() > 2)
+        numbers += " to " + std::to_string(unreliable.back());
+    else
+        for (std::size_t k = 1; k < unreliable.size(); ++k)
+            numbers +=
+                (k + 1 == unreliable.size() ? " and " : ", ") + std::to_string(unreliable[k]);
+    const std::string which = (unreliable.size() == 1 ? "Component " : "Components ") + numbers +
+                              (unreliable.size() == 1 ? " is" : " are");
+    analysis.Warnings.push_back(
+        which + " not separated from " +
+        (unreliable.size() == 1 ? "its neighbours" : "their neighbours") +
+        ": the bootstrap is unreliable for eigenvalues that are close together, so " +
+        (unreliable.size() == 1 ? "it keeps" : "they keep") + " the asymptotic interval.");
+}
+
 } // namespace
 
 bool IsLevelInRange(double level) {
@@ -80,7 +113,15 @@ double DivisorFor(std::int64_t subjects, DivisorChoice divisor) {
 }
 
 std::string_view MethodName(IntervalMethod method) {
-    return method == IntervalMethod::Asymptotic ? "asymptotic" : "log";
+    switch (method) {
+    case IntervalMethod::Log:
+        return "log";
+    case IntervalMethod::Bootstrap:
+        return "bootstrap";
+    case IntervalMethod::Asymptotic:
+        break;
+    }
+    return "asymptotic";
 }
 
 std::string_view DivisorName(DivisorChoice divisor) {
@@ -103,7 +144,8 @@ std::string_view StatusName(RetentionStatus status) {
 
 RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int64_t subjects,
                                    const std::vector<double>& random,
-                                   const IntervalSettings& settings) {
+                                   const IntervalSettings& settings,
+                                   const BootstrapBounds* bootstrap) {
     RetentionAnalysis analysis;
     analysis.Subjects = subjects;
     analysis.Settings = settings;
@@ -112,13 +154,15 @@ RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int
     analysis.HasRandom = !random.empty();
 
     using IntervalFunction = IntervalRow (*)(double, double, double);
-    const IntervalFunction interval = settings.Method == IntervalMethod::Asymptotic
-                                          ? IntervalFunction{ComputeInterval}
-                                          : IntervalFunction{ComputeLogInterval};
+    const IntervalFunction interval = settings.Method == IntervalMethod::Log
+                                          ? IntervalFunction{ComputeLogInterval}
+                                          : IntervalFunction{ComputeInterval};
     auto& components = analysis.Components;
     components.resize(observed.size());
     for (std::size_t i = 0; i < observed.size(); ++i)
         components[i].Interval = interval(observed[i], analysis.Divisor, analysis.Z);
+    if (settings.Method == IntervalMethod::Bootstrap)
+        UseBootstrap(analysis, bootstrap);
 
     const std::size_t compared = std::min(observed.size(), random.size());
     bool leadingRetain = true;

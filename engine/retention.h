@@ -17,6 +17,7 @@ namespace tarvodex {
 enum class IntervalMethod {
     Asymptotic, // λ ± z·SE, the report's interval
     Log,        // λ·exp(∓z·sqrt(2/d)), never negative
+    Bootstrap,  // percentiles of resampled data's eigenvalues, where they stand apart
 };
 
 enum class DivisorChoice {
@@ -40,7 +41,7 @@ double ZForLevel(double level);
 bool IsLevelInRange(double level);
 double DivisorFor(std::int64_t subjects, DivisorChoice divisor);
 
-std::string_view MethodName(IntervalMethod method);  // "asymptotic" or "log"
+std::string_view MethodName(IntervalMethod method);  // "asymptotic", "log" or "bootstrap"
 std::string_view DivisorName(DivisorChoice divisor); // "n" or "n-1"
 
 enum class RetentionStatus {
@@ -52,8 +53,23 @@ enum class RetentionStatus {
 
 std::string_view StatusName(RetentionStatus status); // "retain", "uncertain", "drop" or ""
 
+// A bootstrap's percentile intervals and standard errors, per component from 1, and whether each
+// component's resampled values stand apart from its neighbours'.
+struct BootstrapBounds {
+    std::vector<double> Lower;
+    std::vector<double> Upper;
+    std::vector<double> StdError;
+    std::vector<bool> Separated;
+};
+
+// What the bootstrap method marks a component whose interval it cannot trust.
+inline constexpr std::string_view kNotSeparated = "not separated: bootstrap interval unreliable";
+
 struct ComponentResult {
     IntervalRow Interval;
+    // The bootstrap method only: the interval is the bootstrap's, or (not separated) asymptotic.
+    bool Bootstrapped = false;
+    bool NotSeparated = false;
     std::optional<double> Random; // absent past the end of the random list
     RetentionStatus Status = RetentionStatus::None;
     std::optional<bool> OverlapsNext; // absent for the last component
@@ -75,8 +91,11 @@ struct RetentionAnalysis {
 
 // Expects what the Calculate checks accept: subjects >= 4 and every observed eigenvalue >= 0.0001
 // with a finite interval; `random` is empty when there is no random list; the level in range.
+// The bootstrap method takes `bootstrap`: separated components get its interval, the others (and
+// every component without one) the asymptotic interval at the same level and divisor.
 RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int64_t subjects,
                                    const std::vector<double>& random,
-                                   const IntervalSettings& settings = {});
+                                   const IntervalSettings& settings = {},
+                                   const BootstrapBounds* bootstrap = nullptr);
 
 } // namespace tarvodex

@@ -103,18 +103,6 @@ std::string Ordinal(double percentile) {
     return number + suffix;
 }
 
-// 1,000 and 100,000: counts as a reader writes them.
-std::string WithThousands(std::size_t count) {
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 } // namespace
 
 void Summarise(const SimulationSettings& settings, const std::vector<double>& all,
@@ -223,6 +211,17 @@ SimulationResult SimulateParallelAnalysis(const SimulationSettings& settings,
             ": their last " + std::to_string(p - freedom) + " eigenvalue" +
             (p - freedom == 1 ? " is" : "s are") + " zero.");
     return result;
+}
+
+std::string WithThousands(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 std::string DescribeSimulation(const SimulationSettings& settings) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,16 +18,12 @@ void Summarise(const SimulationSettings& settings, const std::vector<double>& al
                SimulationResult& result);
 
 // `makeWorkspace()` gives each thread its own work space; `replicate(workspace, r, out)` writes
-// replication r's p eigenvalues, non-increasing, to `out`.
+// replication r's p eigenvalues, non-increasing, to `out`. Returns every replication's
+// eigenvalues, one row of p each (O(R·p) memory), or nothing when cancelled.
 template <typename MakeWorkspace, typename Replicate>
-SimulationResult RunReplications(const SimulationSettings& settings,
-                                 const SimulationControl& control, MakeWorkspace makeWorkspace,
-                                 Replicate replicate) {
-    SimulationResult result;
-    result.Settings = settings;
-    const std::size_t p = settings.Variables;
-    const std::size_t replications = settings.Replications;
-    // The replications' eigenvalues, one row each: O(R·p) memory.
+std::optional<std::vector<double>>
+RunEachReplication(std::size_t replications, std::size_t p, const SimulationControl& control,
+                   MakeWorkspace makeWorkspace, Replicate replicate) {
     std::vector<double> all(replications * p);
     std::atomic<std::size_t> next{0};
     const auto cancelled = [&control] {
@@ -41,19 +38,34 @@ SimulationResult RunReplications(const SimulationSettings& settings,
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::clamp(control.Threads == 0 ? cores : control.Threads, 1u,
-                                        static_cast<unsigned>(replications));
+    const unsigned threads =
+        std::clamp(control.Threads == 0 ? cores : control.Threads, 1u,
+                   static_cast<unsigned>(std::max<std::size_t>(1, replications)));
     {
         std::vector<std::jthread> helpers;
         for (unsigned t = 1; t < threads; ++t)
             helpers.emplace_back(work);
         work();
     }
-    if (cancelled()) {
+    if (cancelled())
+        return std::nullopt;
+    return all;
+}
+
+// A parallel analysis: the replications as above, summarised per component.
+template <typename MakeWorkspace, typename Replicate>
+SimulationResult RunReplications(const SimulationSettings& settings,
+                                 const SimulationControl& control, MakeWorkspace makeWorkspace,
+                                 Replicate replicate) {
+    SimulationResult result;
+    result.Settings = settings;
+    const auto all = RunEachReplication(settings.Replications, settings.Variables, control,
+                                        std::move(makeWorkspace), std::move(replicate));
+    if (!all) {
         result.Cancelled = true;
         return result;
     }
-    Summarise(settings, all, result);
+    Summarise(settings, *all, result);
     return result;
 }
 

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A data file's columns as read, before any choice: every variable's values (NaN where missing),
+// whether it holds text, its label. Each file format fills one; choosing the variables and
+// dropping incomplete rows is the same for all of them.
+#pragma once
+
+#include "data/data_set.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvodex::data {
+
+struct RawColumns {
+    std::vector<std::string> Names;
+    std::vector<std::string> Labels;          // a variable's label, or empty
+    std::vector<std::vector<double>> Columns; // NaN where missing; emptied for text
+    std::vector<bool> Text;                   // holds text, not numbers
+    std::string Format;                       // "comma-separated", "SPSS" …
+    char Separator = 0;                       // the delimited formats' only
+    std::string FailureMessage;               // empty on success
+};
+
+// The variables `options` choose (by default every numeric one but a row number), their rows by
+// the missing-data handling chosen, and every reason they cannot be analysed.
+DataSet SelectVariables(const RawColumns& raw, const DataOptions& options);
+
+// The columns of a CSV or TSV text.
+RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options);
+
+// The columns of the file at `path`: a statistics package's file by its ending, else delimited
+// text. Refuses a folder or a file that cannot be opened.
+RawColumns ReadColumnsFromFile(const std::string& path, const DataOptions& options);
+
+// "“name”" in curly quotation marks, as the messages quote a variable.
+std::string Quoted(std::string_view text);
+
+} // namespace tarvodex::data

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/statistical_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+
+#ifdef TARVODEX_HAVE_READSTAT
+#include <readstat.h>
+#endif
+
+namespace tarvodex::data {
+
+namespace {
+
+struct Ending {
+    std::string_view Suffix;
+    std::string_view Format;
+};
+
+constexpr std::array kEndings = {
+    Ending{".sav", "SPSS"},  Ending{".zsav", "SPSS"},    Ending{".por", "SPSS portable"},
+    Ending{".dta", "Stata"}, Ending{".sas7bdat", "SAS"}, Ending{".xpt", "SAS transport"},
+};
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+RawColumns Failure(std::string message) {
+    RawColumns raw;
+    raw.FailureMessage = std::move(message);
+    return raw;
+}
+
+#ifdef TARVODEX_HAVE_READSTAT
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+int OnMetadata(readstat_metadata_t* metadata, void* context) {
+    auto& raw = *static_cast<RawColumns*>(context);
+    const int rows = readstat_get_row_count(metadata);
+    raw.Columns.resize(static_cast<std::size_t>(std::max(0, readstat_get_var_count(metadata))));
+    if (rows > 0)
+        for (auto& column : raw.Columns)
+            column.reserve(static_cast<std::size_t>(rows));
+    return READSTAT_HANDLER_OK;
+}
+
+int OnVariable(int index, readstat_variable_t* variable, const char*, void* context) {
+    auto& raw = *static_cast<RawColumns*>(context);
+    const auto j = static_cast<std::size_t>(index);
+    if (raw.Names.size() <= j) {
+        raw.Names.resize(j + 1);
+        raw.Labels.resize(j + 1);
+        raw.Text.resize(j + 1);
+        raw.Columns.resize(std::max(raw.Columns.size(), j + 1));
+    }
+    raw.Names[j] = readstat_variable_get_name(variable);
+    const char* label = readstat_variable_get_label(variable);
+    raw.Labels[j] = label != nullptr ? label : "";
+    raw.Text[j] = readstat_variable_get_type(variable) == READSTAT_TYPE_STRING;
+    if (raw.Text[j]) {
+        std::vector<double>().swap(raw.Columns[j]);
+        return READSTAT_HANDLER_SKIP_VARIABLE;
+    }
+    return READSTAT_HANDLER_OK;
+}
+
+// Values arrive row after row, so each column grows in row order. User-defined missing values
+// (SPSS) and tagged ones (Stata's .a to .z, SAS's special missing) count as missing.
+int OnValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) {
+    auto& raw = *static_cast<RawColumns*>(context);
+    const auto j = static_cast<std::size_t>(readstat_variable_get_index(variable));
+    raw.Columns[j].push_back(
+        readstat_value_is_missing(value, variable) ? kMissing : readstat_double_value(value));
+    return READSTAT_HANDLER_OK;
+}
+
+using Parse = readstat_error_t (*)(readstat_parser_t*, const char*, void*);
+
+Parse ParserFor(std::string_view suffix) {
+    if (suffix == ".sav" || suffix == ".zsav")
+        return readstat_parse_sav;
+    if (suffix == ".por")
+        return readstat_parse_por;
+    if (suffix == ".dta")
+        return readstat_parse_dta;
+    if (suffix == ".sas7bdat")
+        return readstat_parse_sas7bdat;
+    return readstat_parse_xport;
+}
+
+#endif
+
+const Ending* EndingOf(std::string_view path) {
+    const std::string lower = LowerCase(path);
+    for (const Ending& ending : kEndings)
+        if (lower.ends_with(ending.Suffix))
+            return &ending;
+    return nullptr;
+}
+
+} // namespace
+
+std::string StatisticalFormat(std::string_view path) {
+    const Ending* ending = EndingOf(path);
+    return ending != nullptr ? std::string(ending->Format) : std::string();
+}
+
+bool ReadsStatisticalFiles() {
+#ifdef TARVODEX_HAVE_READSTAT
+    return true;
+#else
+    return false;
+#endif
+}
+
+RawColumns ReadStatisticalFile(const std::string& path) {
+    const Ending* ending = EndingOf(path);
+    const std::string format(ending->Format);
+#ifdef TARVODEX_HAVE_READSTAT
+    RawColumns raw;
+    raw.Format = format;
+    readstat_parser_t* parser = readstat_parser_init();
+    readstat_set_metadata_handler(parser, OnMetadata);
+    readstat_set_variable_handler(parser, OnVariable);
+    readstat_set_value_handler(parser, OnValue);
+    const readstat_error_t error = ParserFor(ending->Suffix)(parser, path.c_str(), &raw);
+    readstat_parser_free(parser);
+    if (error == READSTAT_ERROR_OPEN)
+        return Failure("Could not read the file \"" + path + "\".");
+    if (error != READSTAT_OK)
+        return Failure("\"" + path + "\" is not a readable " + format + " data file (" +
+                       readstat_error_message(error) + ").");
+    if (raw.Names.empty())
+        return Failure("The file is empty.");
+    return raw;
+#else
+    return Failure("This build of Tarvodex reads CSV and TSV files only, not " + format +
+                   " files. Save the data as CSV and open that file.");
+#endif
+}
+
+} // namespace tarvodex::data

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files of the statistics packages, read through ReadStat: SPSS (.sav, .zsav, .por), Stata (.dta)
+// and SAS (.sas7bdat, .xpt). SPSS's user-defined missing values and Stata's and SAS's missing
+// codes count as missing; variable labels are kept. A build without ReadStat (the Windows one)
+// says so for these endings.
+#pragma once
+
+#include "data/raw_columns.h"
+
+#include <string>
+#include <string_view>
+
+namespace tarvodex::data {
+
+// "SPSS", "Stata" …, by the file's ending (any case); empty when it is none of these.
+std::string StatisticalFormat(std::string_view path);
+
+// Expects a path whose StatisticalFormat is not empty.
+RawColumns ReadStatisticalFile(const std::string& path);
+
+// True when this build reads the statistics packages' files.
+bool ReadsStatisticalFiles();
+
+} // namespace tarvodex::data

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "simulation/bootstrap.h"
+
+#include "engine/number_format.h"
+#include "simulation/ranks.h"
+#include "simulation/replication_stream.h"
+#include "simulation/replications.h"
+#include "simulation/symmetric_eigenvalues.h"
+
+#include <Eigen/Dense>
+#include <boost/random/uniform_int_distribution.hpp>
+
+namespace tarvodex {
+
+namespace {
+
+using Matrix = Eigen::MatrixXd;
+
+// A resample whose variable has one value has no correlation matrix; it is drawn again from the
+// same stream, so the results stay reproducible. Past this many tries the data are too few.
+constexpr int kMostDraws = 100;
+
+struct Workspace {
+    Matrix Resample;
+    Matrix Product;
+    SymmetricEigenvalues Eigenvalues;
+    std::vector<std::size_t> Order;
+    std::vector<double> Ranks;
+    std::size_t Redrawn = 0;
+    bool Failed = false;
+};
+
+bool HasConstantColumn(const Matrix& columns) {
+    for (Eigen::Index j = 0; j < columns.cols(); ++j)
+        if (columns.col(j).minCoeff() == columns.col(j).maxCoeff())
+            return true;
+    return false;
+}
+
+// Draws the rows of replication `replication`'s resample into `work.Resample`.
+bool DrawResample(const Eigen::Map<const Matrix>& data, const BootstrapSettings& settings,
+                  std::size_t replication, Workspace& work) {
+    auto engine = ReplicationStream(settings.Seed, replication);
+    const Eigen::Index n = data.rows();
+    boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
+    for (int attempt = 0; attempt < kMostDraws; ++attempt) {
+        for (Eigen::Index i = 0; i < n; ++i)
+            work.Resample.row(i) = data.row(pick(engine));
+        if (!HasConstantColumn(work.Resample))
+            return true;
+        ++work.Redrawn;
+    }
+    return false;
+}
+
+} // namespace
+
+BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::size_t rows,
+                                     std::size_t p, const BootstrapSettings& settings,
+                                     const SimulationControl& control) {
+    BootstrapResult result;
+    result.Settings = settings;
+    const Eigen::Map<const Matrix> data(values.data(), static_cast<Eigen::Index>(rows),
+                                        static_cast<Eigen::Index>(p));
+    std::atomic<std::size_t> redrawn{0};
+    std::atomic<bool> failed{false};
+    const auto size = static_cast<Eigen::Index>(p);
+    auto all = RunEachReplication(
+        settings.Resamples, p, control,
+        [&] {
+            return Workspace{
+                Matrix(data.rows(), size), Matrix(), SymmetricEigenvalues(p), {}, {}, 0, false};
+        },
+        [&](Workspace& work, std::size_t r, double* eigenvalues) {
+            if (!DrawResample(data, settings, r, work)) {
+                failed = true;
+                std::fill(eigenvalues, eigenvalues + p, 0.0);
+                return;
+            }
+            redrawn += std::exchange(work.Redrawn, 0);
+            if (settings.Ranks)
+                for (Eigen::Index j = 0; j < size; ++j)
+                    RankInPlace(work.Resample.col(j).data(), rows, work.Order, work.Ranks);
+            // Centred and scaled to unit length, the columns' cross products are correlations.
+            work.Resample = work.Resample.rowwise() - work.Resample.colwise().mean();
+            work.Resample.array().rowwise() /= work.Resample.colwise().norm().array();
+            work.Product.setZero(size, size);
+            work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Resample.transpose());
+            const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);
+            for (Eigen::Index i = 0; i < size; ++i)
+                eigenvalues[i] = ascending(size - 1 - i);
+        });
+    if (!all) {
+        result.Cancelled = true;
+        return result;
+    }
+    if (failed) {
+        result.FailureMessage = "Nearly every bootstrap resample has a variable with a single "
+                                "value: there are too few distinct rows to resample.";
+        return result;
+    }
+    result.Redrawn = redrawn;
+    const std::size_t count = settings.Resamples;
+    const double tail = (100.0 - settings.Level) / 200.0;
+    std::vector<double> column(count);
+    for (std::size_t k = 0; k < p; ++k) {
+        double sum = 0.0;
+        for (std::size_t r = 0; r < count; ++r) {
+            column[r] = (*all)[r * p + k];
+            sum += column[r];
+        }
+        const double mean = sum / static_cast<double>(count);
+        double squares = 0.0;
+        for (const double value : column)
+            squares += (value - mean) * (value - mean);
+        std::sort(column.begin(), column.end());
+        result.Lower.push_back(QuantileType7(column, tail));
+        result.Upper.push_back(QuantileType7(column, 1.0 - tail));
+        result.StdDev.push_back(std::sqrt(squares / static_cast<double>(count - 1)));
+    }
+    for (std::size_t k = 0; k < p; ++k) {
+        const bool apartFromBefore = k == 0 || result.Upper[k] < result.Lower[k - 1];
+        const bool apartFromAfter = k + 1 == p || result.Lower[k] > result.Upper[k + 1];
+        result.Separated.push_back(apartFromBefore && apartFromAfter);
+    }
+    return result;
+}
+
+std::string DescribeBootstrap(const BootstrapSettings& settings) {
+    return FormatShortest(settings.Level) + "% percentile interval of " +
+           WithThousands(settings.Resamples) + " bootstrap resamples, seed " +
+           std::to_string(settings.Seed);
+}
+
+} // namespace tarvodex
