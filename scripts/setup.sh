@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev libgtest-dev libbenchmark-dev
-                libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev libopenblas-dev liblapacke-dev
+                libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev libopenblas-dev liblapacke-dev libreadstat-dev
                 fonts-dejavu-core fonts-liberation)
 windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev
                   g++-mingw-w64-x86-64 wine

@@ -68,13 +68,30 @@ def main():
     check("permutation settings", permuted[0]["permutation"]["seed"] == 5 and
           permuted[0]["data"]["rows_used"] == 197)
 
+    # Bootstrap intervals with a permutation parallel analysis: the bounds of the stored run to
+    # 1e-12, which interval each component has and why exactly.
+    booted = json.loads(run("--data", str(survey), "--permute", "--replications", "100",
+                            "--interval", "bootstrap", "--resamples", "200", "--seed", "3", "--level", "90",
+                            "--format", "json"))
+    stored_boot = json.loads((reference / "bootstrap_permuted_survey.json").read_text())
+    check("bootstrap settings", booted["bootstrap"] == stored_boot["bootstrap"])
+    check("bootstrap warnings", booted["warnings"] == stored_boot["warnings"])
+    for got, wanted in zip(booted["components"], stored_boot["components"]):
+        for key in ("status", "interval", "note"):
+            check(f"bootstrap {key} {got['component']}", got[key] == wanted[key])
+        for key in ("se", "lower", "upper", "random"):
+            check(f"bootstrap {key} {got['component']}", close(got[key], wanted[key]))
+    check("two bootstrap intervals", [c["interval"] for c in booted["components"]][:3] ==
+          ["bootstrap", "bootstrap", "asymptotic"])
+
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))
     check("the rank warning goes into the JSON", few["warnings"][0] ==
           "With 6 subjects and 9 variables the random correlation matrices have rank 5: their "
           "last 4 eigenvalues are zero.")
 
-    passed = 1 + len(rows) * 3 + 8 + 2 * len(want["components"]) - len(failures)
+    passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
+              7 * len(stored_boot["components"]) - len(failures))
     for failure in failures:
         print("FAILED", failure)
     print(f"simulation ({'byte-identical' if byte_identical else 'within 1e-12'}): "

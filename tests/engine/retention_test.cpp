@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/calculate.h"
+#include "engine/intervals.h"
 #include "engine/number_format.h"
 #include "engine/retention.h"
 
@@ -198,6 +199,36 @@ TEST(RetentionTest, WarnsInPlainSentences) {
                   "larger than random eigenvalue 1.",
                   "There are 4 observed and 3 random eigenvalues: they are compared up to "
                   "component 3."}));
+}
+
+// The bootstrap method: separated components take the bootstrap's bounds and SE; the others, and
+// any past the bootstrap's end, keep the asymptotic interval and are marked, with one warning.
+TEST(RetentionTest, BootstrapIntervalsOnlyWhereSeparated) {
+    const std::vector<double> observed = {3.0, 1.2, 1.1, 0.7};
+    const BootstrapBounds bounds{
+        {2.6, 1.0, 0.9}, {3.5, 1.3, 1.2}, {0.2, 0.1, 0.1}, {true, false, false}};
+    IntervalSettings settings;
+    settings.Method = IntervalMethod::Bootstrap;
+    const RetentionAnalysis analysis = AnalyseRetention(observed, 100, {}, settings, &bounds);
+    const IntervalRow first = analysis.Components[0].Interval;
+    EXPECT_EQ(first.Eigenvalue, 3.0);
+    EXPECT_EQ(first.StdError, 0.2);
+    EXPECT_EQ(first.Lower, 2.6);
+    EXPECT_EQ(first.Upper, 3.5);
+    EXPECT_TRUE(analysis.Components[0].Bootstrapped);
+    EXPECT_FALSE(analysis.Components[0].NotSeparated);
+    for (std::size_t i = 1; i < 4; ++i) {
+        const IntervalRow expected = ComputeInterval(observed[i], 100);
+        EXPECT_EQ(analysis.Components[i].Interval.Lower, expected.Lower) << i;
+        EXPECT_EQ(analysis.Components[i].Interval.Upper, expected.Upper) << i;
+        EXPECT_TRUE(analysis.Components[i].NotSeparated) << i;
+    }
+    EXPECT_EQ(analysis.Warnings,
+              (std::vector<std::string>{
+                  "Components 2 to 4 are not separated from their neighbours: the bootstrap is "
+                  "unreliable for eigenvalues that are close together, so they keep the asymptotic "
+                  "interval."}));
+    EXPECT_EQ(MethodName(analysis.Settings.Method), "bootstrap");
 }
 
 } // namespace

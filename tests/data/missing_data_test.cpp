@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pairwise deletion: each correlation from the rows its two variables share, N the fewest such
+// rows, and a warning when the matrix so assembled is not positive semi-definite.
+#include "data/correlation.h"
+#include "data/data_set.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace tarvodex::data {
+namespace {
+
+DataSet ReadPairwise(const std::string& text) {
+    std::istringstream in(text);
+    DataOptions options;
+    options.Missing = MissingData::Pairwise;
+    return ReadDelimitedData(in, options);
+}
+
+// x and y agree perfectly in rows 1–4, y and z in rows 5–8, and x and z disagree perfectly in
+// rows 9–12: correlations 1, 1 and −1, which no data set can have together. The matrix's
+// eigenvalues are 2, 2 and −1.
+const char* const kContradiction = "x,y,z\n1,1,\n2,2,\n3,3,\n4,4,\n"
+                                   ",1,1\n,2,2\n,3,3\n,4,4\n"
+                                   "1,,4\n2,,3\n3,,2\n4,,1\n";
+
+TEST(MissingDataTest, PairwiseCorrelationsFromSharedRowsWarnWhenIndefinite) {
+    const DataSet data = ReadPairwise(kContradiction);
+    ASSERT_EQ(data.FailureMessage, "");
+    EXPECT_EQ(data.Rows, 4u);
+    EXPECT_EQ(data.RowsDropped, 12u);
+    EXPECT_EQ(DescribeDataSet(data),
+              "4 rows of 3 variables (comma-separated); pairwise deletion: N is the fewest rows "
+              "two variables share; 12 rows with missing values kept.");
+    const DataEigenvalues eigenvalues = EigenvaluesOf(data);
+    ASSERT_EQ(eigenvalues.Accepted.size(), 2u);
+    EXPECT_NEAR(eigenvalues.Accepted[0], 2.0, 1e-12);
+    EXPECT_NEAR(eigenvalues.Accepted[1], 2.0, 1e-12);
+    EXPECT_EQ(eigenvalues.LeftOut, 1u);
+    EXPECT_EQ(eigenvalues.Warnings,
+              (std::vector<std::string>{
+                  "The pairwise correlation matrix is not positive semi-definite: its smallest "
+                  "eigenvalue is -1.0000, because its correlations come from different rows. Its "
+                  "eigenvalues are not those of any data set; listwise deletion avoids this."}));
+
+    // Listwise deletion finds no complete row at all.
+    std::istringstream in(kContradiction);
+    EXPECT_EQ(ReadDelimitedData(in, {}).FailureMessage,
+              "There are 0 complete rows: at least 4 are needed.");
+}
+
+// A missing value in one variable costs only the pairs with that variable; with none missing,
+// pairwise and listwise agree to the last bit.
+TEST(MissingDataTest, PairwiseUsesEveryRowAPairHas) {
+    const std::string complete = "a,b,c\n6,2,3\n2,1,5\n3,4,4\n4,3,1\n5,6,2\n1,5,6\n";
+    std::istringstream in(complete);
+    const std::vector<double> listwise = CorrelationMatrix(ReadDelimitedData(in, {}));
+    const std::vector<double> pairwise = CorrelationMatrix(ReadPairwise(complete));
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_NEAR(pairwise[i], listwise[i], 1e-15);
+
+    const DataSet gap = ReadPairwise("a,b,c\n6,2,3\n2,1,5\n3,4,\n4,3,1\n5,6,2\n1,5,6\n");
+    ASSERT_EQ(gap.FailureMessage, "");
+    EXPECT_EQ(gap.Rows, 5u);
+    const std::vector<double> matrix = CorrelationMatrix(gap);
+    EXPECT_NEAR(matrix[1], listwise[1], 1e-15); // a with b: all six rows
+    EXPECT_NE(matrix[2], listwise[2]);          // a with c: five
+    EXPECT_TRUE(EigenvaluesOf(gap).Warnings.empty());
+}
+
+} // namespace
+} // namespace tarvodex::data
