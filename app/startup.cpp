@@ -84,6 +84,7 @@ void ApplicationAddMenuHandlers(Tarvodex* app) {
         OpenData();
         return false;
     });
+    InstallRecentDataMenu();
     SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
 }
 

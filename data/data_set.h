@@ -4,10 +4,12 @@
 // text columns and an obvious row number left out, and each step said in words.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvodex::data {
@@ -23,7 +25,10 @@ struct DataOptions {
     std::string MissingCode;          // besides empty, NA and "."
     std::vector<std::string> Columns; // by name; empty: every numeric one but a row number
     MissingData Missing = MissingData::Listwise;
+    const std::atomic<bool>* Cancel = nullptr; // stops the reading when set (from another thread)
 };
+
+inline constexpr std::string_view kReadingCancelled = "The reading was cancelled.";
 
 struct DataSet {
     std::vector<std::string> Names;  // the variables used, in file order

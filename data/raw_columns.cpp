@@ -179,7 +179,7 @@ RawColumns ReadColumnsFromFile(const std::string& path, const DataOptions& optio
         return RawFailure("Could not read the file \"" + path + "\".");
     if (!StatisticalFormat(path).empty()) {
         in.close();
-        return ReadStatisticalFile(path);
+        return ReadStatisticalFile(path, options.Cancel);
     }
     return ReadDelimitedColumns(in, options);
 }

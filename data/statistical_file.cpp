@@ -42,8 +42,14 @@ RawColumns Failure(std::string message) {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
+struct Reading {
+    RawColumns Raw;
+    const std::atomic<bool>* Cancel = nullptr;
+    bool Cancelled = false;
+};
+
 int OnMetadata(readstat_metadata_t* metadata, void* context) {
-    auto& raw = *static_cast<RawColumns*>(context);
+    auto& raw = static_cast<Reading*>(context)->Raw;
     const int rows = readstat_get_row_count(metadata);
     raw.Columns.resize(static_cast<std::size_t>(std::max(0, readstat_get_var_count(metadata))));
     if (rows > 0)
@@ -53,7 +59,7 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
 }
 
 int OnVariable(int index, readstat_variable_t* variable, const char*, void* context) {
-    auto& raw = *static_cast<RawColumns*>(context);
+    auto& raw = static_cast<Reading*>(context)->Raw;
     const auto j = static_cast<std::size_t>(index);
     if (raw.Names.size() <= j) {
         raw.Names.resize(j + 1);
@@ -74,8 +80,14 @@ int OnVariable(int index, readstat_variable_t* variable, const char*, void* cont
 
 // Values arrive row after row, so each column grows in row order. User-defined missing values
 // (SPSS) and tagged ones (Stata's .a to .z, SAS's special missing) count as missing.
-int OnValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) {
-    auto& raw = *static_cast<RawColumns*>(context);
+int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void* context) {
+    auto& reading = *static_cast<Reading*>(context);
+    auto& raw = reading.Raw;
+    if (row % 4096 == 0 && reading.Cancel != nullptr &&
+        reading.Cancel->load(std::memory_order_relaxed)) {
+        reading.Cancelled = true;
+        return READSTAT_HANDLER_ABORT;
+    }
     const auto j = static_cast<std::size_t>(readstat_variable_get_index(variable));
     raw.Columns[j].push_back(
         readstat_value_is_missing(value, variable) ? kMissing : readstat_double_value(value));
@@ -121,18 +133,22 @@ bool ReadsStatisticalFiles() {
 #endif
 }
 
-RawColumns ReadStatisticalFile(const std::string& path) {
+RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>* cancel) {
     const Ending* ending = EndingOf(path);
     const std::string format(ending->Format);
 #ifdef TARVODEX_HAVE_READSTAT
-    RawColumns raw;
-    raw.Format = format;
+    Reading reading;
+    reading.Raw.Format = format;
+    reading.Cancel = cancel;
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, OnMetadata);
     readstat_set_variable_handler(parser, OnVariable);
     readstat_set_value_handler(parser, OnValue);
-    const readstat_error_t error = ParserFor(ending->Suffix)(parser, path.c_str(), &raw);
+    const readstat_error_t error = ParserFor(ending->Suffix)(parser, path.c_str(), &reading);
     readstat_parser_free(parser);
+    if (reading.Cancelled)
+        return Failure(std::string(kReadingCancelled));
+    RawColumns& raw = reading.Raw;
     if (error == READSTAT_ERROR_OPEN)
         return Failure("Could not read the file \"" + path + "\".");
     if (error != READSTAT_OK)
@@ -140,8 +156,9 @@ RawColumns ReadStatisticalFile(const std::string& path) {
                        readstat_error_message(error) + ").");
     if (raw.Names.empty())
         return Failure("The file is empty.");
-    return raw;
+    return std::move(raw);
 #else
+    (void)cancel;
     return Failure("This build of Tarvodex reads CSV and TSV files only, not " + format +
                    " files. Save the data as CSV and open that file.");
 #endif

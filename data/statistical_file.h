@@ -7,6 +7,7 @@
 
 #include "data/raw_columns.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ namespace tarvodex::data {
 // "SPSS", "Stata" …, by the file's ending (any case); empty when it is none of these.
 std::string StatisticalFormat(std::string_view path);
 
-// Expects a path whose StatisticalFormat is not empty.
-RawColumns ReadStatisticalFile(const std::string& path);
+// Expects a path whose StatisticalFormat is not empty; `cancel`, when set, stops the reading.
+RawColumns ReadStatisticalFile(const std::string& path,
+                               const std::atomic<bool>* cancel = nullptr);
 
 // True when this build reads the statistics packages' files.
 bool ReadsStatisticalFiles();

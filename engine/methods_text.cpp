@@ -4,6 +4,8 @@
 #include "engine/counted.h"
 #include "engine/number_format.h"
 
+#include <vector>
+
 namespace tarvodex {
 
 namespace {
@@ -16,6 +18,45 @@ std::string Components(std::size_t count) {
     return Counted(count, "component", "components");
 }
 
+// "components 1 and 2", "components 1, 2 and 4", "component 1".
+std::string ComponentList(const std::vector<std::size_t>& numbers) {
+    std::string text = numbers.size() == 1 ? "component " : "components ";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
+                std::to_string(numbers[i]);
+    return text;
+}
+
+// The bootstrap's sentences: how the intervals were made, and which components kept the
+// asymptotic interval because their eigenvalues are not separated.
+std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras& extras,
+                          const std::string& divisor) {
+    std::vector<std::size_t> separated;
+    for (std::size_t i = 0; i < analysis.Components.size(); ++i)
+        if (analysis.Components[i].Bootstrapped)
+            separated.push_back(i + 1);
+    const double tail = (100.0 - analysis.Settings.Level) / 2.0;
+    std::string text =
+        "Confidence intervals for the eigenvalues were computed by the bootstrap: " +
+        std::to_string(extras.BootstrapResamples) +
+        " resamples of the N = " + std::to_string(analysis.Subjects) + " rows (seed " +
+        std::to_string(extras.BootstrapSeed) +
+        "), the eigenvalues of each resample's correlation matrix, and the " +
+        FormatShortest(tail) + "th and " + FormatShortest(100.0 - tail) +
+        "th percentiles of each eigenvalue's resampled values as its " +
+        FormatShortest(analysis.Settings.Level) +
+        "% interval (Efron & Tibshirani, 1993). The bootstrap is inconsistent for eigenvalues "
+        "that are equal or nearly so (Hall, Lee, Park, & Paul, 2009), so it was used only for "
+        "components whose resampled values did not overlap those of their neighbours (" +
+        (separated.empty() ? std::string("none") : ComponentList(separated)) +
+        "); the others kept the asymptotic interval \u03bb \u00b1 z\u00b7SE, SE = "
+        "\u221a(2\u03bb\u00b2/d) with d = " +
+        divisor + " and z = " + ZText(analysis.Z) + " (Anderson, 1963).";
+    return text;
+}
+
 } // namespace
 
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,
@@ -23,21 +64,27 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     const bool log = analysis.Settings.Method == IntervalMethod::Log;
     const bool lessOne = analysis.Settings.Divisor == DivisorChoice::SubjectsLessOne;
     const std::string divisor = lessOne ? "N \u2212 1" : "N";
-    std::string text =
-        "Confidence intervals for the eigenvalues were computed from their asymptotic "
-        "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
-        divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
-        FormatShortest(analysis.Settings.Level) + "% intervals ";
-    text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
-                : "\u03bb \u00b1 z\u00b7SE";
-    text += ", with z = " + ZText(analysis.Z) + " (Anderson, 1963).";
+    const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
+    std::string text;
+    if (bootstrap) {
+        text = BootstrapText(analysis, extras, divisor);
+    } else {
+        text = "Confidence intervals for the eigenvalues were computed from their asymptotic "
+               "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
+               divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
+               FormatShortest(analysis.Settings.Level) + "% intervals ";
+        text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
+                    : "\u03bb \u00b1 z\u00b7SE";
+        text += ", with z = " + ZText(analysis.Z) + " (Anderson, 1963).";
+    }
     if (analysis.HasRandom) {
         const std::string source =
             randomSource.empty() ? std::string("parallel analysis") : std::string(randomSource);
         text += " Each observed eigenvalue was compared with the random eigenvalue of the same "
                 "rank from " +
                 source + " (Horn, 1965" +
-                std::string(extras.CitesGlorfeld ? "; Glorfeld, 1995" : "") +
+                std::string(extras.CitesBuja ? "; Buja & Eyuboglu, 1992" : "") +
+                (extras.CitesGlorfeld ? "; Glorfeld, 1995" : "") +
                 (extras.CitesCrawford ? "; Crawford et al., 2010" : "") +
                 "); a component was retained when the random eigenvalue lay below the "
                 "whole interval of the observed one. By this rule " +
@@ -61,6 +108,13 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                 "Magis, Riopel, & Blais, 2013) retained " +
                 Components(criteria->OptimalCoordinates) + " and " +
                 Components(criteria->AccelerationFactor) + ".";
+        if (criteria->MapSquared && criteria->MapFourth)
+            text += " Velicer's minimum average partial test retained " +
+                    Components(*criteria->MapSquared) +
+                    " with squared partial correlations "
+                    "(Velicer, 1976) and " +
+                    Components(*criteria->MapFourth) +
+                    " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
     }
     text += "\n\nReferences\nAnderson, T. W. (1963). Asymptotic theory for principal component "
             "analysis. Annals of Mathematical Statistics, 34, 122\u2013148.";
@@ -70,21 +124,38 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     if (criteria != nullptr)
         text += "\nBraeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser criterion. "
                 "Psychological Methods, 22, 450\u2013466.";
+    if (analysis.HasRandom && extras.CitesBuja)
+        text += "\nBuja, A., & Eyuboglu, N. (1992). Remarks on parallel analysis. Multivariate "
+                "Behavioral Research, 27, 509\u2013540.";
     if (analysis.HasRandom && extras.CitesCrawford)
         text += "\nCrawford, A. V., Green, S. B., Levy, R., Lo, W.-J., Scott, L., Svetina, D., & "
                 "Thompson, M. S. (2010). Evaluation of parallel analysis methods for determining "
                 "the number of factors. Educational and Psychological Measurement, 70, "
                 "885\u2013901.";
+    if (bootstrap)
+        text += "\nEfron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
+                "York: Chapman & Hall.";
     if (analysis.HasRandom && extras.CitesGlorfeld)
         text += "\nGlorfeld, L. W. (1995). An improvement on Horn's parallel analysis methodology "
                 "for selecting the correct number of factors to retain. Educational and "
                 "Psychological Measurement, 55, 377\u2013393.";
+    if (bootstrap)
+        text += "\nHall, P., Lee, Y. K., Park, B. U., & Paul, D. (2009). Tie-respecting bootstrap "
+                "methods for estimating distributions of sets and functions of eigenvalues. "
+                "Bernoulli, 15, 380\u2013401.";
     text += "\nNorth, G. R., Bell, T. L., Cahalan, R. F., & Moeng, F. J. (1982). Sampling errors "
             "in the estimation of empirical orthogonal functions. Monthly Weather Review, 110, "
             "699\u2013706.";
     if (criteria != nullptr)
         text += "\nRa\u00eeche, G., Walls, T. A., Magis, D., Riopel, M., & Blais, J.-G. (2013). "
                 "Non-graphical solutions for Cattell's scree test. Methodology, 9, 23\u201329.";
+    if (criteria != nullptr && criteria->MapSquared)
+        text += "\nVelicer, W. F. (1976). Determining the number of components from the matrix of "
+                "partial correlations. Psychometrika, 41, 321\u2013327.\nVelicer, W. F., Eaton, "
+                "C. A., & Fava, J. L. (2000). Construct explication through factor or component "
+                "analysis: A review and evaluation of alternative procedures for determining the "
+                "number of factors or components. In R. D. Goffin & E. Helmes (Eds.), Problems "
+                "and solutions in human assessment (pp. 41\u201371). Boston: Kluwer.";
     return text + "\n";
 }
 

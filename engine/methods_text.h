@@ -6,6 +6,7 @@
 #include "engine/criteria.h"
 #include "engine/retention.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,14 @@ namespace tarvodex {
 // analysis, 95th percentile of 1000 random data sets"); empty: "parallel analysis".
 // What a simulated parallel analysis adds: its percentile criterion (Glorfeld, 1995), Crawford's
 // criterion (Crawford et al., 2010), and the counts of the other criteria.
+// The bootstrap method adds its resamples and seed; a permutation cites Buja and Eyuboglu (1992).
 struct MethodsExtras {
     bool CitesGlorfeld = false;
     bool CitesCrawford = false;
+    bool CitesBuja = false;
     const CriteriaCounts* Criteria = nullptr;
+    std::size_t BootstrapResamples = 0;
+    std::uint64_t BootstrapSeed = 0;
 };
 
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,

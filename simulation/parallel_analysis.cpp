@@ -224,7 +224,7 @@ std::string WithThousands(std::size_t count) {
     return text;
 }
 
-std::string DescribeSimulation(const SimulationSettings& settings) {
+std::string DescribeSimulation(const SimulationSettings& settings, std::string_view runs) {
     std::string criterion;
     switch (settings.Criterion) {
     case PaCriterion::Mean:
@@ -237,8 +237,8 @@ std::string DescribeSimulation(const SimulationSettings& settings) {
         criterion = "95th percentile (first component) and mean";
         break;
     }
-    return criterion + " of " + WithThousands(settings.Replications) + " simulations, seed " +
-           std::to_string(settings.Seed);
+    return criterion + " of " + WithThousands(settings.Replications) + " " + std::string(runs) +
+           ", seed " + std::to_string(settings.Seed);
 }
 
 } // namespace tarvodex

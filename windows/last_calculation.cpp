@@ -17,7 +17,14 @@ LastCalculation* LastCalculation::instance() {
 
 void LastCalculation::Set(const CalculationInputs& inputs) {
     inputs_ = inputs;
+    const bool fromData = offered_ && offered_->Subjects == inputs.Subjects.trimmed() &&
+                          offered_->Eigenvalues == inputs.Eigenvalues;
+    data_ = fromData ? offered_ : nullptr;
     emit Changed();
+}
+
+void LastCalculation::OfferData(std::shared_ptr<const LoadedData> data) {
+    offered_ = std::move(data);
 }
 
 } // namespace tarvodex

@@ -3,7 +3,11 @@
 // from: the report replaces the eigenvalues in the main window, so they are kept here.
 #pragma once
 
+#include "data/data_set.h"
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -16,6 +20,16 @@ struct CalculationInputs {
     QString Label;
 };
 
+// A data file opened with File > Open Data: its variables (ranked for Spearman's correlations) and
+// the subject count and eigenvalues it put into the main window.
+struct LoadedData {
+    QString Path;
+    data::DataSet Data;
+    std::vector<double> Correlation; // p × p, for the MAP test
+    QString Subjects;
+    QString Eigenvalues;
+};
+
 class LastCalculation : public QObject {
     Q_OBJECT
 
@@ -25,11 +39,18 @@ public:
     const std::optional<CalculationInputs>& Inputs() const { return inputs_; }
     void Set(const CalculationInputs& inputs);
 
+    // The data file behind the inputs: set before the Calculate that its numbers go into, it
+    // stays with every Calculate of exactly those numbers and is gone with any other.
+    void OfferData(std::shared_ptr<const LoadedData> data);
+    const std::shared_ptr<const LoadedData>& Data() const { return data_; }
+
 signals:
     void Changed();
 
 private:
     std::optional<CalculationInputs> inputs_;
+    std::shared_ptr<const LoadedData> offered_;
+    std::shared_ptr<const LoadedData> data_;
 };
 
 } // namespace tarvodex

@@ -19,6 +19,7 @@ public:
     QAction* DescriptionMenuItem() const { return Find(MenuItemId::DescriptionMenuItem); }
     QAction* RetentionMenuItem() const { return Find(MenuItemId::RetentionMenuItem); }
     QAction* OpenDataMenuItem() const { return Find(MenuItemId::OpenDataMenuItem); }
+    QAction* OpenRecentDataMenuItem() const { return Find(MenuItemId::OpenRecentDataMenuItem); }
     QAction* ControlMenuItem() const { return Find(MenuItemId::ControlMenuItem); }
     QAction* UntitledMenu0() const { return Find(MenuItemId::UntitledMenu0); }
     QAction* UntitledMenu6() const { return Find(MenuItemId::UntitledMenu6); }

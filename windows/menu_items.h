@@ -16,6 +16,7 @@ enum class MenuItemId {
     FileQuit,
     UntitledMenu7,
     OpenDataMenuItem,
+    OpenRecentDataMenuItem,
     UntitledMenu0,
     EditUndo,
     UntitledMenu1,
@@ -63,6 +64,8 @@ inline constexpr MenuItemDefinition kMenuItems[] = {
     {UntitledMenu7, FileMenu, "UntitledMenu7", Plain, "", "", false},
     // Tarvodex's own item, after the specified File items.
     {OpenDataMenuItem, FileMenu, "OpenDataMenuItem", Plain, "Open Data\u2026", "Ctrl+O", true},
+    {OpenRecentDataMenuItem, FileMenu, "OpenRecentDataMenuItem", Plain, "Open Recent Data", "",
+     true},
     {UntitledMenu0, UntitledMenu0, "UntitledMenu0", Plain, "Edit", "", false},
     {EditUndo, UntitledMenu0, "EditUndo", Plain, "Undo", "Ctrl+Z", false},
     {UntitledMenu1, UntitledMenu0, "UntitledMenu1", Plain, "-", "", false},

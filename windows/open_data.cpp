@@ -6,88 +6,214 @@
 #include "engine/number_format.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
+#include "windows/last_calculation.h"
+#include "windows/menu.h"
 #include "windows/named.h"
 #include "windows/prompts.h"
 #include "windows/qt_text.h"
 #include "windows/show_window.h"
 
+#include <thread>
+
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace tarvodex {
 
 namespace {
 
-data::DataSet ReadData(const QString& path, const std::vector<std::string>& columns) {
+constexpr int kRecentFiles = 5;
+constexpr int kProgressDelayMs = 300;
+const QString kRecentKey = QStringLiteral("recentDataFiles");
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
+}
+
+// Reads the file on a worker thread; past a moment a progress dialog offers Cancel. Returns
+// nothing when the user cancelled.
+std::optional<data::RawColumns> ReadColumnsWithProgress(const QString& path) {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    data::RawColumns raw;
     data::DataOptions options;
-    options.Columns = columns;
-    return data::ReadDataFile(path.toStdString(), options);
+    options.Cancel = &cancel;
+    std::thread reader([&] {
+        raw = data::ReadColumnsFromFile(path.toStdString(), options);
+        finished = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProgressDialog> progress;
+    while (!finished) {
+        if (!progress && clock.elapsed() > kProgressDelayMs) {
+            progress = std::make_unique<QProgressDialog>(
+                QStringLiteral("Reading %1\u2026").arg(QFileInfo(path).fileName()),
+                QStringLiteral("Cancel"), 0, 0);
+            progress->setWindowTitle(QStringLiteral("Open Data"));
+            progress->setAccessibleName(QStringLiteral("Reading the data file"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->show();
+        }
+        if (progress && progress->wasCanceled())
+            cancel = true;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    reader.join();
+    if (cancel)
+        return std::nullopt;
+    return raw;
 }
 
 } // namespace
 
-QString FillMainWindowFromData(const QString& path, const std::vector<std::string>& columns) {
-    const data::DataSet data = ReadData(path, columns);
+QStringList RecentDataFiles() {
+    return Settings().value(kRecentKey).toStringList();
+}
+
+void RememberDataFile(const QString& path) {
+    QStringList files = RecentDataFiles();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    files.removeAll(full);
+    files.prepend(full);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    Settings().setValue(kRecentKey, files);
+}
+
+void InstallRecentDataMenu() {
+    QAction* item = Menu::instance()->Item(MenuItemId::OpenRecentDataMenuItem);
+    QMenu* file = Menu::instance()->Item(MenuItemId::FileMenu)->menu();
+    auto* recent = new QMenu(item->text(), file);
+    recent->setObjectName(QStringLiteral("RecentDataMenu"));
+    recent->setAccessibleName(item->text());
+    item->setMenu(recent);
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        const QStringList files = RecentDataFiles();
+        for (const QString& path : files) {
+            QAction* action = recent->addAction(QFileInfo(path).fileName());
+            action->setToolTip(path);
+            action->setStatusTip(path);
+            QObject::connect(action, &QAction::triggered, [path] { OpenDataFile(path); });
+        }
+        if (files.isEmpty())
+            recent->addAction(QStringLiteral("No data files yet"))->setEnabled(false);
+    });
+}
+
+QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
+                               bool spearman) {
+    auto loaded = std::make_shared<LoadedData>();
+    loaded->Path = path;
+    loaded->Data = data::ReadDataFile(path.toStdString(), options);
+    data::DataSet& data = loaded->Data;
     if (!data.FailureMessage.empty())
         return ToQString(data.FailureMessage);
-    const data::DataEigenvalues eigenvalues = data::EigenvaluesOf(data);
+    if (spearman)
+        data::RankTransform(data);
+    data::DataEigenvalues eigenvalues = data::EigenvaluesOf(data);
+    loaded->Correlation = std::move(eigenvalues.Correlation);
     // Written so that each reads back as exactly the same number.
-    QString text;
     for (const double value : eigenvalues.Accepted)
-        text += ToQString(FormatShortest(value)) + u'\n';
-    const std::size_t leftOut = eigenvalues.LeftOut;
+        loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';
+    loaded->Subjects = QString::number(data.Rows);
     ControlWnd* main = ControlWnd::instance();
-    main->NVarsFld->setText(QString::number(data.Rows));
-    main->EigenFld->setPlainText(text);
+    main->NVarsFld->setText(loaded->Subjects);
+    main->EigenFld->setPlainText(loaded->Eigenvalues);
+    LastCalculation::instance()->OfferData(loaded);
     ShowWindow(main);
     main->CalculateBtn->click();
-    if (leftOut == 0)
-        return {};
-    return QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an interval "
-                          "is computed for, and %3 left out.")
-        .arg(leftOut)
-        .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-             leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    QStringList messages;
+    for (const std::string& warning : eigenvalues.Warnings)
+        messages << ToQString(warning);
+    if (const std::size_t leftOut = eigenvalues.LeftOut; leftOut > 0)
+        messages << QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an "
+                                   "interval is computed for, and %3 left out.")
+                        .arg(leftOut)
+                        .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                             leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    return messages.join(u' ');
 }
 
 void OpenData() {
-    const QString path =
-        Prompts().ChooseOpenFile(QStringLiteral("Open Data"),
-                                 QStringLiteral("Data files (*.csv *.tsv *.txt);;All files (*)"));
-    if (path.isEmpty())
+    const QString path = Prompts().ChooseOpenFile(
+        QStringLiteral("Open Data"),
+        QStringLiteral("Data files (*.csv *.tsv *.txt *.sav *.zsav *.por *.dta *.sas7bdat "
+                       "*.xpt);;CSV and TSV (*.csv *.tsv *.txt);;SPSS (*.sav *.zsav *.por);;"
+                       "Stata (*.dta);;SAS (*.sas7bdat *.xpt);;All files (*)"));
+    if (!path.isEmpty())
+        OpenDataFile(path);
+}
+
+void OpenDataFile(const QString& path) {
+    std::optional<data::RawColumns> raw = ReadColumnsWithProgress(path);
+    if (!raw)
         return;
-    const data::DataSet defaults = ReadData(path, {});
-    if (!defaults.FailureMessage.empty()) {
-        Prompts().ShowMessage(ToQString(defaults.FailureMessage));
+    if (!raw->FailureMessage.empty()) {
+        Prompts().ShowMessage(ToQString(raw->FailureMessage));
         return;
     }
-    std::vector<std::string> variables = defaults.Names;
-    if (!defaults.RowNumberColumn.empty())
-        variables.insert(variables.begin(), defaults.RowNumberColumn);
-    DataVariablesDialog dialog(path, variables, defaults.Names);
+    RememberDataFile(path);
+    DataVariablesDialog dialog(path, std::move(*raw));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (const QString message = FillMainWindowFromData(path, dialog.Chosen()); !message.isEmpty())
+    if (const QString message = FillMainWindowFromData(path, dialog.Options(), dialog.Spearman());
+        !message.isEmpty())
         Prompts().ShowMessage(message);
 }
 
-DataVariablesDialog::DataVariablesDialog(const QString& path,
-                                         const std::vector<std::string>& variables,
-                                         const std::vector<std::string>& chosen, QWidget* parent)
-    : QDialog(parent), path_(path) {
+DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent)
+    : QDialog(parent), raw_(std::move(raw)) {
     setObjectName(QStringLiteral("DataVariablesDialog"));
-    setWindowTitle(QStringLiteral("Variables"));
-    setAccessibleName(QStringLiteral("Variables"));
+    setWindowTitle(QStringLiteral("Variables of %1").arg(QFileInfo(path).fileName()));
+    setAccessibleName(windowTitle());
     Variables = Named(new QListWidget, "VariablesList", QStringLiteral("Variables to analyse"));
-    for (const std::string& name : variables) {
-        auto* item = new QListWidgetItem(ToQString(name), Variables);
-        const bool on = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+    const data::DataSet defaults = data::SelectVariables(raw_, {});
+    QStringList text;
+    for (std::size_t j = 0; j < raw_.Names.size(); ++j) {
+        const QString name = ToQString(raw_.Names[j]);
+        if (raw_.Text[j]) {
+            text << name;
+            continue;
+        }
+        const std::string& label = j < raw_.Labels.size() ? raw_.Labels[j] : std::string();
+        auto* item = new QListWidgetItem(
+            label.empty() ? name : QStringLiteral("%1 \u2014 %2").arg(name, ToQString(label)),
+            Variables);
+        item->setData(Qt::UserRole, name);
+        const bool on = std::find(defaults.Names.begin(), defaults.Names.end(), raw_.Names[j]) !=
+                        defaults.Names.end();
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (raw_.Names[j] == defaults.RowNumberColumn)
+            item->setText(name + QStringLiteral(" (counts 1, 2, 3 \u2026: row numbers, left out)"));
     }
+    LeftOut = new QLabel(text.isEmpty() ? QString()
+                                        : QStringLiteral("Left out, as they hold text: %1.")
+                                              .arg(text.join(QStringLiteral(", "))));
+    LeftOut->setObjectName(QStringLiteral("TextVariables"));
+    LeftOut->setWordWrap(true);
+    LeftOut->setVisible(!text.isEmpty());
+    MissingBox = Named(new QComboBox, "MissingBox", QStringLiteral("Missing values"));
+    MissingBox->addItem(QStringLiteral("Listwise: complete rows only"));
+    MissingBox->addItem(QStringLiteral("Pairwise: each correlation from the rows it can use"));
+    CorrelationBox = Named(new QComboBox, "CorrelationBox", QStringLiteral("Correlation"));
+    CorrelationBox->addItem(QStringLiteral("Pearson"));
+    CorrelationBox->addItem(QStringLiteral("Spearman (ranks)"));
     Summary = new QLabel;
     Summary->setObjectName(QStringLiteral("VariablesSummary"));
     Summary->setAccessibleDescription(QStringLiteral("Subjects and variables"));
@@ -96,9 +222,16 @@ DataVariablesDialog::DataVariablesDialog(const QString& path,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Variables, &QListWidget::itemChanged, this, &DataVariablesDialog::ShowSummary);
+    connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Missing values:"), MissingBox);
+    form->addRow(QStringLiteral("Correlation:"), CorrelationBox);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Numeric variables (missing values: listwise)")));
+    layout->addWidget(new QLabel(QStringLiteral("Numeric variables (%1):")
+                                     .arg(ToQString(raw_.Format.empty() ? "data" : raw_.Format))));
     layout->addWidget(Variables, 1);
+    layout->addWidget(LeftOut);
+    layout->addLayout(form);
     layout->addWidget(Summary);
     layout->addWidget(buttons);
     ShowSummary();
@@ -108,19 +241,34 @@ std::vector<std::string> DataVariablesDialog::Chosen() const {
     std::vector<std::string> chosen;
     for (int i = 0; i < Variables->count(); ++i)
         if (Variables->item(i)->checkState() == Qt::Checked)
-            chosen.push_back(ToStdString(Variables->item(i)->text()));
+            chosen.push_back(ToStdString(Variables->item(i)->data(Qt::UserRole).toString()));
     return chosen;
+}
+
+data::DataOptions DataVariablesDialog::Options() const {
+    data::DataOptions options;
+    options.Columns = Chosen();
+    options.Missing =
+        MissingBox->currentIndex() == 1 ? data::MissingData::Pairwise : data::MissingData::Listwise;
+    return options;
+}
+
+bool DataVariablesDialog::Spearman() const {
+    return CorrelationBox->currentIndex() == 1;
 }
 
 // N and p for the variables ticked, or why they cannot be analysed; OK only when they can.
 void DataVariablesDialog::ShowSummary() {
-    const std::vector<std::string> chosen = Chosen();
     QString text = QStringLiteral("Choose at least one variable.");
     bool usable = false;
-    if (!chosen.empty()) {
-        const data::DataSet data = ReadData(path_, chosen);
+    if (!Chosen().empty()) {
+        const data::DataSet data = data::SelectVariables(raw_, Options());
         usable = data.FailureMessage.empty();
-        text = usable ? ToQString(data::DescribeDataSet(data)) : ToQString(data.FailureMessage);
+        text = usable ? QStringLiteral("N = %1, p = %2: %3")
+                            .arg(data.Rows)
+                            .arg(data.Names.size())
+                            .arg(ToQString(data::DescribeDataSet(data)))
+                      : ToQString(data.FailureMessage);
     }
     Summary->setText(text);
     if (auto* box = findChild<QDialogButtonBox*>())

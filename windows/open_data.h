@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File > Open Data…: a CSV or TSV file's subject count and eigenvalues go into the main window's
-// fields, as if the user had typed them, and the report is calculated. A small dialog chooses the
-// variables first, showing N and p as the choice changes.
+// File > Open Data…: a data file's subject count and eigenvalues go into the main window's fields,
+// as if the user had typed them, and the report is calculated. The file is read once, off the
+// event thread (a progress dialog with Cancel shows for a long read); a small dialog then
+// chooses the variables, the missing-data handling and the correlation, showing N and p as the
+// choice changes. The file goes to the top of File > Open Recent Data.
 #pragma once
+
+#include "data/raw_columns.h"
 
 #include <string>
 #include <vector>
@@ -10,33 +14,48 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 
 namespace tarvodex {
 
-// Reads `path` with the variables `columns` (empty: every numeric one but a row number), fills
-// the main window and calculates. Returns the message to show (a failure, or eigenvalues left
-// out), or an empty text; on failure the fields stay as they were.
-QString FillMainWindowFromData(const QString& path, const std::vector<std::string>& columns);
+// Reads `path` with `options` (empty columns: every numeric one but a row number), fills the main
+// window and calculates; the data then stay with those numbers for the retention window.
+// Returns the message to show (a failure, a warning, or eigenvalues left out), or an empty text;
+// on failure the fields stay as they were.
+QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
+                               bool spearman = false);
 
-// The menu item: the open dialog, the variables dialog, then the above.
+// The menu item: the open dialog, then OpenDataFile.
 void OpenData();
+// Reads `path`, asks for the variables, fills the main window; remembers the file as recent.
+void OpenDataFile(const QString& path);
+
+// The files opened last, newest first (at most five), and the list's change.
+QStringList RecentDataFiles();
+void RememberDataFile(const QString& path);
+// Gives File > Open Recent Data its list, read anew each time it opens.
+void InstallRecentDataMenu();
 
 class DataVariablesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    DataVariablesDialog(const QString& path, const std::vector<std::string>& variables,
-                        const std::vector<std::string>& chosen, QWidget* parent = nullptr);
+    DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent = nullptr);
     std::vector<std::string> Chosen() const;
+    data::DataOptions Options() const;
+    bool Spearman() const;
 
-    QListWidget* Variables = nullptr;
-    QLabel* Summary = nullptr; // "N = 197 complete rows, p = 6 variables"
+    QListWidget* Variables = nullptr; // each numeric variable, with its label where it has one
+    QComboBox* MissingBox = nullptr;
+    QComboBox* CorrelationBox = nullptr;
+    QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
+    QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
 
 private:
     void ShowSummary();
-    QString path_;
+    data::RawColumns raw_;
 };
 
 } // namespace tarvodex

@@ -57,7 +57,10 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
     case Random:
         return row.Random ? number(*row.Random) : QVariant(QString());
     case Status:
-        return ToQString(StatusName(row.Status));
+        // A bootstrap interval that cannot be trusted was replaced by the asymptotic one.
+        return row.NotSeparated ? ToQString(std::string(StatusName(row.Status)) + " (" +
+                                            std::string(kNotSeparated) + ")")
+                                : ToQString(StatusName(row.Status));
     case OverlapsNext:
         return row.OverlapsNext
                    ? QVariant(*row.OverlapsNext ? QStringLiteral("yes") : QStringLiteral("no"))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/retention_wnd.h"
 
+#include "data/velicer_map.h"
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
@@ -8,6 +9,7 @@
 #include "engine/methods_text.h"
 #include "engine/random_list.h"
 #include "plot/plot_export.h"
+#include "simulation/permutation.h"
 #include "windows/about_wnd.h"
 #include "windows/control_wnd.h"
 #include "windows/description_wnd.h"
@@ -43,6 +45,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 
@@ -96,6 +99,10 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     counts << QStringLiteral("empirical Kaiser %1").arg(criteria.EmpiricalKaiser)
            << QStringLiteral("optimal coordinates %1").arg(criteria.OptimalCoordinates)
            << QStringLiteral("acceleration factor %1").arg(criteria.AccelerationFactor);
+    if (criteria.MapSquared && criteria.MapFourth)
+        counts << QStringLiteral("MAP %1 (fourth power %2)")
+                      .arg(*criteria.MapSquared)
+                      .arg(*criteria.MapFourth);
     return QStringLiteral("Criteria: %1.").arg(counts.join(QStringLiteral(", ")));
 }
 
@@ -196,6 +203,7 @@ void RetentionWnd::Recompute() {
         ShowError(ToQString(observed.FailureMessage));
         return;
     }
+    FollowData();
     if (Simulation->Simulating())
         RecomputeSimulated(observed);
     else
@@ -205,6 +213,7 @@ void RetentionWnd::Recompute() {
 void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
     randomSource_ = SourceFld->text().trimmed();
     simulated_.reset();
+    permuted_ = false;
     RandomListReading random;
     const QString randomText = RandomFld->toPlainText();
     if (!randomText.trimmed().isEmpty()) {
@@ -223,16 +232,94 @@ void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
         ShowError(ToQString(RandomListMessage(random)));
         return;
     }
+    AnalyseAndShow(observed, random.Values, observed.Eigenvalues.size());
+}
+
+void RetentionWnd::FollowData() {
+    const auto& data = LastCalculation::instance()->Data();
+    // The data stay behind the inputs only while these are exactly the numbers the file gave.
+    const bool fromData = data && SubjectsFld->text().trimmed() == data->Subjects &&
+                          ObservedFld->toPlainText() == data->Eigenvalues;
+    std::shared_ptr<const LoadedData> current = fromData ? data : nullptr;
+    if (current != data_) {
+        runner_->Forget(); // permutations and resamples of other data
+        data_ = std::move(current);
+    }
+    Simulation->OfferPermutation(data_ != nullptr);
+    const int bootstrap = MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap));
+    if (data_ && bootstrap < 0) {
+        MethodBox->addItem(QStringLiteral("Bootstrap (resampled data)"),
+                           static_cast<int>(IntervalMethod::Bootstrap));
+    } else if (!data_ && bootstrap >= 0) {
+        const QSignalBlocker blocker(MethodBox);
+        if (MethodBox->currentIndex() == bootstrap)
+            MethodBox->setCurrentIndex(0);
+        MethodBox->removeItem(bootstrap);
+    }
+    ShowBootstrapSettings();
+    setWindowTitle(data_ ? QStringLiteral("Retention \u2014 %1 (N = %2, p = %3)")
+                               .arg(QFileInfo(data_->Path).fileName(), data_->Subjects)
+                               .arg(data_->Data.Names.size())
+                         : QStringLiteral("Retention"));
+    setAccessibleName(windowTitle());
+}
+
+void RetentionWnd::ShowBootstrapSettings() {
+    const bool shown = ChosenSettings().Method == IntervalMethod::Bootstrap;
+    if (auto* form = qobject_cast<QFormLayout*>(ResamplesBox->parentWidget()->layout()))
+        form->setRowVisible(ResamplesBox, shown);
+}
+
+void RetentionWnd::AnalyseAndShow(const ObservedInput& observed, const std::vector<double>& random,
+                                  std::size_t variables) {
+    const IntervalSettings settings = ChosenSettings();
+    BootstrapBounds bounds;
+    bootstrapped_.reset();
+    if (settings.Method == IntervalMethod::Bootstrap && data_) {
+        BootstrapSettings bootstrap;
+        bootstrap.Resamples = static_cast<std::size_t>(ResamplesBox->value());
+        bootstrap.Level = settings.Level;
+        bootstrap.Seed = Simulation->SeedFld->text().toULongLong();
+        bootstrap.Ranks = data_->Data.Spearman;
+        const std::string key = BootstrapKey(bootstrap);
+        const BootstrapResult* result = runner_->Cached<BootstrapResult>(key);
+        if (result == nullptr) {
+            runner_->Request(key, bootstrap.Resamples,
+                             [data = data_, bootstrap](const SimulationControl& control) {
+                                 return RunResult(BootstrapEigenvalues(
+                                     data->Data.Values, data->Data.StoredRows,
+                                     data->Data.Names.size(), bootstrap, control));
+                             });
+            runClock_.start();
+            progressTimer_->start();
+            Announce(SummaryText,
+                     QStringLiteral("Resampling the data %1 times\u2026")
+                         .arg(QLocale(QLocale::English)
+                                  .toString(static_cast<qulonglong>(bootstrap.Resamples))));
+            Plot->SetGreyed(true);
+            SetResultsCurrent(false);
+            return;
+        }
+        if (!result->FailureMessage.empty()) {
+            ShowError(ToQString(result->FailureMessage));
+            return;
+        }
+        bounds = {result->Lower, result->Upper, result->StdDev, result->Separated};
+        bootstrapped_ = bootstrap;
+    }
     ShowAnalysis(
-        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random.Values, ChosenSettings()),
-        observed.Eigenvalues.size());
+        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random, settings, &bounds),
+        variables);
 }
 
 // The simulated random eigenvalues: from the cache at once, else a run in the background that
 // calls this again when it ends.
 void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
-    const SimulationSettings settings =
+    const bool permute = Simulation->Permuting() && data_;
+    SimulationSettings settings =
         Simulation->SettingsFor(observed.Subjects, observed.Eigenvalues.size());
+    if (permute)
+        settings.Variables = data_->Data.Names.size();
     std::string problem;
     if (settings.Variables < observed.Eigenvalues.size())
         problem = TooFewVariables(observed.Eigenvalues.size()) + ": set Variables to " +
@@ -245,13 +332,22 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
         ShowError(ToQString(problem));
         return;
     }
-    const SimulationResult* result = runner_->Cached(settings);
+    const std::string key = SimulationKey(settings, permute);
+    const SimulationResult* result = runner_->Cached<SimulationResult>(key);
     if (result == nullptr) {
-        runner_->Request(settings);
+        runner_->Request(
+            key, settings.Replications,
+            [settings, data = permute ? data_ : nullptr](const SimulationControl& control) {
+                if (data)
+                    return RunResult(PermutationParallelAnalysis(
+                        data->Data.Values, data->Data.StoredRows, settings, control));
+                return RunResult(SimulateParallelAnalysis(settings, control));
+            });
         runClock_.start();
         progressTimer_->start();
         Announce(RandomMessage,
-                 QStringLiteral("Simulating %1 data sets\u2026")
+                 (permute ? QStringLiteral("Permuting the data %1 times\u2026")
+                          : QStringLiteral("Simulating %1 data sets\u2026"))
                      .arg(QLocale(QLocale::English)
                               .toString(static_cast<qulonglong>(settings.Replications))));
         Plot->SetGreyed(true);
@@ -259,20 +355,23 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
         return;
     }
     simulated_ = settings;
-    randomSource_ = ToQString(DescribeSimulation(settings));
+    permuted_ = permute;
+    randomSource_ =
+        ToQString(DescribeSimulation(settings, permute ? "permutations" : "simulations"));
     QString message = QStringLiteral("Random eigenvalues: %1.").arg(randomSource_);
     for (const std::string& warning : result->Warnings)
         message += u' ' + ToQString(warning);
-    for (const std::string& warning : EigenvalueSumWarnings(
-             observed.Eigenvalues, settings.Variables, settings.Analysis == PaAnalysis::Pca))
-        message += u' ' + ToQString(warning);
+    // A permutation's variables are the data's, whose eigenvalues are all there (or below the
+    // smallest accepted): their sum needs no check.
+    if (!permute)
+        for (const std::string& warning : EigenvalueSumWarnings(
+                 observed.Eigenvalues, settings.Variables, settings.Analysis == PaAnalysis::Pca))
+            message += u' ' + ToQString(warning);
     Announce(RandomMessage, message);
     const std::vector<double> random(result->Criterion.begin(),
                                      result->Criterion.begin() +
                                          static_cast<std::ptrdiff_t>(observed.Eigenvalues.size()));
-    ShowAnalysis(
-        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random, ChosenSettings()),
-        settings.Variables);
+    AnalyseAndShow(observed, random, settings.Variables);
 }
 
 void RetentionWnd::ShowRandomSource() {
@@ -287,7 +386,8 @@ void RetentionWnd::ShowSimulationProgress() {
     }
     // A short run shows no bar at all.
     if (runClock_.elapsed() >= progressDelay())
-        Simulation->ShowProgress(runner_->Done(), runner_->Total());
+        Simulation->ShowProgress(runner_->Done(), runner_->Total(),
+                                 runner_->RunningBootstrap() ? "resamples" : "replications");
 }
 
 int& RetentionWnd::progressDelay() {
@@ -333,6 +433,11 @@ void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis, std::size_t v
     for (const ComponentResult& component : analysis.Components)
         observed.push_back(component.Interval.Eigenvalue);
     criteria_ = CountCriteria(observed, analysis.Subjects, variables, random, !factor);
+    if (data_) {
+        const data::MapResult map = data::VelicerMap(data_->Correlation, data_->Data.Names.size());
+        criteria_.MapSquared = map.SquaredCount;
+        criteria_.MapFourth = map.FourthCount;
+    }
     Announce(SummaryText, Summary(analysis) + u' ' + CriteriaSummary(analysis, criteria_));
 }
 
@@ -470,11 +575,18 @@ void RetentionWnd::CopyMethodsText() {
     std::string source = ToStdString(SourceFld->text().trimmed());
     if (simulated_) {
         // "a parallel analysis of 1,000 simulated normal data sets …"
-        source = "the " + DescribeSimulation(*simulated_) + " of normal data with " +
-                 std::to_string(simulated_->Subjects) + " subjects and " +
-                 std::to_string(simulated_->Variables) + " variables";
+        source = permuted_ ? "the " + DescribeSimulation(*simulated_, "permutations") +
+                                 " of the data, each variable shuffled on its own"
+                           : "the " + DescribeSimulation(*simulated_) + " of normal data with " +
+                                 std::to_string(simulated_->Subjects) + " subjects and " +
+                                 std::to_string(simulated_->Variables) + " variables";
+        extras.CitesBuja = permuted_;
         extras.CitesGlorfeld = simulated_->Criterion != PaCriterion::Mean;
         extras.CitesCrawford = simulated_->Criterion == PaCriterion::Crawford;
+    }
+    if (bootstrapped_) {
+        extras.BootstrapResamples = bootstrapped_->Resamples;
+        extras.BootstrapSeed = bootstrapped_->Seed;
     }
     QGuiApplication::clipboard()->setText(ToQString(MethodsText(Analysis(), source, extras)));
 }
@@ -528,13 +640,18 @@ void RetentionWnd::SaveSettings() const {
     QSettings settings = Settings();
     settings.beginGroup(QStringLiteral("Retention"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("method"), MethodBox->currentData());
+    settings.setValue(QStringLiteral("method"),
+                      ChosenSettings().Method == IntervalMethod::Bootstrap
+                          ? QVariant(static_cast<int>(IntervalMethod::Asymptotic))
+                          : MethodBox->currentData());
     settings.setValue(QStringLiteral("level"), LevelBox->currentData());
     settings.setValue(QStringLiteral("divisor"), DivisorBox->currentData());
     settings.setValue(QStringLiteral("referenceLine"), ReferenceLineBox->isChecked());
     settings.setValue(QStringLiteral("decimalComma"), DecimalCommaBox->isChecked());
     settings.setValue(QStringLiteral("source"), SourceFld->text());
-    settings.setValue(QStringLiteral("randomSource"), Simulation->SourceBox->currentIndex());
+    // Permuting needs a data file, which a new session does not have: it comes back as simulating.
+    settings.setValue(QStringLiteral("randomSource"),
+                      Simulation->Permuting() ? 0 : Simulation->SourceBox->currentIndex());
     // The pasted list comes back with the window; a very long one only while the program runs.
     const QString random = RandomFld->toPlainText();
     settings.setValue(QStringLiteral("randomList"),

@@ -7,10 +7,12 @@
 #include "engine/calculate.h"
 #include "engine/criteria.h"
 #include "engine/retention.h"
+#include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 #include "windows/menu_item_accessors.h"
 #include "windows/single_instance.h"
 
+#include <memory>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QSortFilterProxyModel;
 class QTableView;
 class QTimer;
@@ -29,6 +32,7 @@ class QTimer;
 namespace tarvodex {
 
 struct CalculationInputs;
+struct LoadedData;
 class RetentionTableModel;
 class ScreePlotWidget;
 class SimulationPanel;
@@ -60,7 +64,8 @@ public:
     QLabel* RandomMessage = nullptr;
     QLineEdit* SourceFld = nullptr;
     // Settings.
-    QComboBox* MethodBox = nullptr;
+    QComboBox* MethodBox = nullptr;   // "Bootstrap" only with a data file behind the inputs
+    QSpinBox* ResamplesBox = nullptr; // the bootstrap's
     QComboBox* LevelBox = nullptr;
     QComboBox* DivisorBox = nullptr;
     QCheckBox* ReferenceLineBox = nullptr;
@@ -120,6 +125,12 @@ private:
     void RecomputeSimulated(const ObservedInput& observed);
     void ShowRandomSource();
     void ShowSimulationProgress();
+    // The data file behind the inputs, if any: offers the permutation and the bootstrap.
+    void FollowData();
+    void ShowBootstrapSettings();
+    // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
+    void AnalyseAndShow(const ObservedInput& observed, const std::vector<double>& random,
+                        std::size_t variables);
     void ShowAnalysis(const RetentionAnalysis& analysis, std::size_t variables);
     void ShowError(const QString& message);
     // Whether the plot, table and exports show the current inputs; the exports act only then.
@@ -129,8 +140,11 @@ private:
     SimulationRunner* runner_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer runClock_;
-    std::optional<SimulationSettings> simulated_; // the settings behind the shown random values
-    QString randomSource_;                        // their source, for the plot's legend
+    std::optional<SimulationSettings> simulated_;   // the settings behind the shown random values
+    bool permuted_ = false;                         // …and whether they permuted the data
+    std::optional<BootstrapSettings> bootstrapped_; // the bootstrap behind the shown intervals
+    std::shared_ptr<const LoadedData> data_;        // the data file behind the inputs
+    QString randomSource_;                          // their source, for the plot's legend
     CriteriaCounts criteria_;
     RetentionTableModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;

@@ -117,6 +117,7 @@ void RetentionWnd::SetTabOrder() {
                                    ColumnBox,
                                    SourceFld,
                                    MethodBox,
+                                   ResamplesBox,
                                    LevelBox,
                                    DivisorBox,
                                    ReferenceLineBox,
@@ -200,7 +201,13 @@ QWidget* RetentionWnd::CreateInputs() {
                              "ReferenceLineBox", QStringLiteral("Line at eigenvalue 1"));
     ReferenceLineBox->setChecked(true);
     auto* settingsForm = new QFormLayout(settings);
+    ResamplesBox = Named(new QSpinBox, "ResamplesBox", QStringLiteral("Bootstrap resamples"));
+    ResamplesBox->setRange(static_cast<int>(kFewestResamples), static_cast<int>(kMostResamples));
+    ResamplesBox->setValue(1000);
+    ResamplesBox->setGroupSeparatorShown(true);
     settingsForm->addRow(QStringLiteral("Method:"), MethodBox);
+    settingsForm->addRow(QStringLiteral("Resamples:"), ResamplesBox);
+    settingsForm->setRowVisible(ResamplesBox, false); // for the bootstrap only
     settingsForm->addRow(QStringLiteral("Level:"), LevelBox);
     settingsForm->addRow(QStringLiteral("Divisor:"), DivisorBox);
     settingsForm->addRow(ReferenceLineBox);
@@ -229,7 +236,14 @@ const char* const kHelp =
     "correlation matrix the asymptotic standard error is conservative: the intervals tend to be "
     "wider than they need to be.<br><b>Simulate</b> draws the random eigenvalues here: normal "
     "data with the same N and p, the chosen percentile (Glorfeld) or mean over the "
-    "replications; the same seed gives the same numbers.<br>The other criteria: <b>Kaiser</b> "
+    "replications; the same seed gives the same numbers. With a data file open, <b>Permute the "
+    "data</b> shuffles each variable on its own instead, which keeps every variable's own "
+    "distribution (Buja &amp; Eyuboglu).<br><b>Bootstrap</b> (with a data file) resamples the "
+    "rows and takes each eigenvalue's percentile interval, which does not assume normal data. It "
+    "is trustworthy only for an eigenvalue that stands apart from its neighbours: where the "
+    "resampled values of neighbours overlap, the component is marked \u201cnot separated: "
+    "bootstrap interval unreliable\u201d and keeps the asymptotic interval.<br>The other criteria: "
+    "<b>Kaiser</b> "
     "keeps eigenvalues above 1; the <b>empirical Kaiser</b> criterion raises that bar to the "
     "largest random eigenvalue expected for N and p, lowered by what earlier components took; "
     "<b>optimal coordinates</b> keep an eigenvalue that lies above the line through the next one "
@@ -318,6 +332,8 @@ void RetentionWnd::ConnectInputs() {
         connect(box, &QComboBox::currentIndexChanged, this, schedule);
     for (QCheckBox* box : {DecimalCommaBox, ReferenceLineBox})
         connect(box, &QCheckBox::toggled, this, schedule);
+    connect(ResamplesBox, &QSpinBox::valueChanged, this, schedule);
+    connect(MethodBox, &QComboBox::currentIndexChanged, this, &RetentionWnd::ShowBootstrapSettings);
     // The label is one line of the plot's title, by the main window's rule.
     connect(LabelFld, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.contains(u'\n') || text.contains(u'\r'))

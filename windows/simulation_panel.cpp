@@ -19,6 +19,7 @@ namespace tarvodex {
 namespace {
 
 enum CriterionChoice { Percentile95, MeanChoice, CrawfordChoice, OtherPercentile };
+enum SourceChoice { SimulateSource, PasteSource, PermuteSource };
 
 } // namespace
 
@@ -110,11 +111,31 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
 }
 
 bool SimulationPanel::Simulating() const {
-    return SourceBox->currentIndex() == 0;
+    return SourceBox->currentIndex() != PasteSource;
+}
+
+bool SimulationPanel::Permuting() const {
+    return SourceBox->currentIndex() == PermuteSource;
+}
+
+void SimulationPanel::OfferPermutation(bool offered) {
+    if (offered == (SourceBox->count() > PermuteSource))
+        return;
+    const QSignalBlocker blocker(SourceBox);
+    if (offered) {
+        SourceBox->addItem(QStringLiteral("Permute the data (parallel analysis)"));
+    } else {
+        if (Permuting())
+            SourceBox->setCurrentIndex(SimulateSource);
+        SourceBox->removeItem(PermuteSource);
+    }
+    ShowSource();
 }
 
 void SimulationPanel::ShowSource() {
     Settings->setVisible(Simulating());
+    // A permutation has the data's own variables.
+    VariablesBox->setEnabled(!Permuting());
 }
 
 SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
@@ -142,14 +163,14 @@ SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
     return settings;
 }
 
-void SimulationPanel::ShowProgress(std::size_t done, std::size_t total) {
+void SimulationPanel::ShowProgress(std::size_t done, std::size_t total, const char* unit) {
     const bool shown = total > 0;
     Progress->setVisible(shown);
     CancelBtn->setVisible(shown);
     if (shown) {
         Progress->setRange(0, static_cast<int>(total));
         Progress->setValue(static_cast<int>(done));
-        Progress->setFormat(QStringLiteral("%v of %m replications"));
+        Progress->setFormat(QStringLiteral("%v of %m ") + QLatin1String(unit));
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window's choice of random eigenvalues: simulated here (the default) from N, p
-// and the user's settings, or pasted from another program. The simulated side shows Variables,
-// Replications, Criterion, Analysis and Seed, and a progress bar with Cancel for a long run.
+// and the user's settings, pasted from another program, or permuted from the data file opened. The
+// simulated side shows Variables, Replications, Criterion, Analysis and Seed, and a progress bar
+// with Cancel for a long run.
 #pragma once
 
 #include "simulation/parallel_analysis.h"
@@ -36,11 +37,17 @@ public:
     QPushButton* CancelBtn = nullptr;
     QWidget* Settings = nullptr; // the simulated side's controls
 
+    // The random eigenvalues come from a parallel analysis run here: simulated, or (with a data
+    // file behind the inputs) by permuting the data.
     bool Simulating() const;
+    bool Permuting() const;
+    // Offers "Permute the data" while a data file is behind the inputs; without one a chosen
+    // permutation falls back to the simulation.
+    void OfferPermutation(bool offered);
     // The settings for N subjects and `eigenvalues` typed; Variables as given or that count.
     SimulationSettings SettingsFor(std::int64_t subjects, std::size_t eigenvalues) const;
-    // Shows the bar for `done` of `total`, or hides it when total is 0.
-    void ShowProgress(std::size_t done, std::size_t total);
+    // Shows the bar for `done` of `total` (replications or resamples), or hides it when total is 0.
+    void ShowProgress(std::size_t done, std::size_t total, const char* unit = "replications");
 
 signals:
     void Changed(); // any setting, or the source

@@ -12,19 +12,20 @@ SimulationRunner::~SimulationRunner() {
     Join();
 }
 
-SimulationRunner::Key SimulationRunner::KeyOf(const SimulationSettings& settings) {
-    return {settings.Subjects,
-            settings.Variables,
-            settings.Replications,
-            static_cast<int>(settings.Criterion),
-            settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0,
-            static_cast<int>(settings.Analysis),
-            settings.Seed};
+std::string SimulationKey(const SimulationSettings& settings, bool permuted) {
+    const double percentile =
+        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0;
+    return std::string(permuted ? "permute " : "simulate ") + std::to_string(settings.Subjects) +
+           ' ' + std::to_string(settings.Variables) + ' ' + std::to_string(settings.Replications) +
+           ' ' + std::to_string(static_cast<int>(settings.Criterion)) + ' ' +
+           std::to_string(percentile) + ' ' + std::to_string(static_cast<int>(settings.Analysis)) +
+           ' ' + std::to_string(settings.Seed);
 }
 
-const SimulationResult* SimulationRunner::Cached(const SimulationSettings& settings) const {
-    const auto found = cache_.find(KeyOf(settings));
-    return found == cache_.end() ? nullptr : &found->second;
+std::string BootstrapKey(const BootstrapSettings& settings) {
+    return "bootstrap " + std::to_string(settings.Resamples) + ' ' +
+           std::to_string(settings.Level) + ' ' + std::to_string(settings.Seed) + ' ' +
+           (settings.Ranks ? "ranks" : "values");
 }
 
 void SimulationRunner::Join() {
@@ -38,27 +39,33 @@ void SimulationRunner::Cancel() {
     running_.reset();
 }
 
-void SimulationRunner::Request(const SimulationSettings& settings) {
-    if (running_ && KeyOf(*running_) == KeyOf(settings))
+void SimulationRunner::Forget() {
+    Cancel();
+    cache_.clear();
+}
+
+void SimulationRunner::Request(const std::string& key, std::size_t total, RunJob job) {
+    if (running_ == key)
         return;
     Cancel();
     Join(); // a cancelled run stops within one replication
-    running_ = settings;
+    running_ = key;
+    total_ = total;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     done_ = std::make_shared<std::atomic<std::size_t>>(0);
     // The destructor waits for the thread, so `this` outlives it; a result posted after the
     // object is gone is dropped with the object's events.
-    worker_ = std::thread([this, settings, cancel = cancel_, done = done_] {
-        SimulationResult result = SimulateParallelAnalysis(settings, {cancel.get(), done.get(), 0});
-        if (result.Cancelled)
+    worker_ = std::thread([this, key, job = std::move(job), cancel = cancel_, done = done_] {
+        RunResult result = job({cancel.get(), done.get(), 0});
+        if (std::visit([](const auto& r) { return r.Cancelled; }, result))
             return;
         // Back on the event thread, where the cache and the window live.
         QMetaObject::invokeMethod(
             this,
-            [this, cancel, result = std::move(result)]() mutable {
+            [this, key, cancel, result = std::move(result)]() mutable {
                 if (cancel->load())
                     return;
-                cache_[KeyOf(result.Settings)] = std::move(result);
+                cache_[key] = std::move(result);
                 running_.reset();
                 emit Finished();
             },

@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the simulated parallel analysis off the event thread for the retention window: one run at
-// a time (a new request cancels the one running), results kept per settings so that going back to
-// earlier settings costs nothing, progress polled for the window's bar.
+// Runs the retention window's long computations off the event thread: a simulated or permuted
+// parallel analysis, or bootstrap intervals. One run at a time (a new request cancels the one
+// running), results kept by key so that going back to earlier settings costs nothing, progress
+// polled for the window's bar.
 #pragma once
 
+#include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
-#include <tuple>
+#include <variant>
 
 #include <QObject>
 
 namespace tarvodex {
+
+using RunResult = std::variant<SimulationResult, BootstrapResult>;
+using RunJob = std::function<RunResult(const SimulationControl&)>;
 
 class SimulationRunner : public QObject {
     Q_OBJECT
@@ -24,29 +31,38 @@ public:
     explicit SimulationRunner(QObject* parent = nullptr);
     ~SimulationRunner() override; // cancels and waits for a run
 
-    // The result for `settings` when it has been computed.
-    const SimulationResult* Cached(const SimulationSettings& settings) const;
-    // Starts a run for `settings` unless it is the one running; cancels any other.
-    void Request(const SimulationSettings& settings);
+    // The result stored under `key`, when it has been computed.
+    template <typename Result> const Result* Cached(const std::string& key) const {
+        const auto found = cache_.find(key);
+        return found == cache_.end() ? nullptr : std::get_if<Result>(&found->second);
+    }
+    // Starts `job` (of `total` steps) under `key` unless it is the one running; cancels any other.
+    void Request(const std::string& key, std::size_t total, RunJob job);
     void Cancel();
+    // Drops every result (the data they came from changed).
+    void Forget();
     bool Running() const { return running_.has_value(); }
-    // Replications done and asked for in the current run.
+    // Steps done and asked for in the current run.
     std::size_t Done() const { return done_ ? done_->load() : 0; }
-    std::size_t Total() const { return running_ ? running_->Replications : 0; }
+    std::size_t Total() const { return running_ ? total_ : 0; }
+    bool RunningBootstrap() const { return running_ && running_->starts_with("bootstrap"); }
 
 signals:
     void Finished(); // a run ended with a result, now cached
 
 private:
-    using Key = std::tuple<std::int64_t, std::size_t, std::size_t, int, double, int, std::uint64_t>;
-    static Key KeyOf(const SimulationSettings& settings);
     void Join();
 
-    std::map<Key, SimulationResult> cache_;
-    std::optional<SimulationSettings> running_;
+    std::map<std::string, RunResult> cache_;
+    std::optional<std::string> running_;
+    std::size_t total_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::shared_ptr<std::atomic<std::size_t>> done_;
     std::thread worker_;
 };
+
+// The keys of the three kinds of run.
+std::string SimulationKey(const SimulationSettings& settings, bool permuted);
+std::string BootstrapKey(const BootstrapSettings& settings);
 
 } // namespace tarvodex

@@ -53,7 +53,8 @@ private slots:
             shown,
             (QStringList{
                 "File:", "  Print [] Print", "  Quit [Ctrl+Q] FileQuit",
-                "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem", "Edit:", "  Undo [Ctrl+Z] EditUndo",
+                "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem",
+                "  Open Recent Data [] OpenRecentDataMenuItem", "Edit:", "  Undo [Ctrl+Z] EditUndo",
                 "  ---", "  Cut [Ctrl+X] EditCut", "  Copy [Ctrl+C] EditCopy",
                 "  Paste [Ctrl+V] EditPaste", "  Select All [Ctrl+A] EditSelectAll",
                 "Window:", "  Control [] ControlMenuItem", "  Description [] DescriptionMenuItem",

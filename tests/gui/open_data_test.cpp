@@ -7,12 +7,19 @@
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
 #include "windows/open_data.h"
+#include "windows/retention_wnd.h"
+#include "windows/show_window.h"
+#include "windows/simulation_panel.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 using namespace tarvodex;
@@ -48,6 +55,44 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
     }
 
+    // With the data behind the inputs, the retention window permutes them and bootstraps the
+    // intervals: the two separated components get the bootstrap's bounds, the rest are marked.
+    void theRetentionWindowPermutesAndBootstraps() {
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        retention->Recompute();
+        QCOMPARE(retention->windowTitle(),
+                 QStringLiteral("Retention \u2014 survey.csv (N = 197, p = 6)"));
+        QCOMPARE(retention->Simulation->SourceBox->count(), 3);
+        retention->Simulation->SourceBox->setCurrentIndex(2);
+        retention->Simulation->SeedFld->setText(QStringLiteral("1"));
+        retention->MethodBox->setCurrentIndex(
+            retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)));
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        QVERIFY(retention->ResamplesBox->isVisible());
+        QVERIFY2(retention->RandomMessage->text().startsWith(QStringLiteral(
+                     "Random eigenvalues: 95th percentile of 1,000 permutations, seed 1.")),
+                 qPrintable(retention->RandomMessage->text()));
+        const RetentionAnalysis& analysis = retention->Analysis();
+        QCOMPARE(analysis.Components.size(), std::size_t{6});
+        QVERIFY(analysis.Components[0].Bootstrapped && analysis.Components[1].Bootstrapped);
+        QVERIFY(analysis.Components[2].NotSeparated);
+        QCOMPARE(retention->Table->model()->index(2, 6).data().toString(),
+                 QStringLiteral("drop (not separated: bootstrap interval unreliable)"));
+        QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),
+                 qPrintable(retention->SummaryText->text()));
+
+        // Typed numbers of its own: the data are no longer behind them.
+        retention->SubjectsFld->setText(QStringLiteral("198"));
+        retention->Recompute();
+        QCOMPARE(retention->windowTitle(), QStringLiteral("Retention"));
+        QCOMPARE(retention->Simulation->SourceBox->count(), 2);
+        QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
+        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        retention->close();
+    }
+
     void aBadFileLeavesTheFieldsAsTheyWere() {
         window->NVarsFld->setText(QStringLiteral("301"));
         const QString before = window->EigenFld->toPlainText();
@@ -65,20 +110,50 @@ private slots:
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("301"));
     }
 
+    // The file is read once; ticking variables and choosing pairwise deletion update N and p.
     void variablesDialogShowsNAndP() {
-        DataVariablesDialog dialog(Fixture("survey.csv"), {"ID", "Item 1", "Item 2", "Item 3"},
-                                   {"Item 1", "Item 2"});
+        DataVariablesDialog dialog(
+            Fixture("survey.csv"),
+            data::ReadColumnsFromFile(Fixture("survey.csv").toStdString(), {}));
+        QCOMPARE(dialog.Variables->count(), 7);
+        QCOMPARE(dialog.Variables->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(dialog.Variables->item(0)->text(),
+                 QStringLiteral("ID (counts 1, 2, 3 \u2026: row numbers, left out)"));
+        QCOMPARE(dialog.LeftOut->text(), QStringLiteral("Left out, as they hold text: Region."));
         QCOMPARE(dialog.Summary->text(),
-                 QStringLiteral("200 rows of 2 variables (comma-separated)."));
-        dialog.Variables->item(3)->setCheckState(Qt::Checked);
-        QCOMPARE(dialog.Summary->text(),
-                 QStringLiteral("198 rows of 3 variables (comma-separated); 2 rows with missing "
-                                "values left out."));
+                 QStringLiteral("N = 197, p = 6: 197 rows of 6 variables (comma-separated); 3 rows "
+                                "with missing values left out; left out: \u201cRegion\u201d "
+                                "(text)."));
+        for (int i = 4; i < dialog.Variables->count(); ++i)
+            dialog.Variables->item(i)->setCheckState(Qt::Unchecked);
         QCOMPARE(dialog.Chosen(), (std::vector<std::string>{"Item 1", "Item 2", "Item 3"}));
+        QCOMPARE(dialog.Summary->text(),
+                 QStringLiteral("N = 198, p = 3: 198 rows of 3 variables (comma-separated); 2 rows "
+                                "with missing values left out; left out: \u201cRegion\u201d "
+                                "(text)."));
+        dialog.MissingBox->setCurrentIndex(1);
+        QVERIFY2(dialog.Summary->text().startsWith(QStringLiteral(
+                     "N = 198, p = 3: 198 rows of 3 variables (comma-separated); pairwise")),
+                 qPrintable(dialog.Summary->text()));
         for (int i = 0; i < dialog.Variables->count(); ++i)
             dialog.Variables->item(i)->setCheckState(Qt::Unchecked);
         QCOMPARE(dialog.Summary->text(), QStringLiteral("Choose at least one variable."));
         QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+
+    // Newest first, each file once, at most five; the submenu lists them by name.
+    void recentFilesKeepTheLastFive() {
+        for (int i = 1; i <= 6; ++i)
+            RememberDataFile(QStringLiteral("/data/file%1.csv").arg(i));
+        RememberDataFile(QStringLiteral("/data/file4.csv"));
+        QCOMPARE(RecentDataFiles(),
+                 (QStringList{"/data/file4.csv", "/data/file6.csv", "/data/file5.csv",
+                              "/data/file3.csv", "/data/file2.csv"}));
+        QMenu* recent = window->OpenRecentDataMenuItem()->menu();
+        QVERIFY(recent != nullptr);
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().size(), 5);
+        QCOMPARE(recent->actions().first()->text(), QStringLiteral("file4.csv"));
     }
 };
 
