@@ -259,6 +259,12 @@ int RunParsed(const CliOptions& options, Streams& streams,
         });
         if (!bootstrap.FailureMessage.empty())
             return BadData(streams, bootstrap.FailureMessage);
+        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
+        if (bootstrap.Redrawn > 0)
+            streams.Err << "Note: " << bootstrap.Redrawn
+                        << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
+                        << " a variable with a single value and "
+                        << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
         bounds = {bootstrap.Lower, bootstrap.Upper, bootstrap.StdDev, bootstrap.Separated};
     }
 

@@ -429,11 +429,15 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
     data.HasRandom = analysis.HasRandom;
     data.ReferenceLine = referenceLine;
     data.Title = title;
-    data.IntervalCaption =
-        QStringLiteral("%1% %2 interval")
-            .arg(QString::number(analysis.Settings.Level, 'g', 4),
-                 analysis.Settings.Method == IntervalMethod::Log ? QStringLiteral("log")
-                                                                 : QStringLiteral("asymptotic"));
+    const bool mixed = std::any_of(analysis.Components.begin(), analysis.Components.end(),
+                                   [](const ComponentResult& c) { return c.NotSeparated; });
+    // A bootstrap leaves components that are not separated with the asymptotic interval.
+    const QString method = analysis.Settings.Method != IntervalMethod::Bootstrap
+                               ? QString::fromUtf8(MethodName(analysis.Settings.Method))
+                           : mixed ? QStringLiteral("bootstrap (else asymptotic)")
+                                   : QStringLiteral("bootstrap");
+    data.IntervalCaption = QStringLiteral("%1% %2 interval")
+                               .arg(QString::number(analysis.Settings.Level, 'g', 4), method);
     data.Points.reserve(analysis.Components.size());
     for (const ComponentResult& component : analysis.Components)
         data.Points.push_back({component.Interval.Eigenvalue, component.Interval.Lower,

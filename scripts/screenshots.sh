@@ -67,6 +67,28 @@ xdotool windowactivate --sync "$retention"
 sleep 2
 shoot "$retention" retention-window
 
+# File > Open Data on the survey example: the variables dialog, then the retention window with the
+# data permuted and the intervals bootstrapped.
+xdotool windowactivate --sync "$window"
+xdotool key ctrl+o
+opener=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open Data$' | tail -n 1)
+xdotool windowactivate --sync "$opener"
+sleep 0.5
+xdotool type --delay 10 "$PWD/tests/fixtures/data/survey.csv"
+xdotool key Return
+variables=$(timeout 10 xdotool search --sync --onlyvisible --name '^Variables of survey.csv$' | tail -n 1)
+sleep 0.5
+shoot "$variables" data-dialog
+xdotool key Return
+sleep 1
+xdotool windowactivate --sync "$retention"
+# Tab to the random source and the method: a key press chooses in a closed list.
+xdotool key --delay 100 ctrl+Home
+sleep 0.5
+for key in $SCREENSHOT_SOURCE_KEYS; do xdotool key --delay 100 "$key"; done
+sleep 4
+shoot "$retention" retention-data
+
 build/bin/tarvodex-cli --subjects 301 --label "Worked example" --simulate \
   --plot "$out/scree-plot.svg" --plot-size 17.5x10cm tests/fixtures/observed/worked_example.txt
 echo "Saved in $out: $(ls "$out" | tr '\n' ' ')"

@@ -8,8 +8,8 @@ namespace tarvodex {
 
 namespace {
 
-const char* const kHeaders[] = {"Component", "Eigenvalue", "SE",     "Lower",
-                                "Upper",     "Random",     "Status", "Overlaps next"};
+const char* const kHeaders[] = {"Component", "Eigenvalue",    "SE",  "Lower", "Upper", "Random",
+                                "Status",    "Overlaps next", "Note"};
 
 QString Fixed4(double value) {
     return ToQString(FormatPlain(value));
@@ -57,14 +57,14 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
     case Random:
         return row.Random ? number(*row.Random) : QVariant(QString());
     case Status:
-        // A bootstrap interval that cannot be trusted was replaced by the asymptotic one.
-        return row.NotSeparated ? ToQString(std::string(StatusName(row.Status)) + " (" +
-                                            std::string(kNotSeparated) + ")")
-                                : ToQString(StatusName(row.Status));
+        return ToQString(StatusName(row.Status));
     case OverlapsNext:
         return row.OverlapsNext
                    ? QVariant(*row.OverlapsNext ? QStringLiteral("yes") : QStringLiteral("no"))
                    : QVariant(QString());
+    case Note:
+        // A bootstrap interval that cannot be trusted was replaced by the asymptotic one.
+        return row.NotSeparated ? ToQString(kNotSeparated) : QString();
     default:
         return {};
     }

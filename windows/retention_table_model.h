@@ -13,8 +13,18 @@ class RetentionTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Component, Eigenvalue, StdError, Lower, Upper, Random, Status, OverlapsNext };
-    static constexpr int kColumnCount = 8;
+    enum Column {
+        Component,
+        Eigenvalue,
+        StdError,
+        Lower,
+        Upper,
+        Random,
+        Status,
+        OverlapsNext,
+        Note, // the bootstrap's mark of a component that kept the asymptotic interval
+    };
+    static constexpr int kColumnCount = 9;
 
     using QAbstractTableModel::QAbstractTableModel;
 

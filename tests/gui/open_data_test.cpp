@@ -8,6 +8,7 @@
 #include "windows/filtered_text_area.h"
 #include "windows/open_data.h"
 #include "windows/retention_wnd.h"
+#include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
 #include "windows/simulation_panel.h"
 
@@ -78,8 +79,11 @@ private slots:
         QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(analysis.Components[0].Bootstrapped && analysis.Components[1].Bootstrapped);
         QVERIFY(analysis.Components[2].NotSeparated);
-        QCOMPARE(retention->Table->model()->index(2, 6).data().toString(),
-                 QStringLiteral("drop (not separated: bootstrap interval unreliable)"));
+        QCOMPARE(retention->Table->model()->index(2, 6).data().toString(), QStringLiteral("drop"));
+        QCOMPARE(retention->Table->model()->index(2, 8).data().toString(),
+                 QStringLiteral("not separated: bootstrap interval unreliable"));
+        QCOMPARE(retention->Plot->Data().IntervalCaption,
+                 QStringLiteral("95% bootstrap (else asymptotic) interval"));
         QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),
                  qPrintable(retention->SummaryText->text()));
 
