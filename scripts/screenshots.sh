@@ -3,7 +3,9 @@
 # Runs the real program on a virtual display and saves pictures of it in docs/screenshots: the
 # splash, the main window with the worked example's report, the description window, the first
 # printed page of the report (printed to PDF through the standard print dialog), the retention
-# window with its simulated parallel analysis, and the scree plot that tarvodex-cli --plot exports.
+# window with its simulated parallel analysis, File > Open Data's variables dialog and the
+# retention window with the data permuted and bootstrapped, and the scree plot that
+# tarvodex-cli --plot exports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=docs/screenshots
@@ -24,6 +26,16 @@ manager=$!
 sleep 1
 
 shoot() { import -window "$1" "$out/$2.png"; }
+# The newest visible window whose name matches; searched again while windows come and go.
+find_window() {
+  for _ in $(seq 40); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.25
+  done
+  echo "No window named $1" >&2
+  return 1
+}
 
 HOME="$scratch" QT_QPA_PLATFORM=xcb build/bin/tarvodex &
 pid=$!
@@ -71,22 +83,27 @@ shoot "$retention" retention-window
 # data permuted and the intervals bootstrapped.
 xdotool windowactivate --sync "$window"
 xdotool key ctrl+o
-opener=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open Data$' | tail -n 1)
+opener=$(find_window '^Open Data$')
 xdotool windowactivate --sync "$opener"
 sleep 0.5
 xdotool type --delay 10 "$PWD/tests/fixtures/data/survey.csv"
 xdotool key Return
-variables=$(timeout 10 xdotool search --sync --onlyvisible --name '^Variables of survey.csv$' | tail -n 1)
+variables=$(find_window '^Variables of survey.csv$')
 sleep 0.5
 shoot "$variables" data-dialog
 xdotool key Return
 sleep 1
+retention=$(find_window '^Retention — survey')
 xdotool windowactivate --sync "$retention"
-# Tab to the random source and the method: a key press chooses in a closed list.
-xdotool key --delay 100 ctrl+Home
+# The random source, then the interval method: the third item of each list.
+xdotool mousemove --window "$retention" 165 382 click 1
 sleep 0.5
-for key in $SCREENSHOT_SOURCE_KEYS; do xdotool key --delay 100 "$key"; done
-sleep 4
+xdotool key Down Down Return
+sleep 0.5
+xdotool mousemove --window "$retention" 192 645 click 1
+sleep 0.5
+xdotool key Down Down Return
+sleep 5
 shoot "$retention" retention-data
 
 build/bin/tarvodex-cli --subjects 301 --label "Worked example" --simulate \

@@ -417,6 +417,10 @@ void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_
 
 void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis, std::size_t variables) {
     model_->SetAnalysis(analysis);
+    // The Note column shows only when the bootstrap marked a component.
+    Table->setColumnHidden(RetentionTableModel::Note,
+                           std::none_of(analysis.Components.begin(), analysis.Components.end(),
+                                        [](const ComponentResult& c) { return c.NotSeparated; }));
     ScreePlotData data =
         ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(), randomSource_);
     const bool factor = simulated_ && simulated_->Analysis == PaAnalysis::Factor;
@@ -468,17 +472,24 @@ QString RetentionWnd::SelectedRowsAsTsv() const {
     for (const QModelIndex& index : Table->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
-    QString text;
+    // The columns shown, in the table's order.
+    QList<int> columns;
     for (int column = 0; column < RetentionTableModel::kColumnCount; ++column)
-        text += (column ? QStringLiteral("\t") : QString()) +
-                sorted_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    text += u'\n';
-    for (const int row : rows) {
-        for (int column = 0; column < RetentionTableModel::kColumnCount; ++column)
-            text += (column ? QStringLiteral("\t") : QString()) +
-                    sorted_->index(row, column).data(Qt::DisplayRole).toString();
-        text += u'\n';
-    }
+        if (!Table->isColumnHidden(column))
+            columns << column;
+    const auto line = [&columns](const auto& cell) {
+        QStringList cells;
+        for (const int column : columns)
+            cells << cell(column);
+        return cells.join(u'\t') + u'\n';
+    };
+    QString text = line([this](int column) {
+        return sorted_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    });
+    for (const int row : rows)
+        text += line([this, row](int column) {
+            return sorted_->index(row, column).data(Qt::DisplayRole).toString();
+        });
     return text;
 }
 

@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(retention->Table->model()->index(2, 6).data().toString(), QStringLiteral("drop"));
         QCOMPARE(retention->Table->model()->index(2, 8).data().toString(),
                  QStringLiteral("not separated: bootstrap interval unreliable"));
+        QVERIFY(!retention->Table->isColumnHidden(8));
         QCOMPARE(retention->Plot->Data().IntervalCaption,
                  QStringLiteral("95% bootstrap (else asymptotic) interval"));
         QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),
@@ -91,6 +92,7 @@ private slots:
         retention->SubjectsFld->setText(QStringLiteral("198"));
         retention->Recompute();
         QCOMPARE(retention->windowTitle(), QStringLiteral("Retention"));
+        QTRY_VERIFY(retention->Table->isColumnHidden(8));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
         QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);

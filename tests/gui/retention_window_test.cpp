@@ -208,9 +208,9 @@ private slots:
         QTest::keyClick(window->Table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Component\tEigenvalue\tSE\tLower\tUpper\tRandom\tStatus\t"
-                                "Overlaps next\tNote\n"
-                                "1\t2.9450\t0.2401\t2.4745\t3.4155\t1.4012\tretain\tno\t\n"
-                                "3\t1.3960\t0.1138\t1.1730\t1.6190\t1.2157\tuncertain\tno\t\n"));
+                                "Overlaps next\n"
+                                "1\t2.9450\t0.2401\t2.4745\t3.4155\t1.4012\tretain\tno\n"
+                                "3\t1.3960\t0.1138\t1.1730\t1.6190\t1.2157\tuncertain\tno\n"));
     }
 
     void badInputKeepsTheLastGoodPlotGreyed() {
