@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a CSV data file of 100,000 rows × 50 variables, and 1,000 permutations of 10,000 × 50
-// for the parallel analysis by permutation, on every core.
+// Reading a data file of 100,000 rows × 50 variables as CSV and as SPSS .sav, and 1,000
+// permutations or bootstrap resamples of 10,000 × 50, on every core.
 #include "data/data_set.h"
+#include "simulation/bootstrap.h"
 #include "simulation/permutation.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#ifdef TARVODEX_HAVE_READSTAT
+#include <readstat.h>
+#endif
 
 namespace {
 
@@ -41,6 +49,66 @@ void BM_ReadCsv(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef TARVODEX_HAVE_READSTAT
+ssize_t WriteBytes(const void* bytes, size_t length, void* context) {
+    static_cast<std::ofstream*>(context)->write(static_cast<const char*>(bytes),
+                                                static_cast<std::streamsize>(length));
+    return static_cast<ssize_t>(length);
+}
+
+// The same kind of data as the CSV, written as an uncompressed SPSS file.
+std::string WriteSav(std::size_t rows, std::size_t columns) {
+    const auto path = (std::filesystem::temp_directory_path() / "tarvodex-bench.sav").string();
+    std::ofstream out(path, std::ios::binary);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, WriteBytes);
+    std::vector<readstat_variable_t*> variables;
+    for (std::size_t j = 1; j <= columns; ++j) {
+        const std::string name = std::string(1, 'v').append(std::to_string(j));
+        variables.push_back(readstat_add_variable(writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0));
+    }
+    readstat_begin_writing_sav(writer, &out, static_cast<long>(rows));
+    std::mt19937_64 random(1);
+    std::normal_distribution<double> normal;
+    for (std::size_t i = 0; i < rows; ++i) {
+        readstat_begin_row(writer);
+        const double common = normal(random);
+        for (readstat_variable_t* variable : variables)
+            readstat_insert_double_value(writer, variable, common + normal(random));
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    return path;
+}
+
+void BM_ReadSav(benchmark::State& state) {
+    const std::string path = WriteSav(100'000, 50);
+    for (auto _ : state) {
+        const tarvodex::data::DataSet data = tarvodex::data::ReadDataFile(path, {});
+        benchmark::DoNotOptimize(data.Values.data());
+    }
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_ReadSav)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+void BM_Bootstrap(benchmark::State& state) {
+    std::istringstream in(Csv(10'000, 50));
+    const tarvodex::data::DataSet data = tarvodex::data::ReadDelimitedData(in, {});
+    tarvodex::BootstrapSettings settings;
+    settings.Resamples = 1000;
+    for (auto _ : state) {
+        const tarvodex::BootstrapResult result = tarvodex::BootstrapEigenvalues(
+            data.Values, data.StoredRows, data.Names.size(), settings);
+        benchmark::DoNotOptimize(result.Lower.data());
+    }
+}
+
+BENCHMARK(BM_Bootstrap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Permutation(benchmark::State& state) {
     std::istringstream in(Csv(10'000, 50));

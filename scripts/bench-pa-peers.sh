@@ -7,6 +7,7 @@
 # Monte-Carlo standard errors. The largest size runs fewer replications in R and scales the time,
 # and says so.
 # Usage: scripts/bench-pa-peers.sh   (installs R, psych and nFactors from Debian's packages)
+# A second table sets the bootstrap and the permutation on a data file against R.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
@@ -77,3 +78,52 @@ PY
   printf '| %s | %s | %s s | %.2f s | %.2f s | %.0f× | %s |\n' "$n" "$p" "$ours" "$psych_s" "$nf_s" \
     "$ratio" "$agree$note"
 done
+
+# From data: 10,000 rows × 50 variables with one common factor, written by R. Tarvodex's
+# bootstrap intervals and permutation parallel analysis (1,000 each, tarvodex-cli --data) against
+# the same loops in R (cor and eigen on resampled or column-permuted rows) and psych's
+# fa.parallel with resampled data (sim = FALSE); the R loops run fewer repetitions and the times
+# are scaled to 1,000. Agreement: the first eigenvalue's bootstrap SE within 15% of R's, and the
+# permuted 95th percentile within four Monte-Carlo standard errors.
+cat > "$scratch/data.R" <<'R'
+args <- commandArgs(trailingOnly = TRUE)
+reps <- as.numeric(args[2])
+suppressPackageStartupMessages(library(psych))
+set.seed(2)
+n <- 10000; p <- 50
+common <- rnorm(n)
+x <- sapply(seq_len(p), function(j) 0.5 * common + rnorm(n))
+colnames(x) <- paste0("v", seq_len(p))
+write.csv(x, args[1], row.names = FALSE)
+first <- function(m) eigen(cor(m), symmetric = TRUE, only.values = TRUE)$values[1]
+boot_time <- system.time(boot <- replicate(reps, first(x[sample.int(n, n, TRUE), ])))[["elapsed"]]
+perm_time <- system.time(perm <- replicate(reps, first(apply(x, 2, sample))))[["elapsed"]]
+psych_time <- system.time(invisible(capture.output(
+  fa.parallel(x, fa = "pc", n.iter = reps, sim = FALSE, plot = FALSE))))[["elapsed"]]
+cat(boot_time, perm_time, psych_time, sd(boot), quantile(perm, 0.95), sd(perm), "\n")
+R
+rreps=50
+read -r boot_t perm_t psych_t boot_sd perm_95 perm_sd < <(Rscript "$scratch/data.R" "$scratch/data.csv" "$rreps")
+timed() {
+  local start end
+  start=${EPOCHREALTIME/./}
+  "$cli" --data "$scratch/data.csv" --format csv "$@" > "$scratch/out.csv" 2>/dev/null
+  end=${EPOCHREALTIME/./}
+  awk -v t="$(( end - start ))" 'BEGIN { printf "%.2f", t / 1e6 }'
+}
+boot_ours=$(timed --interval bootstrap)
+first_se=$(awk -F, 'NR == 2 { print $3 }' "$scratch/out.csv")
+perm_ours=$(timed --permute)
+first_random=$(awk -F, 'NR == 2 { print $6 }' "$scratch/out.csv")
+scale=$(echo "1000 / $rreps" | bc -l)
+echo
+echo "| 10,000 × 50 data, 1,000 each | Tarvodex | R loop (cor, eigen) | psych fa.parallel (resampled) | R / Tarvodex | agree |"
+echo "|---|---|---|---|---|---|"
+boot_agree=$(echo "define abs(x) { if (x < 0) return -x; return x; }; abs($first_se - $boot_sd) < 0.15 * $boot_sd" | bc -l)
+perm_agree=$(echo "define abs(x) { if (x < 0) return -x; return x; }; abs($first_random - $perm_95) < 4 * $perm_sd * sqrt(1 / $rreps + 1 / 1000)" | bc -l)
+printf '| bootstrap | %s s | %.1f s | | %.0f× | %s |\n' "$boot_ours" "$(echo "$boot_t * $scale" | bc -l)" \
+  "$(echo "$boot_t * $scale / $boot_ours" | bc -l)" "$([ "$boot_agree" = 1 ] && echo "yes (SE of λ1)" || echo no)"
+printf '| permutation | %s s | %.1f s | %.1f s | %.0f× | %s |\n' "$perm_ours" "$(echo "$perm_t * $scale" | bc -l)" \
+  "$(echo "$psych_t * $scale" | bc -l)" "$(echo "$perm_t * $scale / $perm_ours" | bc -l)" \
+  "$([ "$perm_agree" = 1 ] && echo "yes (95th of λ1)" || echo no)"
+echo "(R ran $rreps of each; its times are scaled by $(printf '%.0f' "$scale").)"
