@@ -4,6 +4,7 @@
 #include "engine/entries.h"
 #include "engine/number_format.h"
 #include "simulation/ranks.h"
+#include "simulation/standardise.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
@@ -15,7 +16,16 @@ namespace tarvodex::data {
 
 namespace {
 
-double PearsonOf(const std::vector<double>& x, const std::vector<double>& y) {
+// Of two equally long lists, each scaled by its largest magnitude first so that no sum overflows.
+double PearsonOf(std::vector<double>& x, std::vector<double>& y) {
+    for (std::vector<double>* values : {&x, &y}) {
+        double largest = 0.0;
+        for (const double value : *values)
+            largest = std::max(largest, std::abs(value));
+        if (largest > 0.0)
+            for (double& value : *values)
+                value /= largest;
+    }
     const auto n = static_cast<double>(x.size());
     const double meanX = std::accumulate(x.begin(), x.end(), 0.0) / n;
     const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / n;
@@ -72,9 +82,8 @@ std::vector<double> CorrelationMatrix(const DataSet& data) {
     const auto n = static_cast<Eigen::Index>(data.StoredRows);
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     const Eigen::Map<const Eigen::MatrixXd> values(data.Values.data(), n, p);
-    // Centred and scaled to unit length, the columns' cross products are the correlations.
-    Eigen::MatrixXd standard = values.rowwise() - values.colwise().mean();
-    standard.array().rowwise() /= standard.colwise().norm().array();
+    Eigen::MatrixXd standard = values;
+    Standardise(standard);
     Eigen::MatrixXd correlation = Eigen::MatrixXd::Zero(p, p);
     correlation.selfadjointView<Eigen::Lower>().rankUpdate(standard.transpose());
     const Eigen::MatrixXd full = correlation.selfadjointView<Eigen::Lower>();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the data-file reader, with each separator and decimal setting: nothing
 // may crash, and a file that is read gives complete, finite columns of at least four rows.
+#include "data/correlation.h"
 #include "data/data_set.h"
 
 #include <cmath>
@@ -26,13 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Separator = kSeparators[data[0] & 3];
     options.DecimalComma = (data[0] & 4) != 0;
     options.MissingCode = (data[0] & 8) != 0 ? "-9" : "";
+    options.Missing = (data[0] & 16) != 0 ? tarvodex::data::MissingData::Pairwise
+                                          : tarvodex::data::MissingData::Listwise;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     const tarvodex::data::DataSet read = tarvodex::data::ReadDelimitedData(in, options);
     if (!read.FailureMessage.empty())
         return 0;
     Require(read.Rows >= 4 && read.Rows >= read.Names.size() && !read.Names.empty());
-    Require(read.Values.size() == read.Rows * read.Names.size());
+    Require(read.Values.size() == read.StoredRows * read.Names.size());
     for (const double value : read.Values)
+        Require(std::isfinite(value) || (read.Pairwise && std::isnan(value)));
+    // Whatever the numbers, the eigenvalues that reach the report are finite.
+    for (const double value : tarvodex::data::EigenvaluesOf(read).Accepted)
         Require(std::isfinite(value));
     return 0;
 }

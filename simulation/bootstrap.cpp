@@ -5,6 +5,7 @@
 #include "simulation/ranks.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
 #include <Eigen/Dense>
@@ -81,9 +82,7 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
             if (settings.Ranks)
                 for (Eigen::Index j = 0; j < size; ++j)
                     RankInPlace(work.Resample.col(j).data(), rows, work.Order, work.Ranks);
-            // Centred and scaled to unit length, the columns' cross products are correlations.
-            work.Resample = work.Resample.rowwise() - work.Resample.colwise().mean();
-            work.Resample.array().rowwise() /= work.Resample.colwise().norm().array();
+            Standardise(work.Resample);
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Resample.transpose());
             const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);

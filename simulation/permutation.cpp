@@ -3,6 +3,7 @@
 
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
 #include <Eigen/Dense>
@@ -52,8 +53,7 @@ SimulationResult PermutationParallelAnalysis(const std::vector<double>& values, 
     // Centred and scaled once: a shuffle keeps each column's mean and length, so the shuffled
     // columns' cross products are their correlations.
     Matrix standard = Eigen::Map<const Matrix>(values.data(), n, static_cast<Eigen::Index>(p));
-    standard = standard.rowwise() - standard.colwise().mean();
-    standard.array().rowwise() /= standard.colwise().norm().array();
+    Standardise(standard);
     return RunReplications(
         settings, control,
         [&] {

@@ -68,5 +68,16 @@ TEST(MissingDataTest, PairwiseUsesEveryRowAPairHas) {
     EXPECT_TRUE(EigenvaluesOf(gap).Warnings.empty());
 }
 
+// Values near the largest double would overflow the sums; correlations do not depend on scale.
+TEST(MissingDataTest, HugeValuesGiveTheCorrelationsOfSmallOnes) {
+    const std::string huge = "a,b\n1e308,1\n-1e308,2\n5e307,4\n-5e307,3\n";
+    const std::string small = "a,b\n1,1\n-1,2\n0.5,4\n-0.5,3\n";
+    std::istringstream hugeIn(huge);
+    std::istringstream smallIn(small);
+    const double expected = CorrelationMatrix(ReadDelimitedData(smallIn, {}))[1];
+    EXPECT_NEAR(CorrelationMatrix(ReadDelimitedData(hugeIn, {}))[1], expected, 1e-15);
+    EXPECT_NEAR(CorrelationMatrix(ReadPairwise(huge))[1], expected, 1e-15);
+}
+
 } // namespace
 } // namespace tarvodex::data
