@@ -273,7 +273,7 @@ QWidget* RetentionWnd::CreateResults() {
     // what is left.
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setWordWrap(false); // the bootstrap's note stays on one line
+    Table->setWordWrap(false);         // the bootstrap's note stays on one line
     Table->setTabKeyNavigation(false); // Tab leaves the table instead of walking its cells
     Table->installEventFilter(this);
 
