@@ -118,9 +118,13 @@ void InstallRecentDataMenu() {
 
 QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
                                bool spearman) {
+    return FillMainWindowFromData(path, data::ReadDataFile(path.toStdString(), options), spearman);
+}
+
+QString FillMainWindowFromData(const QString& path, data::DataSet chosen, bool spearman) {
     auto loaded = std::make_shared<LoadedData>();
     loaded->Path = path;
-    loaded->Data = data::ReadDataFile(path.toStdString(), options);
+    loaded->Data = std::move(chosen);
     data::DataSet& data = loaded->Data;
     if (!data.FailureMessage.empty())
         return ToQString(data.FailureMessage);
@@ -172,7 +176,8 @@ void OpenDataFile(const QString& path) {
     DataVariablesDialog dialog(path, std::move(*raw));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (const QString message = FillMainWindowFromData(path, dialog.Options(), dialog.Spearman());
+    if (const QString message =
+            FillMainWindowFromData(path, dialog.ChosenData(), dialog.Spearman());
         !message.isEmpty())
         Prompts().ShowMessage(message);
 }
@@ -253,6 +258,10 @@ data::DataOptions DataVariablesDialog::Options() const {
     return options;
 }
 
+data::DataSet DataVariablesDialog::ChosenData() const {
+    return data::SelectVariables(raw_, Options());
+}
+
 bool DataVariablesDialog::Spearman() const {
     return CorrelationBox->currentIndex() == 1;
 }
@@ -262,7 +271,7 @@ void DataVariablesDialog::ShowSummary() {
     QString text = QStringLiteral("Choose at least one variable.");
     bool usable = false;
     if (!Chosen().empty()) {
-        const data::DataSet data = data::SelectVariables(raw_, Options());
+        const data::DataSet data = ChosenData();
         usable = data.FailureMessage.empty();
         text = usable ? QStringLiteral("N = %1, p = %2: %3")
                             .arg(data.Rows)

@@ -26,6 +26,8 @@ namespace tarvodex {
 // on failure the fields stay as they were.
 QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
                                bool spearman = false);
+// The same for data already read and chosen from the file at `path`.
+QString FillMainWindowFromData(const QString& path, data::DataSet data, bool spearman);
 
 // The menu item: the open dialog, then OpenDataFile.
 void OpenData();
@@ -46,6 +48,8 @@ public:
     std::vector<std::string> Chosen() const;
     data::DataOptions Options() const;
     bool Spearman() const;
+    // The variables chosen, with their rows, from the file as read once.
+    data::DataSet ChosenData() const;
 
     QListWidget* Variables = nullptr; // each numeric variable, with its label where it has one
     QComboBox* MissingBox = nullptr;

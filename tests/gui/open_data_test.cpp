@@ -3,6 +3,7 @@
 // file leaves them as they were; the variables dialog shows N and p as the choice changes.
 #include "support/gui_test_main.h"
 #include "support/recording_prompts.h"
+#include "support/sav_file.h"
 #include "support/window_helpers.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
@@ -14,6 +15,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +57,23 @@ private slots:
                  qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("+0.3859      +0.0389      0.3097 \u2013 0.4621")));
         QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // The survey saved as SPSS gives the same subject count and report as its CSV.
+    void anSpssFileFillsTheSameReport() {
+        const data::RawColumns raw =
+            data::ReadColumnsFromFile(Fixture("survey.csv").toStdString(), {});
+        std::vector<std::vector<std::string>> texts(raw.Names.size());
+        for (std::size_t j = 0; j < raw.Names.size(); ++j)
+            if (raw.Text[j])
+                texts[j].assign(raw.Columns[0].size(), "region");
+        const QString path = QDir::temp().filePath(QStringLiteral("tarvodex-survey.sav"));
+        QVERIFY(testing::WriteSav(path.toStdString(), raw, texts));
+        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        QFile::remove(path);
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
+        QVERIFY(window->EigenFld->toPlainText().contains(
+            QStringLiteral("+2.2150      +0.2232      1.7775 \u2013 2.6524")));
     }
 
     // With the data behind the inputs, the retention window permutes them and bootstraps the
