@@ -103,6 +103,11 @@ sleep 0.5
 xdotool mousemove --window "$retention" 192 645 click 1
 sleep 0.5
 xdotool key Down Down Return
+sleep 0.5
+# A 90% level, at which the survey's first two eigenvalues stand apart (at 95% they touch).
+xdotool mousemove --window "$retention" 197 690 click 1
+sleep 0.5
+xdotool key Up Return
 sleep 5
 shoot "$retention" retention-data
 

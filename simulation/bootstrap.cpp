@@ -41,7 +41,7 @@ bool HasConstantColumn(const Matrix& columns) {
 // Draws the rows of replication `replication`'s resample into `work.Resample`.
 bool DrawResample(const Eigen::Map<const Matrix>& data, const BootstrapSettings& settings,
                   std::size_t replication, Workspace& work) {
-    auto engine = ReplicationStream(settings.Seed, replication);
+    auto engine = ResampleStream(settings.Seed, replication);
     const Eigen::Index n = data.rows();
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
     for (int attempt = 0; attempt < kMostDraws; ++attempt) {

@@ -18,4 +18,16 @@ inline boost::random::mt19937_64 ReplicationStream(std::uint64_t seed, std::size
     return boost::random::mt19937_64(sequence);
 }
 
+// The stream of bootstrap resample `resample`: a fifth word keeps it apart from the parallel
+// analysis's replication of the same number and seed, so that a run with both has independent
+// Monte-Carlo errors in its random eigenvalues and its intervals.
+inline boost::random::mt19937_64 ResampleStream(std::uint64_t seed, std::size_t resample) {
+    const auto r = static_cast<std::uint64_t>(resample);
+    constexpr std::uint32_t kBootstrapDomain = 0xB0075;
+    boost::random::seed_seq sequence{
+        static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+        static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(r >> 32), kBootstrapDomain};
+    return boost::random::mt19937_64(sequence);
+}
+
 } // namespace tarvodex

@@ -90,6 +90,9 @@ private slots:
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->MethodBox->setCurrentIndex(
             retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)));
+        // At 90% the survey's first two eigenvalues stand apart in every resampling tried; at
+        // 95% their intervals touch.
+        retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(90.0));
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
         QVERIFY(retention->ResamplesBox->isVisible());
         QVERIFY2(retention->RandomMessage->text().startsWith(QStringLiteral(
@@ -104,7 +107,7 @@ private slots:
                  QStringLiteral("not separated: bootstrap interval unreliable"));
         QVERIFY(!retention->Table->isColumnHidden(8));
         QCOMPARE(retention->Plot->Data().IntervalCaption,
-                 QStringLiteral("95% bootstrap (else asymptotic) interval"));
+                 QStringLiteral("90% bootstrap (else asymptotic) interval"));
         QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),
                  qPrintable(retention->SummaryText->text()));
 
@@ -113,6 +116,7 @@ private slots:
         retention->Recompute();
         QCOMPARE(retention->windowTitle(), QStringLiteral("Retention"));
         QTRY_VERIFY(retention->Table->isColumnHidden(8));
+        retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(95.0));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
         QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
