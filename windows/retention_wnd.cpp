@@ -245,12 +245,14 @@ void RetentionWnd::FollowData() {
         runner_->Forget(); // permutations and resamples of other data
         data_ = std::move(current);
     }
-    Simulation->OfferPermutation(data_ != nullptr);
+    // Shuffling and resampling take whole rows: they need the complete rows of listwise deletion.
+    const bool resamplable = data_ && !data_->Data.Pairwise;
+    Simulation->OfferPermutation(resamplable);
     const int bootstrap = MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap));
-    if (data_ && bootstrap < 0) {
+    if (resamplable && bootstrap < 0) {
         MethodBox->addItem(QStringLiteral("Bootstrap (resampled data)"),
                            static_cast<int>(IntervalMethod::Bootstrap));
-    } else if (!data_ && bootstrap >= 0) {
+    } else if (!resamplable && bootstrap >= 0) {
         const QSignalBlocker blocker(MethodBox);
         if (MethodBox->currentIndex() == bootstrap)
             MethodBox->setCurrentIndex(0);
@@ -275,7 +277,7 @@ void RetentionWnd::AnalyseAndShow(const ObservedInput& observed, const std::vect
     const IntervalSettings settings = ChosenSettings();
     BootstrapBounds bounds;
     bootstrapped_.reset();
-    if (settings.Method == IntervalMethod::Bootstrap && data_) {
+    if (settings.Method == IntervalMethod::Bootstrap && data_ && !data_->Data.Pairwise) {
         BootstrapSettings bootstrap;
         bootstrap.Resamples = static_cast<std::size_t>(ResamplesBox->value());
         bootstrap.Level = settings.Level;
@@ -315,7 +317,7 @@ void RetentionWnd::AnalyseAndShow(const ObservedInput& observed, const std::vect
 // The simulated random eigenvalues: from the cache at once, else a run in the background that
 // calls this again when it ends.
 void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
-    const bool permute = Simulation->Permuting() && data_;
+    const bool permute = Simulation->Permuting() && data_ && !data_->Data.Pairwise;
     SimulationSettings settings =
         Simulation->SettingsFor(observed.Subjects, observed.Eigenvalues.size());
     if (permute)

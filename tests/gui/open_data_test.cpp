@@ -117,6 +117,16 @@ private slots:
         QCOMPARE(retention->windowTitle(), QStringLiteral("Retention"));
         QTRY_VERIFY(retention->Table->isColumnHidden(8));
         retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(95.0));
+
+        // Pairwise deletion keeps incomplete rows, which cannot be shuffled or resampled whole.
+        data::DataOptions pairwise;
+        pairwise.Missing = data::MissingData::Pairwise;
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
+        retention->Recompute();
+        QCOMPARE(retention->windowTitle(),
+                 QStringLiteral("Retention \u2014 survey.csv (N = 197, p = 6)"));
+        QCOMPARE(retention->Simulation->SourceBox->count(), 2);
+        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
         QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
