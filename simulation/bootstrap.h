@@ -32,7 +32,8 @@ struct BootstrapResult {
     std::vector<double> Lower; // the percentile interval
     std::vector<double> Upper;
     std::vector<double> StdDev; // the bootstrap standard error
-    // The component's interval overlaps neither neighbour's: only then is its interval trusted.
+    // The component's percentile interval overlaps neither neighbour's (at the same level): only
+    // then is its interval trusted.
     std::vector<bool> Separated;
     std::size_t Redrawn = 0;    // resamples drawn again because a variable had one value
     std::string FailureMessage; // too few distinct rows to resample
