@@ -40,7 +40,7 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
     const double tail = (100.0 - analysis.Settings.Level) / 2.0;
     std::string text =
         "Confidence intervals for the eigenvalues were computed by the bootstrap: " +
-        std::to_string(extras.BootstrapResamples) +
+        WithThousands(extras.BootstrapResamples) +
         " resamples of the N = " + std::to_string(analysis.Subjects) + " rows (seed " +
         std::to_string(extras.BootstrapSeed) +
         "), the eigenvalues of each resample's correlation matrix, and the " +

@@ -139,4 +139,15 @@ std::string FormatShortest(double value) {
     return std::string(buffer, WriteShortest(buffer, value));
 }
 
+std::string WithThousands(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
 } // namespace tarvodex

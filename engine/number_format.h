@@ -33,4 +33,7 @@ inline constexpr std::size_t kMaxShortestLength = 32;
 char* WriteShortest(char* out, double value);
 std::string FormatShortest(double value);
 
+// 1,000 and 100,000: counts as a reader writes them.
+std::string WithThousands(std::size_t count);
+
 } // namespace tarvodex

@@ -213,17 +213,6 @@ SimulationResult SimulateParallelAnalysis(const SimulationSettings& settings,
     return result;
 }
 
-std::string WithThousands(std::size_t count) {
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 std::string DescribeSimulation(const SimulationSettings& settings, std::string_view runs) {
     std::string criterion;
     switch (settings.Criterion) {

@@ -75,9 +75,6 @@ std::vector<double> ReplicationCorrelation(const SimulationSettings& settings,
 // R's default quantile (type 7) of values sorted in non-decreasing order, at `fraction` (0 to 1).
 double QuantileType7(const std::vector<double>& sorted, double fraction);
 
-// 1,000 and 100,000: counts as a reader writes them.
-std::string WithThousands(std::size_t count);
-
 // "95th percentile of 1,000 simulations, seed 1": what the random line and the table show;
 // `runs` names the replications ("permutations" for a permuted analysis).
 std::string DescribeSimulation(const SimulationSettings& settings,

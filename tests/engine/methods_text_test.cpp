@@ -57,5 +57,45 @@ TEST(MethodsTextTest, CitesEveryReferenceItLists) {
     }
 }
 
+// The bootstrap's paragraph: its resamples, seed and percentiles, which components it was used
+// for, and the references it cites; with a permutation and the MAP test, theirs too.
+TEST(MethodsTextTest, DescribesTheBootstrapPermutationAndMap) {
+    IntervalSettings settings;
+    settings.Method = IntervalMethod::Bootstrap;
+    settings.Level = 90;
+    const BootstrapBounds bounds{
+        {2.6, 1.6, 0.5}, {3.3, 2.0, 0.8}, {0.2, 0.1, 0.1}, {true, true, false}};
+    const RetentionAnalysis analysis =
+        AnalyseRetention({2.945, 1.778, 0.7}, 301, {1.3, 1.2, 1.1}, settings, &bounds);
+    CriteriaCounts criteria;
+    criteria.MapSquared = 2;
+    criteria.MapFourth = 3;
+    MethodsExtras extras;
+    extras.CitesBuja = true;
+    extras.Criteria = &criteria;
+    extras.BootstrapResamples = 1000;
+    extras.BootstrapSeed = 7;
+    const std::string text = MethodsText(analysis, "the permutations", extras);
+    EXPECT_EQ(text.substr(0, text.find(" Each observed")),
+              "Confidence intervals for the eigenvalues were computed by the bootstrap: 1,000 "
+              "resamples of the N = 301 rows (seed 7), the eigenvalues of each resample's "
+              "correlation matrix, and the 5th and 95th percentiles of each eigenvalue's "
+              "resampled values as its 90% interval (Efron & Tibshirani, 1993). The bootstrap is "
+              "inconsistent for eigenvalues that are equal or nearly so (Hall, Lee, Park, & Paul, "
+              "2009), so it was used only for components whose resampled values did not overlap "
+              "those of their neighbours (components 1 and 2); the others kept the asymptotic "
+              "interval \u03bb \u00b1 z\u00b7SE, SE = \u221a(2\u03bb\u00b2/d) with d = N and z = "
+              "1.6449 (Anderson, 1963).");
+    for (const char* cited :
+         {"(Horn, 1965; Buja & Eyuboglu, 1992)",
+          "Velicer's minimum average partial test retained 2 components with squared partial "
+          "correlations (Velicer, 1976) and 3 components with their fourth powers (Velicer, "
+          "Eaton, & Fava, 2000).",
+          "\nBuja, A., & Eyuboglu, N. (1992).", "\nEfron, B., & Tibshirani, R. J. (1993).",
+          "\nHall, P., Lee, Y. K., Park, B. U., & Paul, D. (2009).", "\nVelicer, W. F. (1976).",
+          "\nVelicer, W. F., Eaton, C. A., & Fava, J. L. (2000)."})
+        EXPECT_NE(text.find(cited), std::string::npos) << cited;
+}
+
 } // namespace
 } // namespace tarvodex
