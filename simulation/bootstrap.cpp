@@ -99,24 +99,12 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
         return result;
     }
     result.Redrawn = redrawn;
-    const std::size_t count = settings.Resamples;
     const double tail = (100.0 - settings.Level) / 200.0;
-    std::vector<double> column(count);
-    for (std::size_t k = 0; k < p; ++k) {
-        double sum = 0.0;
-        for (std::size_t r = 0; r < count; ++r) {
-            column[r] = (*all)[r * p + k];
-            sum += column[r];
-        }
-        const double mean = sum / static_cast<double>(count);
-        double squares = 0.0;
-        for (const double value : column)
-            squares += (value - mean) * (value - mean);
-        std::sort(column.begin(), column.end());
-        result.Lower.push_back(QuantileType7(column, tail));
-        result.Upper.push_back(QuantileType7(column, 1.0 - tail));
-        result.StdDev.push_back(std::sqrt(squares / static_cast<double>(count - 1)));
-    }
+    ForEachComponent(*all, p, [&](const ComponentValues& values) {
+        result.Lower.push_back(QuantileType7(values.Sorted, tail));
+        result.Upper.push_back(QuantileType7(values.Sorted, 1.0 - tail));
+        result.StdDev.push_back(values.StdDev);
+    });
     for (std::size_t k = 0; k < p; ++k) {
         const bool apartFromBefore = k == 0 || result.Upper[k] < result.Lower[k - 1];
         const bool apartFromAfter = k + 1 == p || result.Lower[k] > result.Upper[k + 1];

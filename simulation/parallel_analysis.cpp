@@ -107,26 +107,13 @@ std::string Ordinal(double percentile) {
 
 void Summarise(const SimulationSettings& settings, const std::vector<double>& all,
                SimulationResult& result) {
-    const std::size_t p = settings.Variables;
-    const std::size_t replications = settings.Replications;
     const double fraction =
         (settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 95.0) / 100.0;
-    std::vector<double> column(replications);
-    for (std::size_t k = 0; k < p; ++k) {
-        double sum = 0.0;
-        for (std::size_t r = 0; r < replications; ++r) {
-            column[r] = all[r * p + k];
-            sum += column[r];
-        }
-        const double mean = sum / static_cast<double>(replications);
-        double squares = 0.0;
-        for (const double value : column)
-            squares += (value - mean) * (value - mean);
-        std::sort(column.begin(), column.end());
-        result.Mean.push_back(mean);
-        result.StdDev.push_back(std::sqrt(squares / static_cast<double>(replications - 1)));
-        result.Percentile.push_back(QuantileType7(column, fraction));
-    }
+    ForEachComponent(all, settings.Variables, [&](const ComponentValues& values) {
+        result.Mean.push_back(values.Mean);
+        result.StdDev.push_back(values.StdDev);
+        result.Percentile.push_back(QuantileType7(values.Sorted, fraction));
+    });
     switch (settings.Criterion) {
     case PaCriterion::Mean:
         result.Criterion = result.Mean;

@@ -17,6 +17,33 @@ namespace tarvodex {
 void Summarise(const SimulationSettings& settings, const std::vector<double>& all,
                SimulationResult& result);
 
+// One component's values over the replications, sorted, with their mean and SD (divisor R − 1).
+struct ComponentValues {
+    const std::vector<double>& Sorted;
+    double Mean = 0.0;
+    double StdDev = 0.0;
+};
+
+// Calls `use` for each of the p components of `all` (one row of p values per replication).
+template <typename Use>
+void ForEachComponent(const std::vector<double>& all, std::size_t p, Use use) {
+    const std::size_t count = all.size() / p;
+    std::vector<double> column(count);
+    for (std::size_t k = 0; k < p; ++k) {
+        double sum = 0.0;
+        for (std::size_t r = 0; r < count; ++r) {
+            column[r] = all[r * p + k];
+            sum += column[r];
+        }
+        const double mean = sum / static_cast<double>(count);
+        double squares = 0.0;
+        for (const double value : column)
+            squares += (value - mean) * (value - mean);
+        std::sort(column.begin(), column.end());
+        use(ComponentValues{column, mean, std::sqrt(squares / static_cast<double>(count - 1))});
+    }
+}
+
 // `makeWorkspace()` gives each thread its own work space; `replicate(workspace, r, out)` writes
 // replication r's p eigenvalues, non-increasing, to `out`. Returns every replication's
 // eigenvalues, one row of p each (O(R·p) memory), or nothing when cancelled.

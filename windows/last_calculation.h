@@ -5,9 +5,9 @@
 
 #include "data/data_set.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -25,7 +25,9 @@ struct CalculationInputs {
 struct LoadedData {
     QString Path;
     data::DataSet Data;
-    std::vector<double> Correlation; // p × p, for the MAP test
+    // Velicer's MAP counts (squared and fourth-power averages), computed once when read.
+    std::size_t MapSquared = 0;
+    std::size_t MapFourth = 0;
     QString Subjects;
     QString Eigenvalues;
 };

@@ -3,6 +3,7 @@
 
 #include "data/correlation.h"
 #include "data/data_set.h"
+#include "data/velicer_map.h"
 #include "engine/number_format.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
@@ -130,8 +131,10 @@ QString FillMainWindowFromData(const QString& path, data::DataSet chosen, bool s
         return ToQString(data.FailureMessage);
     if (spearman)
         data::RankTransform(data);
-    data::DataEigenvalues eigenvalues = data::EigenvaluesOf(data);
-    loaded->Correlation = std::move(eigenvalues.Correlation);
+    const data::DataEigenvalues eigenvalues = data::EigenvaluesOf(data);
+    const data::MapResult map = data::VelicerMap(eigenvalues.Correlation, data.Names.size());
+    loaded->MapSquared = map.SquaredCount;
+    loaded->MapFourth = map.FourthCount;
     // Written so that each reads back as exactly the same number.
     for (const double value : eigenvalues.Accepted)
         loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/retention_wnd.h"
 
-#include "data/velicer_map.h"
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
@@ -440,9 +439,8 @@ void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis, std::size_t v
         observed.push_back(component.Interval.Eigenvalue);
     criteria_ = CountCriteria(observed, analysis.Subjects, variables, random, !factor);
     if (data_) {
-        const data::MapResult map = data::VelicerMap(data_->Correlation, data_->Data.Names.size());
-        criteria_.MapSquared = map.SquaredCount;
-        criteria_.MapFourth = map.FourthCount;
+        criteria_.MapSquared = data_->MapSquared;
+        criteria_.MapFourth = data_->MapFourth;
     }
     Announce(SummaryText, Summary(analysis) + u' ' + CriteriaSummary(analysis, criteria_));
 }
