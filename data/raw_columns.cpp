@@ -125,39 +125,43 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options) {
     RawColumns raw;
     std::string problem;
     bool decimalComma = options.DecimalComma;
-    const CsvScan scan =
-        ReadCsv(in, options.Separator,
-                [&](const std::vector<std::string>& fields, std::size_t line, char separator) {
-                    if (raw.Names.empty()) {
-                        // Semicolon-separated files come from locales that write decimal commas.
-                        decimalComma = decimalComma || separator == ';';
-                        for (const std::string& field : fields)
-                            raw.Names.emplace_back(WithoutBlanks(field));
-                        raw.Labels.resize(raw.Names.size());
-                        raw.Columns.resize(raw.Names.size());
-                        raw.Text.assign(raw.Names.size(), false);
-                        return true;
-                    }
-                    if (fields.size() > raw.Names.size()) {
-                        problem = "Line " + std::to_string(line) + ": " +
-                                  std::to_string(fields.size()) + " fields, but the header names " +
-                                  std::to_string(raw.Names.size()) + " columns.";
-                        return false;
-                    }
-                    for (std::size_t j = 0; j < raw.Names.size(); ++j) {
-                        if (raw.Text[j])
-                            continue;
-                        double value = kMissing;
-                        if (j < fields.size() &&
-                            !ReadCell(fields[j], decimalComma, options.MissingCode, value)) {
-                            raw.Text[j] = true; // text: its numbers so far are no longer needed
-                            std::vector<double>().swap(raw.Columns[j]);
-                            continue;
-                        }
-                        raw.Columns[j].push_back(value);
-                    }
-                    return true;
-                });
+    const CsvScan scan = ReadCsv(
+        in, options.Separator,
+        [&](const std::vector<std::string>& fields, std::size_t line, char separator) {
+            if (options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed)) {
+                problem = kReadingCancelled;
+                return false;
+            }
+            if (raw.Names.empty()) {
+                // Semicolon-separated files come from locales that write decimal commas.
+                decimalComma = decimalComma || separator == ';';
+                for (const std::string& field : fields)
+                    raw.Names.emplace_back(WithoutBlanks(field));
+                raw.Labels.resize(raw.Names.size());
+                raw.Columns.resize(raw.Names.size());
+                raw.Text.assign(raw.Names.size(), false);
+                return true;
+            }
+            if (fields.size() > raw.Names.size()) {
+                problem = "Line " + std::to_string(line) + ": " + std::to_string(fields.size()) +
+                          " fields, but the header names " + std::to_string(raw.Names.size()) +
+                          " columns.";
+                return false;
+            }
+            for (std::size_t j = 0; j < raw.Names.size(); ++j) {
+                if (raw.Text[j])
+                    continue;
+                double value = kMissing;
+                if (j < fields.size() &&
+                    !ReadCell(fields[j], decimalComma, options.MissingCode, value)) {
+                    raw.Text[j] = true; // text: its numbers so far are no longer needed
+                    std::vector<double>().swap(raw.Columns[j]);
+                    continue;
+                }
+                raw.Columns[j].push_back(value);
+            }
+            return true;
+        });
     if (!scan.FailureMessage.empty())
         return RawFailure(scan.FailureMessage);
     if (!problem.empty())

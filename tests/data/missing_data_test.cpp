@@ -68,6 +68,17 @@ TEST(MissingDataTest, PairwiseUsesEveryRowAPairHas) {
     EXPECT_TRUE(EigenvaluesOf(gap).Warnings.empty());
 }
 
+// A reading cancelled from another thread stops and returns nothing but the message.
+TEST(MissingDataTest, ACancelledReadingStops) {
+    const std::atomic<bool> cancel{true};
+    DataOptions options;
+    options.Cancel = &cancel;
+    std::istringstream in("a,b\n1,2\n3,4\n5,6\n7,9\n");
+    const DataSet data = ReadDelimitedData(in, options);
+    EXPECT_EQ(data.FailureMessage, kReadingCancelled);
+    EXPECT_TRUE(data.Values.empty());
+}
+
 // Values near the largest double would overflow the sums; correlations do not depend on scale.
 TEST(MissingDataTest, HugeValuesGiveTheCorrelationsOfSmallOnes) {
     const std::string huge = "a,b\n1e308,1\n-1e308,2\n5e307,4\n-5e307,3\n";
