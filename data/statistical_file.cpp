@@ -125,14 +125,6 @@ std::string StatisticalFormat(std::string_view path) {
     return ending != nullptr ? std::string(ending->Format) : std::string();
 }
 
-bool ReadsStatisticalFiles() {
-#ifdef TARVODEX_HAVE_READSTAT
-    return true;
-#else
-    return false;
-#endif
-}
-
 RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>* cancel) {
     const Ending* ending = EndingOf(path);
     const std::string format(ending->Format);

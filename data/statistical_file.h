@@ -19,7 +19,4 @@ std::string StatisticalFormat(std::string_view path);
 // Expects a path whose StatisticalFormat is not empty; `cancel`, when set, stops the reading.
 RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
-// True when this build reads the statistics packages' files.
-bool ReadsStatisticalFiles();
-
 } // namespace tarvodex::data
