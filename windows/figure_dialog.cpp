@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/figure_dialog.h"
 
+#include "windows/app_settings.h"
 #include "windows/named.h"
 
 #include <cmath>
@@ -14,10 +15,6 @@
 namespace tarvodex {
 
 namespace {
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
-}
 
 struct Preset {
     const char* Caption;
@@ -39,7 +36,7 @@ QDoubleSpinBox* SizeBox(const char* name, const QString& role) {
 } // namespace
 
 PlotFigure SavedFigure() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Figure"));
     PlotFigure figure;
     figure.Inches =
@@ -60,7 +57,7 @@ PlotFigure SavedFigure() {
 }
 
 void SaveFigure(const PlotFigure& figure) {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Figure"));
     settings.setValue(QStringLiteral("widthInches"), figure.Inches.width());
     settings.setValue(QStringLiteral("heightInches"), figure.Inches.height());

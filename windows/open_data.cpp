@@ -5,6 +5,7 @@
 #include "data/data_set.h"
 #include "data/velicer_map.h"
 #include "engine/number_format.h"
+#include "windows/app_settings.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"
 #include "windows/last_calculation.h"
@@ -39,10 +40,6 @@ namespace {
 constexpr int kRecentFiles = 5;
 constexpr int kProgressDelayMs = 300;
 const QString kRecentKey = QStringLiteral("recentDataFiles");
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
-}
 
 // Reads the file on a worker thread; past a moment a progress dialog offers Cancel. Returns
 // nothing when the user cancelled.
@@ -83,7 +80,7 @@ std::optional<data::RawColumns> ReadColumnsWithProgress(const QString& path) {
 } // namespace
 
 QStringList RecentDataFiles() {
-    return Settings().value(kRecentKey).toStringList();
+    return AppSettings().value(kRecentKey).toStringList();
 }
 
 void RememberDataFile(const QString& path) {
@@ -93,7 +90,7 @@ void RememberDataFile(const QString& path) {
     files.prepend(full);
     while (files.size() > kRecentFiles)
         files.removeLast();
-    Settings().setValue(kRecentKey, files);
+    AppSettings().setValue(kRecentKey, files);
 }
 
 void InstallRecentDataMenu() {

@@ -10,6 +10,7 @@
 #include "plot/plot_export.h"
 #include "simulation/permutation.h"
 #include "windows/about_wnd.h"
+#include "windows/app_settings.h"
 #include "windows/control_wnd.h"
 #include "windows/description_wnd.h"
 #include "windows/figure_dialog.h"
@@ -56,10 +57,6 @@ constexpr int kMinimumWidth = 760;
 constexpr int kMinimumHeight = 520;
 const QString kPlotFilters =
     QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
-}
 
 // A pasted list longer than this is kept only while the program runs, not in the settings.
 constexpr qsizetype kLongestSavedList = 200'000;
@@ -521,7 +518,7 @@ void RetentionWnd::ChooseFigureSize() {
 }
 
 void RetentionWnd::SavePlotAs() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     QString filter = settings.value(QStringLiteral("Retention/saveFilter")).toString();
     QString path = Prompts().ChooseSaveFile(QStringLiteral("Save Plot As"), kPlotFilters, filter);
     if (path.isEmpty())
@@ -626,7 +623,7 @@ void RetentionWnd::Event_EnableMenuItems() {
 }
 
 void RetentionWnd::RestoreSettings() {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Retention"));
     restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     const auto select = [&settings](QComboBox* box, const QString& key) {
@@ -648,7 +645,7 @@ void RetentionWnd::RestoreSettings() {
 }
 
 void RetentionWnd::SaveSettings() const {
-    QSettings settings = Settings();
+    QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Retention"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("method"),
