@@ -2,9 +2,11 @@
 #include "simulation/bootstrap.h"
 
 #include "engine/number_format.h"
+#include "simulation/ordinal_analysis.h"
 #include "simulation/ranks.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
@@ -79,12 +81,22 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
                 return;
             }
             redrawn += std::exchange(work.Redrawn, 0);
+            if (settings.Polychoric) {
+                const std::vector<double> resample(work.Resample.data(),
+                                                   work.Resample.data() + work.Resample.size());
+                const OrdinalItems items = CodeOrdinalItems(resample, rows, {});
+                if (!PolychoricEigenvalues(items, settings.Reduced, eigenvalues))
+                    failed = true;
+                return;
+            }
             if (settings.Ranks)
                 for (Eigen::Index j = 0; j < size; ++j)
                     RankInPlace(work.Resample.col(j).data(), rows, work.Order, work.Ranks);
             Standardise(work.Resample);
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Resample.transpose());
+            if (settings.Reduced)
+                ReduceToCommonParts(work.Product);
             const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);
             for (Eigen::Index i = 0; i < size; ++i)
                 eigenvalues[i] = ascending(size - 1 - i);

@@ -20,7 +20,9 @@ struct BootstrapSettings {
     std::size_t Resamples = 1000;
     double Level = 95.0; // percent
     std::uint64_t Seed = 1;
-    bool Ranks = false; // Spearman's correlations: each resample is ranked anew
+    bool Ranks = false;      // Spearman's correlations: each resample is ranked anew
+    bool Polychoric = false; // ordinal items: each resample's polychoric matrix, thresholds anew
+    bool Reduced = false;    // common factor analysis: the reduced matrix's eigenvalues
 };
 
 inline constexpr std::size_t kFewestResamples = 100;

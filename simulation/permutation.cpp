@@ -3,11 +3,12 @@
 
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/shuffle.h"
+#include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
 #include <Eigen/Dense>
-#include <boost/random/uniform_int_distribution.hpp>
 
 namespace tarvodex {
 
@@ -15,17 +16,11 @@ namespace {
 
 using Matrix = Eigen::MatrixXd;
 
-// Fisher and Yates's shuffle of each column, with Boost's uniform integers from the replication's
-// own stream (std::shuffle's order differs between standard libraries).
+// Each column shuffled on its own, from the replication's stream.
 void Shuffle(Matrix& columns, std::uint64_t seed, std::size_t replication) {
     auto engine = ReplicationStream(seed, replication);
-    const Eigen::Index rows = columns.rows();
-    for (Eigen::Index j = 0; j < columns.cols(); ++j) {
-        for (Eigen::Index i = rows - 1; i > 0; --i) {
-            boost::random::uniform_int_distribution<Eigen::Index> pick(0, i);
-            std::swap(columns(i, j), columns(pick(engine), j));
-        }
-    }
+    for (Eigen::Index j = 0; j < columns.cols(); ++j)
+        ShuffleColumn(columns.col(j).data(), columns.rows(), engine);
 }
 
 struct Workspace {
@@ -65,12 +60,8 @@ SimulationResult PermutationParallelAnalysis(const std::vector<double>& values, 
             const auto size = static_cast<Eigen::Index>(p);
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Shuffled.transpose());
-            if (settings.Analysis == PaAnalysis::Factor) {
-                const Matrix inverse = work.Product.selfadjointView<Eigen::Lower>().ldlt().solve(
-                    Matrix::Identity(size, size));
-                for (Eigen::Index i = 0; i < size; ++i)
-                    work.Product(i, i) = 1.0 - 1.0 / inverse(i, i);
-            }
+            if (settings.Analysis == PaAnalysis::Factor)
+                ReduceToCommonParts(work.Product);
             const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);
             for (Eigen::Index i = 0; i < size; ++i)
                 eigenvalues[i] = ascending(size - 1 - i);
