@@ -24,6 +24,8 @@ std::string DescribeDataSet(const DataSet& data) {
         text += data.Pairwise ? "; " + rows + " with missing values kept"
                               : "; " + rows + " with missing values left out";
     std::vector<std::string> leftOut;
+    if (data.RowLabels)
+        leftOut.push_back("the first column, whose header is empty (row names)");
     if (!data.RowNumberColumn.empty())
         leftOut.push_back(Quoted(data.RowNumberColumn) + " (row numbers)");
     for (const std::string& name : data.TextColumns)

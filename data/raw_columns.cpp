@@ -66,9 +66,11 @@ const char* SeparatorName(char separator) {
                                : "comma-separated";
 }
 
-// The chosen columns' indices, or a failure message.
+// The chosen columns' indices, or a failure message. A first column with an empty header holds
+// row labels, as R's write.csv writes a data frame's row names: never a variable.
 std::string ChooseColumns(const RawColumns& raw, const DataOptions& options, DataSet& data,
                           std::vector<std::size_t>& chosen) {
+    data.RowLabels = HasRowLabels(raw);
     if (!options.Columns.empty()) {
         for (const std::string& wanted : options.Columns) {
             const auto found = std::find(raw.Names.begin(), raw.Names.end(), wanted);
@@ -79,12 +81,12 @@ std::string ChooseColumns(const RawColumns& raw, const DataOptions& options, Dat
                 return "The variable " + Quoted(wanted) + " holds text, not numbers.";
             chosen.push_back(j);
         }
-        for (std::size_t j = 0; j < raw.Names.size(); ++j)
+        for (std::size_t j = data.RowLabels ? 1 : 0; j < raw.Names.size(); ++j)
             if (raw.Text[j])
                 data.TextColumns.push_back(raw.Names[j]);
-        return {};
+        return chosen.size() < 2 ? std::string(kTooFewVariables) : std::string();
     }
-    for (std::size_t j = 0; j < raw.Names.size(); ++j) {
+    for (std::size_t j = data.RowLabels ? 1 : 0; j < raw.Names.size(); ++j) {
         if (raw.Text[j]) {
             data.TextColumns.push_back(raw.Names[j]);
             continue;
@@ -95,7 +97,9 @@ std::string ChooseColumns(const RawColumns& raw, const DataOptions& options, Dat
         }
         chosen.push_back(j);
     }
-    return chosen.empty() ? "The file has no numeric variables to analyse." : "";
+    if (chosen.empty())
+        return "The file has no numeric variables to analyse.";
+    return chosen.size() < 2 ? std::string(kTooFewVariables) : std::string();
 }
 
 // The fewest rows that any two chosen variables (or the one variable) both have a value in.
@@ -116,6 +120,10 @@ std::size_t FewestPairedRows(const RawColumns& raw, const std::vector<std::size_
 }
 
 } // namespace
+
+bool HasRowLabels(const RawColumns& raw) {
+    return !raw.Names.empty() && raw.Names.front().empty();
+}
 
 std::string Quoted(std::string_view text) {
     return "\u201c" + std::string(text) + "\u201d";

@@ -32,6 +32,13 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options);
 // text. Refuses a folder or a file that cannot be opened.
 RawColumns ReadColumnsFromFile(const std::string& path, const DataOptions& options);
 
+// Whether the first column's header is empty: R's write.csv puts a data frame's row names there.
+bool HasRowLabels(const RawColumns& raw);
+
+inline constexpr std::string_view kTooFewVariables =
+    "Choose at least 2 variables: a correlation matrix needs two, and one variable has the "
+    "single eigenvalue 1.";
+
 // "“name”" in curly quotation marks, as the messages quote a variable.
 std::string Quoted(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "engine/counted.h"
 #include "engine/number_format.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvodex {
@@ -65,11 +66,11 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     const bool lessOne = analysis.Settings.Divisor == DivisorChoice::SubjectsLessOne;
     const std::string divisor = lessOne ? "N \u2212 1" : "N";
     const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
-    std::string text;
+    std::string text = extras.DataSentence.empty() ? "" : extras.DataSentence + " ";
     if (bootstrap) {
-        text = BootstrapText(analysis, extras, divisor);
+        text += BootstrapText(analysis, extras, divisor);
     } else {
-        text = "Confidence intervals for the eigenvalues were computed from their asymptotic "
+        text += "Confidence intervals for the eigenvalues were computed from their asymptotic "
                "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
                divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
                FormatShortest(analysis.Settings.Level) + "% intervals ";
@@ -116,46 +117,60 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                     Components(*criteria->MapFourth) +
                     " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
     }
-    text += "\n\nReferences\nAnderson, T. W. (1963). Asymptotic theory for principal component "
-            "analysis. Annals of Mathematical Statistics, 34, 122\u2013148.";
-    if (analysis.HasRandom)
-        text += "\nHorn, J. L. (1965). A rationale and test for the number of factors in factor "
-                "analysis. Psychometrika, 30, 179\u2013185.";
-    if (criteria != nullptr)
-        text += "\nBraeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser criterion. "
-                "Psychological Methods, 22, 450\u2013466.";
-    if (analysis.HasRandom && extras.CitesBuja)
-        text += "\nBuja, A., & Eyuboglu, N. (1992). Remarks on parallel analysis. Multivariate "
-                "Behavioral Research, 27, 509\u2013540.";
-    if (analysis.HasRandom && extras.CitesCrawford)
-        text += "\nCrawford, A. V., Green, S. B., Levy, R., Lo, W.-J., Scott, L., Svetina, D., & "
-                "Thompson, M. S. (2010). Evaluation of parallel analysis methods for determining "
-                "the number of factors. Educational and Psychological Measurement, 70, "
-                "885\u2013901.";
-    if (bootstrap)
-        text += "\nEfron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
-                "York: Chapman & Hall.";
-    if (analysis.HasRandom && extras.CitesGlorfeld)
-        text += "\nGlorfeld, L. W. (1995). An improvement on Horn's parallel analysis methodology "
-                "for selecting the correct number of factors to retain. Educational and "
-                "Psychological Measurement, 55, 377\u2013393.";
-    if (bootstrap)
-        text += "\nHall, P., Lee, Y. K., Park, B. U., & Paul, D. (2009). Tie-respecting bootstrap "
-                "methods for estimating distributions of sets and functions of eigenvalues. "
-                "Bernoulli, 15, 380\u2013401.";
-    text += "\nNorth, G. R., Bell, T. L., Cahalan, R. F., & Moeng, F. J. (1982). Sampling errors "
-            "in the estimation of empirical orthogonal functions. Monthly Weather Review, 110, "
-            "699\u2013706.";
-    if (criteria != nullptr)
-        text += "\nRa\u00eeche, G., Walls, T. A., Magis, D., Riopel, M., & Blais, J.-G. (2013). "
-                "Non-graphical solutions for Cattell's scree test. Methodology, 9, 23\u201329.";
-    if (criteria != nullptr && criteria->MapSquared)
-        text += "\nVelicer, W. F. (1976). Determining the number of components from the matrix of "
-                "partial correlations. Psychometrika, 41, 321\u2013327.\nVelicer, W. F., Eaton, "
-                "C. A., & Fava, J. L. (2000). Construct explication through factor or component "
-                "analysis: A review and evaluation of alternative procedures for determining the "
-                "number of factors or components. In R. D. Goffin & E. Helmes (Eds.), Problems "
-                "and solutions in human assessment (pp. 41\u201371). Boston: Kluwer.";
+    // The references in alphabetical order, each with what cites it.
+    std::vector<std::string> references{
+        "Anderson, T. W. (1963). Asymptotic theory for principal component analysis. Annals of "
+        "Mathematical Statistics, 34, 122\u2013148.",
+        "North, G. R., Bell, T. L., Cahalan, R. F., & Moeng, F. J. (1982). Sampling errors in the "
+        "estimation of empirical orthogonal functions. Monthly Weather Review, 110, "
+        "699\u2013706."};
+    const auto cite = [&references](bool cited, const char* reference) {
+        if (cited)
+            references.emplace_back(reference);
+    };
+    cite(analysis.HasRandom, "Horn, J. L. (1965). A rationale and test for the number of factors "
+                             "in factor analysis. Psychometrika, 30, 179\u2013185.");
+    cite(criteria != nullptr, "Braeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser "
+                              "criterion. Psychological Methods, 22, 450\u2013466.");
+    cite(analysis.HasRandom && extras.CitesBuja,
+         "Buja, A., & Eyuboglu, N. (1992). Remarks on parallel analysis. Multivariate Behavioral "
+         "Research, 27, 509\u2013540.");
+    cite(analysis.HasRandom && extras.CitesCrawford,
+         "Crawford, A. V., Green, S. B., Levy, R., Lo, W.-J., Scott, L., Svetina, D., & Thompson, "
+         "M. S. (2010). Evaluation of parallel analysis methods for determining the number of "
+         "factors. Educational and Psychological Measurement, 70, 885\u2013901.");
+    cite(bootstrap, "Efron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
+                    "York: Chapman & Hall.");
+    cite(analysis.HasRandom && extras.CitesGarrido,
+         "Garrido, L. E., Abad, F. J., & Ponsoda, V. (2013). A new look at Horn's parallel analysis "
+         "with ordinal variables. Psychological Methods, 18, 454\u2013474.");
+    cite(analysis.HasRandom && extras.CitesGlorfeld,
+         "Glorfeld, L. W. (1995). An improvement on Horn's parallel analysis methodology for "
+         "selecting the correct number of factors to retain. Educational and Psychological "
+         "Measurement, 55, 377\u2013393.");
+    cite(bootstrap, "Hall, P., Lee, Y. K., Park, B. U., & Paul, D. (2009). Tie-respecting "
+                    "bootstrap methods for estimating distributions of sets and functions of "
+                    "eigenvalues. Bernoulli, 15, 380\u2013401.");
+    cite(extras.CitesOlsson, "Olsson, U. (1979). Maximum likelihood estimation of the polychoric "
+                             "correlation coefficient. Psychometrika, 44, 443\u2013460.");
+    cite(criteria != nullptr,
+         "Ra\u00eeche, G., Walls, T. A., Magis, D., Riopel, M., & Blais, J.-G. (2013). "
+         "Non-graphical solutions for Cattell's scree test. Methodology, 9, 23\u201329.");
+    cite(criteria != nullptr && criteria->MapSquared.has_value(),
+         "Velicer, W. F. (1976). Determining the number of components from the matrix of partial "
+         "correlations. Psychometrika, 41, 321\u2013327.");
+    cite(criteria != nullptr && criteria->MapSquared.has_value(),
+         "Velicer, W. F., Eaton, C. A., & Fava, J. L. (2000). Construct explication through "
+         "factor or component analysis: A review and evaluation of alternative procedures for "
+         "determining the number of factors or components. In R. D. Goffin & E. Helmes (Eds.), "
+         "Problems and solutions in human assessment (pp. 41\u201371). Boston: Kluwer.");
+    cite(extras.CitesWothke, "Wothke, W. (1993). Nonpositive definite matrices in structural "
+                             "modeling. In K. A. Bollen & J. S. Long (Eds.), Testing structural "
+                             "equation models (pp. 256\u2013293). Newbury Park, CA: Sage.");
+    std::sort(references.begin(), references.end());
+    text += "\n\nReferences";
+    for (const std::string& reference : references)
+        text += "\n" + reference;
     return text + "\n";
 }
 

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/pipeline.h"
+
+#include "engine/number_format.h"
+#include "simulation/ordinal_analysis.h"
+#include "simulation/permutation.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace tarvodex::analysis {
+
+namespace {
+
+bool IsPolychoric(const Request& request) {
+    return request.Data && request.Data->Kind == Correlation::Polychoric;
+}
+
+// The data's own sentence for the methods paragraph: the correlation and its estimator, the
+// smoothing, and what the reduced eigenvalues are.
+std::string DataSentence(const Request& request, const ObservedValues& observed) {
+    if (!request.Data)
+        return {};
+    const PreparedData& data = *request.Data;
+    std::string text;
+    if (data.Kind == Correlation::Polychoric) {
+        text = std::string(data.Tetrachoric ? "Tetrachoric" : "Polychoric") +
+               " correlations were estimated by the two-step method, thresholds from each "
+               "item's marginal proportions and then the maximum-likelihood correlation of each "
+               "pair (Olsson, 1979).";
+        if (data.Smoothed.Applied)
+            text += " The correlation matrix was not positive definite and was smoothed: " +
+                    DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
+    } else if (data.Kind == Correlation::Spearman) {
+        text = "Spearman's rank correlations were analysed.";
+    } else {
+        text = "Pearson correlations were analysed.";
+    }
+    if (observed.Reduced)
+        text += " The eigenvalues are those of the reduced correlation matrix of common factor "
+                "analysis, with squared multiple correlations on its diagonal; the asymptotic "
+                "standard error is an approximation for them, as it is derived for the "
+                "eigenvalues of a full matrix.";
+    return text;
+}
+
+// Where the random eigenvalues came from, as the methods paragraph says it.
+std::string MethodsSource(const Request& request, const Result& result) {
+    if (!result.Simulation)
+        return request.GivenSource;
+    const SimulationSettings& settings = *result.Simulation;
+    if (Permutes(request))
+        return "the " + DescribeSimulation(settings, "permutations") +
+               " of the data, each variable shuffled on its own" +
+               (OrdinalReference(request) ? ", with the same polychoric correlations" : "");
+    std::string text = "the " + DescribeSimulation(settings) + " of normal data with " +
+                       std::to_string(settings.Subjects) + " subjects and " +
+                       std::to_string(settings.Variables) + " variables";
+    if (OrdinalReference(request))
+        text += ", cut at each item's observed thresholds and analysed with polychoric "
+                "correlations";
+    return text;
+}
+
+} // namespace
+
+std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables) {
+    return "The eigenvalues add up to " + FormatPlain(sum) + ", the number of variables (" +
+           std::to_string(variables) +
+           "): these are principal-component eigenvalues. Choose principal components, or open "
+           "the data file so that Tarvodex can compute the reduced matrix's.";
+}
+
+ObservedValues ObservedFor(const Request& request) {
+    ObservedValues observed;
+    if (request.Data) {
+        const PreparedData& data = *request.Data;
+        observed.Reduced = request.Analysis == PaAnalysis::Factor;
+        observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
+        observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
+        observed.Variables = data.Variables();
+        if (observed.Eigenvalues.empty())
+            observed.FailureMessage = "The reduced correlation matrix has no eigenvalue above "
+                                      "0.0001: there is nothing common to the variables to "
+                                      "analyse.";
+        return observed;
+    }
+    observed.Eigenvalues = request.Typed;
+    observed.Subjects = request.Subjects;
+    observed.Variables = request.Variables.value_or(request.Typed.size());
+    // Eigenvalues that add up to p are a full correlation matrix's: compared with reduced random
+    // eigenvalues every one would look retained.
+    if (request.Analysis == PaAnalysis::Factor && request.Source != RandomSource::None &&
+        observed.Eigenvalues.size() == observed.Variables && observed.Variables > 0) {
+        const double sum =
+            std::accumulate(observed.Eigenvalues.begin(), observed.Eigenvalues.end(), 0.0);
+        const auto p = static_cast<double>(observed.Variables);
+        if (std::fabs(sum - p) <= 0.01 * p)
+            observed.FailureMessage = FullEigenvaluesUnderFactor(sum, observed.Variables);
+    }
+    return observed;
+}
+
+bool Permutes(const Request& request) {
+    return request.Source == RandomSource::Permute && request.Data &&
+           request.Data->Resamplable();
+}
+
+bool OrdinalReference(const Request& request) {
+    return IsPolychoric(request) &&
+           (request.Source == RandomSource::Simulate || Permutes(request));
+}
+
+SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed) {
+    SimulationSettings settings = request.Simulation;
+    settings.Subjects = observed.Subjects;
+    settings.Variables = observed.Variables;
+    settings.Analysis = request.Analysis;
+    return settings;
+}
+
+std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings) {
+    std::string text = DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
+    if (OrdinalReference(request))
+        text += Permutes(request) ? ", polychoric" : ", ordinal data cut at the items' thresholds";
+    return text;
+}
+
+SimulationResult RunRandomSource(const Request& request, const SimulationSettings& settings,
+                                 const SimulationControl& control) {
+    const bool ordinal = IsPolychoric(request);
+    if (Permutes(request)) {
+        const PreparedData& data = *request.Data;
+        return ordinal ? OrdinalPermutationAnalysis(data.Items, settings, control)
+                       : PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
+                                                     settings, control);
+    }
+    if (ordinal && request.Data->Resamplable())
+        return OrdinalSimulationAnalysis(request.Data->Items, settings, control);
+    return SimulateParallelAnalysis(settings, control);
+}
+
+bool WantsBootstrap(const Request& request) {
+    return request.Interval.Method == IntervalMethod::Bootstrap && request.Data &&
+           request.Data->Resamplable();
+}
+
+BootstrapSettings BootstrapFor(const Request& request) {
+    BootstrapSettings settings;
+    settings.Resamples = request.Resamples;
+    settings.Level = request.Interval.Level;
+    settings.Seed = request.Simulation.Seed;
+    if (request.Data) {
+        settings.Ranks = request.Data->Kind == Correlation::Spearman;
+        settings.Polychoric = request.Data->Kind == Correlation::Polychoric;
+    }
+    settings.Reduced = request.Analysis == PaAnalysis::Factor;
+    return settings;
+}
+
+BootstrapResult RunBootstrap(const Request& request, const SimulationControl& control) {
+    const data::DataSet& data = request.Data->Data;
+    return BootstrapEigenvalues(data.Values, data.StoredRows, data.Names.size(),
+                                BootstrapFor(request), control);
+}
+
+Result Assemble(const Request& request, const ObservedValues& observed, const SimulationResult* random,
+                const BootstrapResult* bootstrap) {
+    Result result;
+    result.Observed = observed;
+    if (!observed.FailureMessage.empty()) {
+        result.FailureMessage = observed.FailureMessage;
+        return result;
+    }
+    std::vector<std::string> warnings;
+    if (request.Data)
+        warnings = request.Data->Warnings;
+    std::vector<double> randomValues;
+    const std::size_t n = observed.Eigenvalues.size();
+    if (random != nullptr) {
+        result.Simulation = random->Settings;
+        result.RandomSource = DescribeRandomSource(request, random->Settings);
+        warnings.insert(warnings.end(), random->Warnings.begin(), random->Warnings.end());
+        // As many random eigenvalues as observed ones: the rest were not typed or left out.
+        randomValues.assign(random->Criterion.begin(),
+                            random->Criterion.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(n, random->Criterion.size())));
+        if (!request.Data)
+            for (std::string& warning :
+                 EigenvalueSumWarnings(observed.Eigenvalues, observed.Variables,
+                                       request.Analysis == PaAnalysis::Pca))
+                warnings.push_back(std::move(warning));
+    } else if (request.Source == RandomSource::Given) {
+        randomValues = request.GivenRandom;
+    }
+    BootstrapBounds bounds;
+    if (bootstrap != nullptr) {
+        if (!bootstrap->FailureMessage.empty()) {
+            result.FailureMessage = bootstrap->FailureMessage;
+            return result;
+        }
+        result.Bootstrap = bootstrap->Settings;
+        result.Redrawn = bootstrap->Redrawn;
+        bounds = {bootstrap->Lower, bootstrap->Upper, bootstrap->StdDev, bootstrap->Separated};
+    }
+    result.Analysis = AnalyseRetention(observed.Eigenvalues, observed.Subjects, randomValues,
+                                       request.Interval, &bounds);
+    result.Analysis.Warnings.insert(result.Analysis.Warnings.begin(), warnings.begin(),
+                                    warnings.end());
+    const bool components = request.Analysis == PaAnalysis::Pca;
+    result.Criteria = CountCriteria(observed.Eigenvalues, observed.Subjects, observed.Variables,
+                                    randomValues, components);
+    if (request.Data) {
+        result.Criteria.MapSquared = request.Data->MapSquared;
+        result.Criteria.MapFourth = request.Data->MapFourth;
+    }
+    return result;
+}
+
+std::size_t TotalSteps(const Request& request) {
+    std::size_t steps = 0;
+    if (request.Source == RandomSource::Simulate || Permutes(request))
+        steps += request.Simulation.Replications;
+    if (WantsBootstrap(request))
+        steps += request.Resamples;
+    return steps;
+}
+
+Result Run(const Request& request, const SimulationControl& control) {
+    const ObservedValues observed = ObservedFor(request);
+    if (!observed.FailureMessage.empty())
+        return Assemble(request, observed, nullptr, nullptr);
+    std::optional<SimulationResult> random;
+    if (request.Source == RandomSource::Simulate || Permutes(request)) {
+        const SimulationSettings settings = SimulationFor(request, observed);
+        if (const std::string problem = SimulationProblem(settings); !problem.empty()) {
+            Result result;
+            result.FailureMessage = problem;
+            return result;
+        }
+        random = RunRandomSource(request, settings, control);
+        if (random->Cancelled) {
+            Result result;
+            result.Cancelled = true;
+            return result;
+        }
+    }
+    std::optional<BootstrapResult> bootstrap;
+    if (WantsBootstrap(request)) {
+        bootstrap = RunBootstrap(request, control);
+        if (bootstrap->Cancelled) {
+            Result result;
+            result.Cancelled = true;
+            return result;
+        }
+    }
+    return Assemble(request, observed, random ? &*random : nullptr,
+                    bootstrap ? &*bootstrap : nullptr);
+}
+
+std::string MethodsParagraph(const Request& request, const Result& result) {
+    MethodsExtras extras;
+    extras.Criteria = &result.Criteria;
+    if (result.Simulation) {
+        extras.CitesGlorfeld = result.Simulation->Criterion != PaCriterion::Mean;
+        extras.CitesCrawford = result.Simulation->Criterion == PaCriterion::Crawford;
+        extras.CitesBuja = Permutes(request);
+    }
+    if (result.Bootstrap) {
+        extras.BootstrapResamples = result.Bootstrap->Resamples;
+        extras.BootstrapSeed = result.Bootstrap->Seed;
+    }
+    extras.DataSentence = DataSentence(request, result.Observed);
+    extras.CitesOlsson = IsPolychoric(request);
+    extras.CitesWothke = IsPolychoric(request) && request.Data->Smoothed.Applied;
+    extras.CitesGarrido = OrdinalReference(request);
+    return MethodsText(result.Analysis, MethodsSource(request, result), extras);
+}
+
+} // namespace tarvodex::analysis

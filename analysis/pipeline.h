@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention analysis from request to result, below both front ends: the observed eigenvalues
+// (typed, or a prepared data set's, of the full or the reduced matrix as the analysis asks), the
+// random eigenvalues (given, simulated or permuted, for ordinal items keeping their categories),
+// the intervals (asymptotic, log or bootstrap), every status and criterion, the warnings and the
+// facts of the methods paragraph. The window runs the two long stages on its worker thread and
+// keeps their results; the command line runs them in turn. Neither decides anything else.
+#pragma once
+
+#include "analysis/prepared_data.h"
+#include "engine/criteria.h"
+#include "engine/methods_text.h"
+#include "engine/retention.h"
+#include "simulation/bootstrap.h"
+#include "simulation/parallel_analysis.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvodex::analysis {
+
+enum class RandomSource {
+    None,     // no random eigenvalues
+    Given,    // a list from another program
+    Simulate, // normal data (ordinal items: cut at the data's thresholds)
+    Permute,  // the data's columns shuffled (needs whole rows)
+};
+
+struct Request {
+    // Typed inputs; with Data they are the data's own and not read.
+    std::int64_t Subjects = 0;
+    std::vector<double> Typed;
+    std::optional<std::size_t> Variables; // p when only the first few eigenvalues are typed
+    std::shared_ptr<const PreparedData> Data;
+    PaAnalysis Analysis = PaAnalysis::Pca;
+    RandomSource Source = RandomSource::None;
+    SimulationSettings Simulation; // replications, criterion, percentile and seed
+    std::vector<double> GivenRandom;
+    std::string GivenSource; // where the given list came from, in the user's words
+    IntervalSettings Interval;
+    std::size_t Resamples = 1000; // the bootstrap's
+};
+
+// The eigenvalues the analysis looks at: the data's full or reduced ones, or those typed.
+struct ObservedValues {
+    std::vector<double> Eigenvalues;
+    std::int64_t Subjects = 0;
+    std::size_t Variables = 0;
+    bool Reduced = false; // a reduced matrix's, computed from the data
+    std::string FailureMessage;
+};
+
+ObservedValues ObservedFor(const Request& request);
+
+// The random source's settings for these eigenvalues; whether it permutes; whether the data's
+// ordinal items shape it.
+SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed);
+bool Permutes(const Request& request);
+bool OrdinalReference(const Request& request);
+// "95th percentile of 1,000 permutations, seed 1", with the kind of reference data for ordinal
+// items: what the random line, the table and the methods paragraph name.
+std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings);
+SimulationResult RunRandomSource(const Request& request, const SimulationSettings& settings,
+                                 const SimulationControl& control = {});
+
+bool WantsBootstrap(const Request& request);
+BootstrapSettings BootstrapFor(const Request& request);
+BootstrapResult RunBootstrap(const Request& request, const SimulationControl& control = {});
+
+struct Result {
+    ObservedValues Observed;
+    RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
+    CriteriaCounts Criteria;
+    std::string RandomSource;   // described, or empty without random eigenvalues
+    std::optional<SimulationSettings> Simulation; // of a simulated or permuted source
+    std::optional<BootstrapSettings> Bootstrap;   // of bootstrap intervals
+    std::size_t Redrawn = 0;                      // bootstrap resamples drawn again
+    std::string FailureMessage;
+    bool Cancelled = false;
+};
+
+// The result from the stages' outputs: `random` for a simulated or permuted source, `bootstrap`
+// where WantsBootstrap.
+Result Assemble(const Request& request, const ObservedValues& observed, const SimulationResult* random,
+                const BootstrapResult* bootstrap);
+
+// Every stage in turn; control.Done counts the replications and then the resamples.
+Result Run(const Request& request, const SimulationControl& control = {});
+
+// The methods paragraph of a result.
+std::string MethodsParagraph(const Request& request, const Result& result);
+
+// The replications and resamples a run takes, for a progress bar.
+std::size_t TotalSteps(const Request& request);
+
+// The message for principal-component eigenvalues typed under common factor analysis.
+std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables);
+
+} // namespace tarvodex::analysis

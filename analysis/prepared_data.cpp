@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/prepared_data.h"
+
+#include "data/correlation.h"
+#include "data/velicer_map.h"
+#include "engine/entries.h"
+#include "engine/number_format.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace tarvodex::analysis {
+
+namespace {
+
+// At most this many whole-number values, and the variable looks like a rating-scale item.
+constexpr std::size_t kMostOrdinalValues = 7;
+
+AcceptedEigenvalues Accept(const std::vector<double>& all) {
+    AcceptedEigenvalues accepted;
+    for (const double value : all) {
+        if (value >= kSmallestEigenvalue)
+            accepted.Values.push_back(value);
+        else
+            ++accepted.LeftOut;
+    }
+    return accepted;
+}
+
+std::vector<double> ReducedEigenvalues(const std::vector<double>& matrix, std::size_t p) {
+    const auto size = static_cast<Eigen::Index>(p);
+    Eigen::MatrixXd reduced = Eigen::Map<const Eigen::MatrixXd>(matrix.data(), size, size);
+    ReduceToCommonParts(reduced);
+    return data::SymmetricMatrixEigenvalues(
+        std::vector<double>(reduced.data(), reduced.data() + reduced.size()), p);
+}
+
+// "2 to 6 categories" or "6 categories".
+std::string CategoryRange(const std::vector<int>& categories) {
+    const auto [low, high] = std::minmax_element(categories.begin(), categories.end());
+    return *low == *high ? std::to_string(*low) + " categories"
+                         : std::to_string(*low) + " to " + std::to_string(*high) + " categories";
+}
+
+bool PreparePolychoric(PreparedData& prepared) {
+    const data::DataSet& data = prepared.Data;
+    prepared.Items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+    if (!prepared.Items.FailureMessage.empty()) {
+        prepared.FailureMessage = prepared.Items.FailureMessage;
+        return false;
+    }
+    PolychoricMatrix polychoric = PolychoricCorrelations(prepared.Items, data.Names);
+    if (!polychoric.FailureMessage.empty()) {
+        prepared.FailureMessage = polychoric.FailureMessage;
+        return false;
+    }
+    const std::vector<int>& categories = prepared.Items.Categories;
+    prepared.Tetrachoric =
+        std::all_of(categories.begin(), categories.end(), [](int k) { return k == 2; });
+    prepared.AtBound = polychoric.AtBound;
+    const auto p = static_cast<Eigen::Index>(data.Names.size());
+    Eigen::MatrixXd matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
+    prepared.Smoothed = SmoothCorrelation(matrix);
+    prepared.Matrix.assign(matrix.data(), matrix.data() + matrix.size());
+    const std::string name = prepared.Tetrachoric ? "tetrachoric" : "polychoric";
+    prepared.Notes.push_back(
+        "Correlations: " + name + ", " + std::to_string(data.Names.size()) + " items with " +
+        CategoryRange(categories) +
+        ", by the two-step estimator (thresholds from each item's proportions, then maximum "
+        "likelihood).");
+    if (prepared.AtBound > 0)
+        prepared.Warnings.push_back(
+            std::to_string(prepared.AtBound) +
+            (prepared.AtBound == 1 ? " pair of items has" : " pairs of items have") + " a " +
+            name + " correlation at the bound \u00b10.9999 (their table's cells lie on a line).");
+    if (prepared.Smoothed.Applied)
+        prepared.Warnings.push_back("The " + name + " matrix is not positive definite and was "
+                                                    "smoothed: " +
+                                    DescribeSmoothing(prepared.Smoothed) + ".");
+    return true;
+}
+
+} // namespace
+
+std::string_view CorrelationName(Correlation kind, bool tetrachoric) {
+    switch (kind) {
+    case Correlation::Spearman:
+        return "spearman";
+    case Correlation::Polychoric:
+        return tetrachoric ? "tetrachoric" : "polychoric";
+    case Correlation::Pearson:
+        break;
+    }
+    return "pearson";
+}
+
+std::string DescribeSmoothing(const Smoothing& smoothing) {
+    if (!smoothing.Applied)
+        return {};
+    const double smallest = smoothing.SmallestBefore;
+    return "the smallest eigenvalue was " +
+           (std::abs(smallest) < 0.00005 ? FormatShortest(smallest) : FormatPlain(smallest)) +
+           "; " + std::to_string(smoothing.Raised) +
+           (smoothing.Raised == 1 ? " eigenvalue was" : " eigenvalues were") + " raised to " +
+           FormatShortest(kSmoothingFloor) +
+           " and the matrix rescaled to unit diagonal (the eigenvalue method)";
+}
+
+PreparedData PrepareData(data::DataSet data, Correlation kind) {
+    PreparedData prepared;
+    prepared.Data = std::move(data);
+    prepared.Kind = kind;
+    if (!prepared.Data.FailureMessage.empty()) {
+        prepared.FailureMessage = prepared.Data.FailureMessage;
+        return prepared;
+    }
+    const std::size_t p = prepared.Data.Names.size();
+    prepared.Notes.push_back("Data: " + data::DescribeDataSet(prepared.Data));
+    if (kind == Correlation::Polychoric) {
+        if (!PreparePolychoric(prepared))
+            return prepared;
+        prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+    } else {
+        if (kind == Correlation::Spearman) {
+            data::RankTransform(prepared.Data);
+            prepared.Notes.push_back("Spearman's rank correlations.");
+        } else if (const std::string advice = OrdinalAdvice(prepared.Data); !advice.empty()) {
+            prepared.Notes.push_back(advice + ".");
+        }
+        data::DataEigenvalues eigenvalues = data::EigenvaluesOf(prepared.Data);
+        prepared.Matrix = std::move(eigenvalues.Correlation);
+        prepared.Full = {std::move(eigenvalues.Accepted), eigenvalues.LeftOut};
+        prepared.Warnings = std::move(eigenvalues.Warnings);
+    }
+    prepared.Reduced = Accept(ReducedEigenvalues(prepared.Matrix, p));
+    const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
+    prepared.MapSquared = map.SquaredCount;
+    prepared.MapFourth = map.FourthCount;
+    return prepared;
+}
+
+std::string OrdinalAdvice(const data::DataSet& data) {
+    const std::size_t p = data.Names.size();
+    std::vector<int> categories;
+    std::set<double> distinct;
+    for (std::size_t j = 0; j < p; ++j) {
+        distinct.clear();
+        const double* column = data.Values.data() + j * data.StoredRows;
+        for (std::size_t i = 0; i < data.StoredRows; ++i) {
+            const double value = column[i];
+            if (std::isnan(value))
+                continue;
+            if (value != std::floor(value))
+                return {};
+            distinct.insert(value);
+            if (distinct.size() > kMostOrdinalValues)
+                return {};
+        }
+        categories.push_back(static_cast<int>(distinct.size()));
+    }
+    if (categories.empty())
+        return {};
+    const bool binary =
+        std::all_of(categories.begin(), categories.end(), [](int k) { return k == 2; });
+    return std::to_string(p) + " items with " + CategoryRange(categories) +
+           (binary ? ": binary; tetrachoric correlations are recommended"
+                   : ": ordinal; polychoric correlations are recommended");
+}
+
+} // namespace tarvodex::analysis

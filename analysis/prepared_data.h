@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A data set made ready for the retention analysis: its correlation matrix of the kind chosen
+// (Pearson, Spearman's ranks, or polychoric for ordinal items, smoothed where it is not positive
+// definite), the eigenvalues of the full and of the reduced matrix, Velicer's MAP counts, and
+// every note and warning about it. Both front ends read a file, choose its variables and then
+// prepare it here, once.
+#pragma once
+
+#include "data/data_set.h"
+#include "simulation/polychoric.h"
+#include "simulation/smoothing.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvodex::analysis {
+
+enum class Correlation { Pearson, Spearman, Polychoric };
+
+// "pearson", "spearman", "polychoric" or, with every item binary, "tetrachoric".
+std::string_view CorrelationName(Correlation kind, bool tetrachoric = false);
+
+// Eigenvalues as the interval rules take them: those below the smallest they accept are left out
+// and counted.
+struct AcceptedEigenvalues {
+    std::vector<double> Values; // non-increasing
+    std::size_t LeftOut = 0;
+};
+
+struct PreparedData {
+    data::DataSet Data; // ranked for Spearman's correlations
+    Correlation Kind = Correlation::Pearson;
+    bool Tetrachoric = false;   // polychoric, and every item has two categories
+    OrdinalItems Items;         // the polychoric correlations' items
+    std::vector<double> Matrix; // p × p, column after column; smoothed where that was needed
+    Smoothing Smoothed;
+    std::size_t AtBound = 0;     // polychoric pairs whose estimate reached the bound
+    AcceptedEigenvalues Full;    // the correlation matrix's: principal components
+    AcceptedEigenvalues Reduced; // with squared multiple correlations on the diagonal
+    std::size_t MapSquared = 0;
+    std::size_t MapFourth = 0;
+    std::vector<std::string> Notes;    // what was read and how, for the user
+    std::vector<std::string> Warnings; // what may make the numbers doubtful
+    std::string FailureMessage;        // then nothing above but Data is to be used
+
+    std::size_t Variables() const { return Data.Names.size(); }
+    // Whether whole rows are there to shuffle or resample (not with pairwise deletion).
+    bool Resamplable() const { return !Data.Pairwise; }
+};
+
+PreparedData PrepareData(data::DataSet data, Correlation kind);
+
+// "25 items with 6 categories: ordinal; polychoric correlations are recommended" when every
+// variable holds whole numbers with at most 7 distinct values, else an empty text.
+std::string OrdinalAdvice(const data::DataSet& data);
+
+// "the smallest eigenvalue was −0.0123; 2 eigenvalues were raised to 0.0001 and the matrix
+// rescaled to unit diagonal", or an empty text when no smoothing was needed.
+std::string DescribeSmoothing(const Smoothing& smoothing);
+
+} // namespace tarvodex::analysis
