@@ -102,13 +102,11 @@ ObservedValues ObservedFor(const Request& request) {
 }
 
 bool Permutes(const Request& request) {
-    return request.Source == RandomSource::Permute && request.Data &&
-           request.Data->Resamplable();
+    return request.Source == RandomSource::Permute && request.Data && request.Data->Resamplable();
 }
 
 bool OrdinalReference(const Request& request) {
-    return IsPolychoric(request) &&
-           (request.Source == RandomSource::Simulate || Permutes(request));
+    return IsPolychoric(request) && (request.Source == RandomSource::Simulate || Permutes(request));
 }
 
 SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed) {
@@ -120,7 +118,8 @@ SimulationSettings SimulationFor(const Request& request, const ObservedValues& o
 }
 
 std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings) {
-    std::string text = DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
+    std::string text =
+        DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
     if (OrdinalReference(request))
         text += Permutes(request) ? ", polychoric" : ", ordinal data cut at the items' thresholds";
     return text;
@@ -164,8 +163,8 @@ BootstrapResult RunBootstrap(const Request& request, const SimulationControl& co
                                 BootstrapFor(request), control);
 }
 
-Result Assemble(const Request& request, const ObservedValues& observed, const SimulationResult* random,
-                const BootstrapResult* bootstrap) {
+Result Assemble(const Request& request, const ObservedValues& observed,
+                const SimulationResult* random, const BootstrapResult* bootstrap) {
     Result result;
     result.Observed = observed;
     if (!observed.FailureMessage.empty()) {
@@ -186,9 +185,8 @@ Result Assemble(const Request& request, const ObservedValues& observed, const Si
                             random->Criterion.begin() +
                                 static_cast<std::ptrdiff_t>(std::min(n, random->Criterion.size())));
         if (!request.Data)
-            for (std::string& warning :
-                 EigenvalueSumWarnings(observed.Eigenvalues, observed.Variables,
-                                       request.Analysis == PaAnalysis::Pca))
+            for (std::string& warning : EigenvalueSumWarnings(
+                     observed.Eigenvalues, observed.Variables, request.Analysis == PaAnalysis::Pca))
                 warnings.push_back(std::move(warning));
     } else if (request.Source == RandomSource::Given) {
         randomValues = request.GivenRandom;
@@ -207,6 +205,8 @@ Result Assemble(const Request& request, const ObservedValues& observed, const Si
                                        request.Interval, &bounds);
     result.Analysis.Warnings.insert(result.Analysis.Warnings.begin(), warnings.begin(),
                                     warnings.end());
+    result.Analysis.Factors = request.Analysis == PaAnalysis::Factor;
+    result.Analysis.Reduced = observed.Reduced;
     const bool components = request.Analysis == PaAnalysis::Pca;
     result.Criteria = CountCriteria(observed.Eigenvalues, observed.Subjects, observed.Variables,
                                     randomValues, components);

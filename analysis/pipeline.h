@@ -74,7 +74,7 @@ struct Result {
     ObservedValues Observed;
     RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
     CriteriaCounts Criteria;
-    std::string RandomSource;   // described, or empty without random eigenvalues
+    std::string RandomSource;                     // described, or empty without random eigenvalues
     std::optional<SimulationSettings> Simulation; // of a simulated or permuted source
     std::optional<BootstrapSettings> Bootstrap;   // of bootstrap intervals
     std::size_t Redrawn = 0;                      // bootstrap resamples drawn again
@@ -84,8 +84,8 @@ struct Result {
 
 // The result from the stages' outputs: `random` for a simulated or permuted source, `bootstrap`
 // where WantsBootstrap.
-Result Assemble(const Request& request, const ObservedValues& observed, const SimulationResult* random,
-                const BootstrapResult* bootstrap);
+Result Assemble(const Request& request, const ObservedValues& observed,
+                const SimulationResult* random, const BootstrapResult* bootstrap);
 
 // Every stage in turn; control.Done counts the replications and then the resamples.
 Result Run(const Request& request, const SimulationControl& control = {});

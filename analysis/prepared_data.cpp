@@ -73,11 +73,12 @@ bool PreparePolychoric(PreparedData& prepared) {
     if (prepared.AtBound > 0)
         prepared.Warnings.push_back(
             std::to_string(prepared.AtBound) +
-            (prepared.AtBound == 1 ? " pair of items has" : " pairs of items have") + " a " +
-            name + " correlation at the bound \u00b10.9999 (their table's cells lie on a line).");
+            (prepared.AtBound == 1 ? " pair of items has" : " pairs of items have") + " a " + name +
+            " correlation at the bound \u00b10.9999 (their table's cells lie on a line).");
     if (prepared.Smoothed.Applied)
-        prepared.Warnings.push_back("The " + name + " matrix is not positive definite and was "
-                                                    "smoothed: " +
+        prepared.Warnings.push_back("The " + name +
+                                    " matrix is not positive definite and was "
+                                    "smoothed: " +
                                     DescribeSmoothing(prepared.Smoothed) + ".");
     return true;
 }

@@ -22,7 +22,8 @@ constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
     "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise]\n"
-    "                     [--missing-code TEXT] [--correlation pearson|spearman] [--permute]]\n"
+    "                     [--missing-code TEXT] [--correlation pearson|spearman|polychoric]\n"
+    "                     [--permute]]\n"
     "                    [--simulate [--variables P] [--replications R]\n"
     "                     [--criterion mean|crawford|PERCENT] [--seed S] [--analysis pca|factor]]\n"
     "                    [--interval asymptotic|log|bootstrap [--resamples B]] [--level PERCENT]\n"
@@ -212,9 +213,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->needs(data)
         ->type_name("TEXT");
     std::string correlation;
-    app.add_option("--correlation", correlation, "pearson (default) or spearman")
+    app.add_option("--correlation", correlation,
+                   "pearson (default), spearman, or polychoric for ordinal items (tetrachoric "
+                   "where they are binary)")
         ->needs(data)
-        ->type_name("pearson|spearman");
+        ->type_name("pearson|spearman|polychoric");
     app.add_flag("--permute", options.Permute,
                  "Random eigenvalues from the data, each column shuffled on its own")
         ->needs(data);
@@ -317,9 +320,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return UsageError("--label: at most " + std::to_string(kLabelMaxLength) + " characters");
     options.Columns = columns;
     if (correlation == "spearman")
-        options.Spearman = true;
+        options.Correlation = analysis::Correlation::Spearman;
+    else if (correlation == "polychoric")
+        options.Correlation = analysis::Correlation::Polychoric;
     else if (!correlation.empty() && correlation != "pearson")
-        return UsageError("--correlation: \"" + correlation + "\" is not one of pearson, spearman");
+        return UsageError("--correlation: \"" + correlation +
+                          "\" is not one of pearson, spearman, polychoric");
     if (missing == "pairwise")
         options.Pairwise = true;
     else if (!missing.empty() && missing != "listwise")

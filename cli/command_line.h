@@ -2,6 +2,7 @@
 // The options of tarvodex-cli, read with CLI11.
 #pragma once
 
+#include "analysis/prepared_data.h"
 #include "cli/figure_options.h"
 #include "engine/retention.h"
 #include "simulation/parallel_analysis.h"
@@ -36,8 +37,8 @@ struct CliOptions {
     std::string DataFile;
     std::vector<std::string> Columns;
     std::string MissingCode;
-    bool Permute = false;  // random eigenvalues by shuffling the data's columns
-    bool Spearman = false; // rank correlations of the data
+    bool Permute = false; // random eigenvalues by shuffling the data's columns
+    analysis::Correlation Correlation = analysis::Correlation::Pearson; // of the data
     bool Pairwise = false; // pairwise deletion of missing values in place of listwise
     // --interval bootstrap: resamples of the data's rows (seeded by --seed).
     std::size_t Resamples = 1000;

@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `--data FILE`: the subject count and the eigenvalues from a data file, as if typed: N is the
-// rows used, the eigenvalues those of the correlation matrix of the variables chosen, without
-// any below the smallest eigenvalue the report accepts.
+// `--data FILE`: the data file read, its variables chosen and prepared for the analysis with the
+// correlation asked for.
 #pragma once
 
+#include "analysis/prepared_data.h"
 #include "data/data_set.h"
-#include "engine/calculate.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tarvodex::cli {
 
-struct DataInput {
-    data::DataSet Data;
-    std::vector<double> Correlation; // p × p, column after column
-    ObservedInput Observed;
-    std::vector<std::string> Notes;    // what was read and left out, for standard error
-    std::vector<std::string> Warnings; // a pairwise matrix that is not positive semi-definite
-    std::string FailureMessage;
-};
-
-// `spearman`: rank correlations in place of Pearson's.
-DataInput ReadDataInput(const std::string& path, const data::DataOptions& options,
-                        bool spearman = false);
+// The prepared data, or (FailureMessage set) why the file cannot be analysed.
+std::shared_ptr<const analysis::PreparedData> ReadDataInput(const std::string& path,
+                                                            const data::DataOptions& options,
+                                                            analysis::Correlation correlation);
 
 } // namespace tarvodex::cli

@@ -110,7 +110,8 @@ void AppendNested(std::string& out, const Json& value, int level) {
 
 // What the data file gave: the rows used and left out, the variables, the format and the
 // separator of a delimited file (null for the statistics packages' files).
-void AppendData(std::string& out, const data::DataSet& data) {
+void AppendData(std::string& out, const analysis::PreparedData& prepared, bool reduced) {
+    const data::DataSet& data = prepared.Data;
     out += ",\n  \"data\": {\n    \"rows_used\": " + std::to_string(data.Rows) +
            ",\n    \"rows_dropped\": " + std::to_string(data.RowsDropped) +
            ",\n    \"missing\": " + (data.Pairwise ? "\"pairwise\"" : "\"listwise\"") +
@@ -121,6 +122,20 @@ void AppendData(std::string& out, const data::DataSet& data) {
     out += ",\n    \"separator\": ";
     if (data.Separator != 0)
         AppendString(out, std::string(1, data.Separator));
+    else
+        out += "null";
+    out += ",\n    \"correlation\": ";
+    AppendString(out, std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)));
+    out += ",\n    \"matrix\": ";
+    AppendString(out, reduced ? "reduced" : "full");
+    out += ",\n    \"smoothing\": ";
+    if (prepared.Smoothed.Applied)
+        AppendNested(out,
+                     Json{{"method", "eigenvalue"},
+                          {"smallest_eigenvalue_before", prepared.Smoothed.SmallestBefore},
+                          {"eigenvalues_raised", prepared.Smoothed.Raised},
+                          {"floor", kSmoothingFloor}},
+                     2);
     else
         out += "null";
     out += "\n  }";
@@ -177,7 +192,7 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
     if (extras.Permutation != nullptr)
         out += ",\n  \"permutation\": " + SimulationSettingsJson(*extras.Permutation);
     if (extras.Data != nullptr)
-        AppendData(out, *extras.Data);
+        AppendData(out, *extras.Data, extras.Reduced);
     if (extras.Bootstrap != nullptr)
         out += ",\n  \"bootstrap\": " + BootstrapSettingsJson(*extras.Bootstrap);
     out += ",\n  \"components\": [";

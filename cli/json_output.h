@@ -2,7 +2,7 @@
 // The analysis as one JSON document: settings, components, retained counts and warnings.
 #pragma once
 
-#include "data/data_set.h"
+#include "analysis/prepared_data.h"
 #include "engine/criteria.h"
 #include "engine/retention.h"
 #include "simulation/bootstrap.h"
@@ -20,8 +20,9 @@ struct JsonExtras {
     const SimulationSettings* Simulation = nullptr;
     const CriteriaCounts* Criteria = nullptr;
     const SimulationSettings* Permutation = nullptr; // a parallel analysis by permutation
-    const data::DataSet* Data = nullptr;             // the data file read
-    const BootstrapSettings* Bootstrap = nullptr;    // the bootstrap interval's settings
+    const analysis::PreparedData* Data = nullptr;    // the data file read
+    bool Reduced = false;                         // the eigenvalues are the data's reduced matrix's
+    const BootstrapSettings* Bootstrap = nullptr; // the bootstrap interval's settings
 };
 
 void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::ostream& out,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/run.h"
 
+#include "analysis/pipeline.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
 #include "cli/json_output.h"
@@ -9,14 +10,12 @@
 #include "cli/report_clock.h"
 #include "cli/simulation_output.h"
 #include "cli/table_output.h"
-#include "data/velicer_map.h"
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
 #include "engine/random_list.h"
 #include "engine/report.h"
 #include "simulation/bootstrap.h"
-#include "simulation/permutation.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -144,17 +143,28 @@ int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string&
     return kExitSuccess;
 }
 
-// The simulation's settings for these eigenvalues: p is the number given, or --variables when the
-// user typed only the first few.
-std::string SimulationFor(const CliOptions& options, const ObservedInput& observed,
-                          std::size_t variables, SimulationSettings& settings) {
-    settings = options.Simulation;
-    settings.Subjects = observed.Subjects;
-    settings.Variables = variables;
-    if (settings.Variables < observed.Eigenvalues.size())
-        return TooFewVariables(observed.Eigenvalues.size()) + ": --variables " +
-               std::to_string(settings.Variables) + " is too few.";
-    return SimulationProblem(settings);
+// The reader's notes on the data, and the eigenvalues that the analysis leaves out.
+void WriteDataNotes(const analysis::PreparedData& data, PaAnalysis analysis, Streams& streams) {
+    for (const std::string& note : data.Notes)
+        streams.Err << "Note: " << note << '\n';
+    const std::size_t leftOut =
+        analysis == PaAnalysis::Factor ? data.Reduced.LeftOut : data.Full.LeftOut;
+    if (leftOut > 0)
+        streams.Err << "Note: " << leftOut << " eigenvalue" << (leftOut == 1 ? "" : "s")
+                    << (analysis == PaAnalysis::Factor ? " of the reduced matrix" : "")
+                    << (leftOut == 1 ? " is" : " are")
+                    << " below 0.0001, the smallest an interval is computed for, and left "
+                       "out.\n";
+}
+
+analysis::RandomSource SourceOf(const CliOptions& options) {
+    if (options.Permute)
+        return analysis::RandomSource::Permute;
+    if (options.Simulate)
+        return analysis::RandomSource::Simulate;
+    if (!options.RandomFile.empty())
+        return analysis::RandomSource::Given;
+    return analysis::RandomSource::None;
 }
 
 // Runs the parsed command line; `task` always says what is being done, for the message when
@@ -172,10 +182,14 @@ int RunParsed(const CliOptions& options, Streams& streams,
         }
     }
 
+    analysis::Request request;
+    request.Analysis = options.Simulation.Analysis;
+    request.Simulation = options.Simulation;
+    request.Interval = options.Settings;
+    request.Resamples = options.Resamples;
+    request.Source = SourceOf(options);
     std::string text;
     std::string message;
-    ObservedInput observed;
-    DataInput data;
     if (!options.DataFile.empty()) {
         task = "read " + InputName(options.DataFile);
         data::DataOptions dataOptions;
@@ -184,12 +198,10 @@ int RunParsed(const CliOptions& options, Streams& streams,
         dataOptions.Columns = options.Columns;
         dataOptions.Missing =
             options.Pairwise ? data::MissingData::Pairwise : data::MissingData::Listwise;
-        data = ReadDataInput(options.DataFile, dataOptions, options.Spearman);
-        if (!data.FailureMessage.empty())
-            return BadData(streams, data.FailureMessage);
-        for (const std::string& note : data.Notes)
-            streams.Err << "Note: " << note << '\n';
-        observed = data.Observed;
+        request.Data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
+        if (!request.Data->FailureMessage.empty())
+            return BadData(streams, request.Data->FailureMessage);
+        WriteDataNotes(*request.Data, request.Analysis, streams);
     } else {
         task = "read " + InputName(options.EigenvalueFile);
         if (!ReadInput(options.EigenvalueFile, streams.In, text, message))
@@ -197,110 +209,86 @@ int RunParsed(const CliOptions& options, Streams& streams,
         PreparedEigenvalues prepared = PrepareEigenvalueFile(text);
         if (!prepared.FailureMessage.empty())
             return BadData(streams, prepared.FailureMessage);
-        observed = ReadObservedInput(options.SubjectText, std::move(prepared.Text));
-        if (!observed.FailureMessage.empty())
-            return BadData(streams, observed.FailureMessage);
+        ObservedInput typed = ReadObservedInput(options.SubjectText, std::move(prepared.Text));
+        if (!typed.FailureMessage.empty())
+            return BadData(streams, typed.FailureMessage);
+        request.Subjects = typed.Subjects;
+        request.Typed = std::move(typed.Eigenvalues);
+        request.Variables = options.SimulationVariables;
     }
-    // p: the data's variables, else --variables, else the eigenvalues given.
-    const std::size_t variables =
-        !options.DataFile.empty()
-            ? data.Data.Names.size()
-            : options.SimulationVariables.value_or(observed.Eigenvalues.size());
+    const analysis::ObservedValues observed = analysis::ObservedFor(request);
+    if (!observed.FailureMessage.empty())
+        return BadData(streams, observed.FailureMessage);
 
-    RandomListReading random;
-    SimulationSettings simulation;
-    std::vector<std::string> simulationWarnings; // go with the analysis's own
-    if (options.Simulate || options.Permute) {
-        if (const std::string problem = SimulationFor(options, observed, variables, simulation);
-            !problem.empty())
+    std::optional<SimulationResult> random;
+    if (request.Source == analysis::RandomSource::Simulate ||
+        request.Source == analysis::RandomSource::Permute) {
+        const SimulationSettings settings = analysis::SimulationFor(request, observed);
+        if (settings.Variables < observed.Eigenvalues.size())
+            return BadData(streams, TooFewVariables(observed.Eigenvalues.size()) +
+                                        ": --variables " + std::to_string(settings.Variables) +
+                                        " is too few.");
+        if (const std::string problem = SimulationProblem(settings); !problem.empty())
             return BadData(streams, problem);
-        const std::string count = std::to_string(simulation.Replications);
+        const std::string count = std::to_string(settings.Replications);
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
-        const SimulationResult result =
-            WithProgress(simulation.Replications, streams, [&](const SimulationControl& control) {
-                return options.Permute
-                           ? PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
-                                                         simulation, control)
-                           : SimulateParallelAnalysis(simulation, control);
-            });
-        simulationWarnings = result.Warnings;
-        if (options.Simulate)
-            for (std::string& warning :
-                 EigenvalueSumWarnings(observed.Eigenvalues, simulation.Variables,
-                                       simulation.Analysis == PaAnalysis::Pca))
-                simulationWarnings.push_back(std::move(warning));
-        // As many random eigenvalues as observed ones: the rest were not typed or left out.
-        random.Values.assign(result.Criterion.begin(),
-                             result.Criterion.begin() +
-                                 static_cast<std::ptrdiff_t>(observed.Eigenvalues.size()));
+        random = WithProgress(settings.Replications, streams, [&](const SimulationControl& c) {
+            return analysis::RunRandomSource(request, settings, c);
+        });
     }
     if (!options.RandomFile.empty()) {
         task = "read " + InputName(options.RandomFile);
         if (!ReadInput(options.RandomFile, streams.In, text, message))
             return BadData(streams, message);
-        random = ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
-        if (!random.FailureMessage.empty())
-            return BadData(streams, RandomListFailure(random));
-        if (!random.Note.empty())
-            streams.Err << "Note: " << random.Note << '\n';
+        RandomListReading list = ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
+        if (!list.FailureMessage.empty())
+            return BadData(streams, RandomListFailure(list));
+        if (!list.Note.empty())
+            streams.Err << "Note: " << list.Note << '\n';
+        request.GivenRandom = std::move(list.Values);
     }
     text = std::string();
 
-    BootstrapResult bootstrap;
-    BootstrapBounds bounds;
-    if (options.Settings.Method == IntervalMethod::Bootstrap) {
-        bootstrap.Settings = {options.Resamples, options.Settings.Level, options.Simulation.Seed,
-                              options.Spearman};
+    std::optional<BootstrapResult> bootstrap;
+    if (analysis::WantsBootstrap(request)) {
         task = "resample the data " + std::to_string(options.Resamples) + " times";
-        bootstrap = WithProgress(options.Resamples, streams, [&](const SimulationControl& control) {
-            return BootstrapEigenvalues(data.Data.Values, data.Data.StoredRows,
-                                        data.Data.Names.size(), bootstrap.Settings, control);
+        bootstrap = WithProgress(options.Resamples, streams, [&](const SimulationControl& c) {
+            return analysis::RunBootstrap(request, c);
         });
-        if (!bootstrap.FailureMessage.empty())
-            return BadData(streams, bootstrap.FailureMessage);
-        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
-        if (bootstrap.Redrawn > 0)
-            streams.Err << "Note: " << bootstrap.Redrawn
-                        << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
+        if (!bootstrap->FailureMessage.empty())
+            return BadData(streams, bootstrap->FailureMessage);
+        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap->Settings) << ".\n";
+        if (bootstrap->Redrawn > 0)
+            streams.Err << "Note: " << bootstrap->Redrawn
+                        << (bootstrap->Redrawn == 1 ? " resample had" : " resamples had")
                         << " a variable with a single value and "
-                        << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
-        bounds = {bootstrap.Lower, bootstrap.Upper, bootstrap.StdDev, bootstrap.Separated};
+                        << (bootstrap->Redrawn == 1 ? "was" : "were") << " drawn again.\n";
     }
 
     task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
-    RetentionAnalysis analysis = AnalyseRetention(observed.Eigenvalues, observed.Subjects,
-                                                  random.Values, options.Settings, &bounds);
-    simulationWarnings.insert(simulationWarnings.begin(), data.Warnings.begin(),
-                              data.Warnings.end());
-    analysis.Warnings.insert(analysis.Warnings.begin(), simulationWarnings.begin(),
-                             simulationWarnings.end());
+    const analysis::Result result = analysis::Assemble(
+        request, observed, random ? &*random : nullptr, bootstrap ? &*bootstrap : nullptr);
+    if (!result.FailureMessage.empty())
+        return BadData(streams, result.FailureMessage);
     if (!options.PlotFile.empty()) {
         if (const std::string error =
-                plotWriter(analysis, options.Label, options.PlotFile, options.Figure);
+                plotWriter(result.Analysis, options.Label, options.PlotFile, options.Figure);
             !error.empty())
             return BadData(streams, error);
     }
-    for (const std::string& warning : analysis.Warnings)
+    for (const std::string& warning : result.Analysis.Warnings)
         streams.Err << "Warning: " << warning << '\n';
     task = "write the output";
-    CriteriaCounts criteria = CountCriteria(
-        observed.Eigenvalues, observed.Subjects, variables, random.Values,
-        !(options.Simulate || options.Permute) || simulation.Analysis == PaAnalysis::Pca);
-    if (!options.DataFile.empty()) {
-        const data::MapResult map = data::VelicerMap(data.Correlation, variables);
-        criteria.MapSquared = map.SquaredCount;
-        criteria.MapFourth = map.FourthCount;
-    }
-    JsonExtras extras{options.Simulate ? &simulation : nullptr, &criteria};
+    JsonExtras extras{options.Simulate ? &*result.Simulation : nullptr, &result.Criteria};
     if (options.Permute)
-        extras.Permutation = &simulation;
-    if (options.Settings.Method == IntervalMethod::Bootstrap)
-        extras.Bootstrap = &bootstrap.Settings;
-    if (!options.DataFile.empty())
-        extras.Data = &data.Data;
+        extras.Permutation = &*result.Simulation;
+    if (result.Bootstrap)
+        extras.Bootstrap = &*result.Bootstrap;
+    extras.Data = request.Data.get();
+    extras.Reduced = observed.Reduced;
     if (printsOutput)
-        WriteOutput(options, analysis, moment, extras, streams.Out);
+        WriteOutput(options, result.Analysis, moment, extras, streams.Out);
     if (!streams.Out.flush()) {
         streams.Err << "tarvodex-cli: could not write the output.\n";
         return kExitBadData;

@@ -42,10 +42,10 @@ struct DataSet {
     bool Spearman = false;                // ranked: see RankTransform
     std::vector<std::string> TextColumns; // left out: not numbers
     std::string RowNumberColumn;          // left out: counts 1, 2, 3 …; empty when none
-    bool RowLabels = false; // left out: a first column with an empty header (R's row names)
-    std::string Format;                   // "comma-separated", "SPSS" …
-    char Separator = 0;                   // of a delimited file; 0 for the others
-    std::string FailureMessage;           // empty on success; then nothing above is to be used
+    bool RowLabels = false;     // left out: a first column with an empty header (R's row names)
+    std::string Format;         // "comma-separated", "SPSS" …
+    char Separator = 0;         // of a delimited file; 0 for the others
+    std::string FailureMessage; // empty on success; then nothing above is to be used
 };
 
 DataSet ReadDelimitedData(std::istream& in, const DataOptions& options);

@@ -15,13 +15,16 @@ std::string ZText(double z) {
     return z == 1.96 ? "1.96" : FormatPlain(z);
 }
 
-std::string Components(std::size_t count) {
-    return Counted(count, "component", "components");
+// What is counted: components, or the factors of common factor analysis.
+std::string Components(std::size_t count, bool factors) {
+    return factors ? Counted(count, "factor", "factors")
+                   : Counted(count, "component", "components");
 }
 
 // "components 1 and 2", "components 1, 2 and 4", "component 1".
-std::string ComponentList(const std::vector<std::size_t>& numbers) {
-    std::string text = numbers.size() == 1 ? "component " : "components ";
+std::string ComponentList(const std::vector<std::size_t>& numbers, bool factors) {
+    std::string text = numbers.size() == 1 ? (factors ? "factor " : "component ")
+                                           : (factors ? "factors " : "components ");
     for (std::size_t i = 0; i < numbers.size(); ++i)
         text += (i == 0                    ? ""
                  : i + 1 == numbers.size() ? " and "
@@ -51,7 +54,7 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
         "% interval (Efron & Tibshirani, 1993). The bootstrap is inconsistent for eigenvalues "
         "that are equal or nearly so (Hall, Lee, Park, & Paul, 2009), so it was used only for "
         "components whose resampled values did not overlap those of their neighbours (" +
-        (separated.empty() ? std::string("none") : ComponentList(separated)) +
+        (separated.empty() ? std::string("none") : ComponentList(separated, analysis.Factors)) +
         "); the others kept the asymptotic interval \u03bb \u00b1 z\u00b7SE, SE = "
         "\u221a(2\u03bb\u00b2/d) with d = " +
         divisor + " and z = " + ZText(analysis.Z) + " (Anderson, 1963).";
@@ -66,14 +69,15 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     const bool lessOne = analysis.Settings.Divisor == DivisorChoice::SubjectsLessOne;
     const std::string divisor = lessOne ? "N \u2212 1" : "N";
     const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
+    const std::string noun = analysis.Factors ? "factor" : "component";
     std::string text = extras.DataSentence.empty() ? "" : extras.DataSentence + " ";
     if (bootstrap) {
         text += BootstrapText(analysis, extras, divisor);
     } else {
         text += "Confidence intervals for the eigenvalues were computed from their asymptotic "
-               "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
-               divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
-               FormatShortest(analysis.Settings.Level) + "% intervals ";
+                "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
+                divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
+                FormatShortest(analysis.Settings.Level) + "% intervals ";
         text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
                     : "\u03bb \u00b1 z\u00b7SE";
         text += ", with z = " + ZText(analysis.Z) + " (Anderson, 1963).";
@@ -86,35 +90,35 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                 source + " (Horn, 1965" +
                 std::string(extras.CitesBuja ? "; Buja & Eyuboglu, 1992" : "") +
                 (extras.CitesGlorfeld ? "; Glorfeld, 1995" : "") +
-                (extras.CitesCrawford ? "; Crawford et al., 2010" : "") +
-                "); a component was retained when the random eigenvalue lay below the "
+                (extras.CitesCrawford ? "; Crawford et al., 2010" : "") + "); a " + noun +
+                " was retained when the random eigenvalue lay below the "
                 "whole interval of the observed one. By this rule " +
-                Components(analysis.RetainedByIntervals) +
+                Components(analysis.RetainedByIntervals, analysis.Factors) +
                 (analysis.RetainedByIntervals == 1 ? " was" : " were") +
-                " retained; parallel analysis alone, which keeps a component while its "
-                "eigenvalue exceeds the random one, retained " +
-                Components(analysis.RetainedByParallelAnalysis) + ".";
+                " retained; parallel analysis alone, which keeps a " + noun +
+                " while its eigenvalue exceeds the random one, retained " +
+                Components(analysis.RetainedByParallelAnalysis, analysis.Factors) + ".";
     }
-    text += " Neighbouring eigenvalues whose intervals overlap were flagged, since their "
-            "components may not be told apart (North, Bell, Cahalan, & Moeng, 1982).";
+    text += " Neighbouring eigenvalues whose intervals overlap were flagged, since their " + noun +
+            "s may not be told apart (North, Bell, Cahalan, & Moeng, 1982).";
     const CriteriaCounts* criteria = extras.Criteria;
     if (criteria != nullptr) {
         text += " For comparison, ";
         if (criteria->Kaiser)
             text += "Kaiser's rule of eigenvalues above 1 retained " +
-                    Components(*criteria->Kaiser) + ", ";
+                    Components(*criteria->Kaiser, analysis.Factors) + ", ";
         text += "the empirical Kaiser criterion (Braeken & van Assen, 2017) retained " +
-                Components(criteria->EmpiricalKaiser) +
+                Components(criteria->EmpiricalKaiser, analysis.Factors) +
                 ", and the optimal coordinates and the acceleration factor (Ra\u00eeche, Walls, "
                 "Magis, Riopel, & Blais, 2013) retained " +
-                Components(criteria->OptimalCoordinates) + " and " +
-                Components(criteria->AccelerationFactor) + ".";
+                Components(criteria->OptimalCoordinates, analysis.Factors) + " and " +
+                Components(criteria->AccelerationFactor, analysis.Factors) + ".";
         if (criteria->MapSquared && criteria->MapFourth)
             text += " Velicer's minimum average partial test retained " +
-                    Components(*criteria->MapSquared) +
+                    Components(*criteria->MapSquared, false) +
                     " with squared partial correlations "
                     "(Velicer, 1976) and " +
-                    Components(*criteria->MapFourth) +
+                    Components(*criteria->MapFourth, false) +
                     " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
     }
     // The references in alphabetical order, each with what cites it.
@@ -141,9 +145,10 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
          "factors. Educational and Psychological Measurement, 70, 885\u2013901.");
     cite(bootstrap, "Efron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
                     "York: Chapman & Hall.");
-    cite(analysis.HasRandom && extras.CitesGarrido,
-         "Garrido, L. E., Abad, F. J., & Ponsoda, V. (2013). A new look at Horn's parallel analysis "
-         "with ordinal variables. Psychological Methods, 18, 454\u2013474.");
+    cite(
+        analysis.HasRandom && extras.CitesGarrido,
+        "Garrido, L. E., Abad, F. J., & Ponsoda, V. (2013). A new look at Horn's parallel analysis "
+        "with ordinal variables. Psychological Methods, 18, 454\u2013474.");
     cite(analysis.HasRandom && extras.CitesGlorfeld,
          "Glorfeld, L. W. (1995). An improvement on Horn's parallel analysis methodology for "
          "selecting the correct number of factors to retain. Educational and Psychological "

@@ -87,6 +87,10 @@ struct RetentionAnalysis {
     std::size_t RetainedByIntervals = 0;
     std::size_t RetainedByParallelAnalysis = 0;
     std::vector<std::string> Warnings; // plain sentences
+    // Common factor analysis: the texts count factors, and no line at eigenvalue 1 is drawn.
+    bool Factors = false;
+    // The eigenvalues are a reduced matrix's, for which the asymptotic formula is approximate.
+    bool Reduced = false;
 };
 
 // Expects what the Calculate checks accept: subjects >= 4 and every observed eigenvalue >= 0.0001

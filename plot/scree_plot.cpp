@@ -438,6 +438,13 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
                                    : QStringLiteral("bootstrap");
     data.IntervalCaption = QStringLiteral("%1% %2 interval")
                                .arg(QString::number(analysis.Settings.Level, 'g', 4), method);
+    // The asymptotic formula is derived for a full matrix's eigenvalues.
+    if (analysis.Reduced && (analysis.Settings.Method != IntervalMethod::Bootstrap || mixed))
+        data.IntervalCaption += QStringLiteral(" (approximate)");
+    if (analysis.Factors) {
+        data.XAxisTitle = QStringLiteral("Factor");
+        data.ReferenceLine = false; // Kaiser's line belongs to principal components
+    }
     data.Points.reserve(analysis.Components.size());
     for (const ComponentResult& component : analysis.Components)
         data.Points.push_back({component.Interval.Eigenvalue, component.Interval.Lower,

@@ -199,12 +199,13 @@ double PolychoricFromTable(const std::vector<double>& table, const std::vector<d
     for (int step = 0; step < kMostSteps; ++step) {
         if (!(fit.Information > 0.0))
             break;
-        double next = std::clamp(rho + fit.Score / fit.Information, -kLargestPolychoric,
-                                 kLargestPolychoric);
+        double next =
+            std::clamp(rho + fit.Score / fit.Information, -kLargestPolychoric, kLargestPolychoric);
         Fit trial = likelihood.At(next);
         // Fisher scoring can overshoot far from the maximum: halve the step until L does not fall.
-        for (int halving = 0; halving < kMostHalvings &&
-                              trial.LogLikelihood < fit.LogLikelihood - 1e-12 * std::abs(fit.LogLikelihood);
+        for (int halving = 0;
+             halving < kMostHalvings &&
+             trial.LogLikelihood < fit.LogLikelihood - 1e-12 * std::abs(fit.LogLikelihood);
              ++halving) {
             next = (rho + next) / 2.0;
             trial = likelihood.At(next);

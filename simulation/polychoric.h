@@ -50,9 +50,9 @@ double PolychoricFromTable(const std::vector<double>& table, const std::vector<d
                            const std::vector<double>& columnCut);
 
 struct PolychoricMatrix {
-    std::vector<double> Matrix;  // p × p, column after column, 1 on the diagonal
-    std::size_t AtBound = 0;     // pairs whose estimate reached ±kLargestPolychoric
-    std::string FailureMessage;  // a pair with no rows in common, or an item constant in them
+    std::vector<double> Matrix; // p × p, column after column, 1 on the diagonal
+    std::size_t AtBound = 0;    // pairs whose estimate reached ±kLargestPolychoric
+    std::string FailureMessage; // a pair with no rows in common, or an item constant in them
 };
 
 // The polychoric matrix of `items`. Reuses the items' thresholds where every row is complete, so

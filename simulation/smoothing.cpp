@@ -28,8 +28,8 @@ Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix) {
 
 void ReduceToCommonParts(Eigen::MatrixXd& matrix) {
     const Eigen::Index size = matrix.rows();
-    const Eigen::MatrixXd inverse = matrix.selfadjointView<Eigen::Lower>().ldlt().solve(
-        Eigen::MatrixXd::Identity(size, size));
+    const Eigen::MatrixXd inverse =
+        matrix.selfadjointView<Eigen::Lower>().ldlt().solve(Eigen::MatrixXd::Identity(size, size));
     matrix.triangularView<Eigen::StrictlyUpper>() = matrix.transpose();
     for (Eigen::Index i = 0; i < size; ++i)
         matrix(i, i) = 1.0 - 1.0 / inverse(i, i);

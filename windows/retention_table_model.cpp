@@ -74,6 +74,8 @@ QVariant RetentionTableModel::headerData(int section, Qt::Orientation orientatio
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= kColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == Component && analysis_.Factors)
+        return QStringLiteral("Factor");
     return QString::fromLatin1(kHeaders[section]);
 }
 

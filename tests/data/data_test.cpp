@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "NoNumbers", "a,b\nx,y\nz,w\n", {}, "The file has no numeric variables to analyse."},
         BadCase{"TooFewRows",
-                "a,b\n1,2\n2,1\n3,3\n",
+                "a,b\n2,2\n1,1\n3,3\n",
                 {},
                 "There are 3 complete rows: at least 4 are needed."},
         BadCase{"Constant",
