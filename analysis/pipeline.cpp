@@ -44,16 +44,20 @@ std::string DataSentence(const Request& request, const ObservedValues& observed)
     return text;
 }
 
-// Where the random eigenvalues came from, as the methods paragraph says it.
+// Where the random eigenvalues came from, as the methods paragraph says it: "the 95th percentile
+// of 1,000 permutations of the data (seed 1), each variable shuffled on its own".
 std::string MethodsSource(const Request& request, const Result& result) {
     if (!result.Simulation)
         return request.GivenSource;
     const SimulationSettings& settings = *result.Simulation;
+    const std::string seed = " (seed " + std::to_string(settings.Seed) + ")";
+    const std::string count = WithThousands(settings.Replications);
     if (Permutes(request))
-        return "the " + DescribeSimulation(settings, "permutations") +
-               " of the data, each variable shuffled on its own" +
+        return "the " + DescribeCriterion(settings) + " of " + count + " permutations of the data" +
+               seed + ", each variable shuffled on its own" +
                (OrdinalReference(request) ? ", with the same polychoric correlations" : "");
-    std::string text = "the " + DescribeSimulation(settings) + " of normal data with " +
+    std::string text = "the " + DescribeCriterion(settings) + " of " + count +
+                       " simulated normal data sets" + seed + " with " +
                        std::to_string(settings.Subjects) + " subjects and " +
                        std::to_string(settings.Variables) + " variables";
     if (OrdinalReference(request))

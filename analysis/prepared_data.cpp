@@ -105,7 +105,7 @@ std::string DescribeSmoothing(const Smoothing& smoothing) {
            (std::abs(smallest) < 0.00005 ? FormatShortest(smallest) : FormatPlain(smallest)) +
            "; " + std::to_string(smoothing.Raised) +
            (smoothing.Raised == 1 ? " eigenvalue was" : " eigenvalues were") + " raised to " +
-           FormatShortest(kSmoothingFloor) +
+           FormatPlain(kSmoothingFloor) +
            " and the matrix rescaled to unit diagonal (the eigenvalue method)";
 }
 

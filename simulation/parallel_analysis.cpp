@@ -201,6 +201,11 @@ SimulationResult SimulateParallelAnalysis(const SimulationSettings& settings,
 }
 
 std::string DescribeSimulation(const SimulationSettings& settings, std::string_view runs) {
+    return DescribeCriterion(settings) + " of " + WithThousands(settings.Replications) + " " +
+           std::string(runs) + ", seed " + std::to_string(settings.Seed);
+}
+
+std::string DescribeCriterion(const SimulationSettings& settings) {
     std::string criterion;
     switch (settings.Criterion) {
     case PaCriterion::Mean:
@@ -213,8 +218,7 @@ std::string DescribeSimulation(const SimulationSettings& settings, std::string_v
         criterion = "95th percentile (first component) and mean";
         break;
     }
-    return criterion + " of " + WithThousands(settings.Replications) + " " + std::string(runs) +
-           ", seed " + std::to_string(settings.Seed);
+    return criterion;
 }
 
 } // namespace tarvodex

@@ -79,5 +79,7 @@ double QuantileType7(const std::vector<double>& sorted, double fraction);
 // `runs` names the replications ("permutations" for a permuted analysis).
 std::string DescribeSimulation(const SimulationSettings& settings,
                                std::string_view runs = "simulations");
+// "95th percentile", "mean", "95th percentile (first component) and mean".
+std::string DescribeCriterion(const SimulationSettings& settings);
 
 } // namespace tarvodex

@@ -3,7 +3,7 @@
 // from: the report replaces the eigenvalues in the main window, so they are kept here.
 #pragma once
 
-#include "data/data_set.h"
+#include "analysis/prepared_data.h"
 
 #include <cstddef>
 #include <memory>
@@ -20,14 +20,11 @@ struct CalculationInputs {
     QString Label;
 };
 
-// A data file opened with File > Open Data: its variables (ranked for Spearman's correlations) and
-// the subject count and eigenvalues it put into the main window.
+// A data file opened with File > Open Data: its variables prepared with the correlation chosen,
+// and the subject count and eigenvalues it put into the main window.
 struct LoadedData {
     QString Path;
-    data::DataSet Data;
-    // Velicer's MAP counts (squared and fourth-power averages), computed once when read.
-    std::size_t MapSquared = 0;
-    std::size_t MapFourth = 0;
+    std::shared_ptr<const analysis::PreparedData> Prepared;
     QString Subjects;
     QString Eigenvalues;
 };

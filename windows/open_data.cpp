@@ -3,7 +3,7 @@
 
 #include "data/correlation.h"
 #include "data/data_set.h"
-#include "data/velicer_map.h"
+#include "simulation/polychoric.h"
 #include "engine/number_format.h"
 #include "windows/app_settings.h"
 #include "windows/control_wnd.h"
@@ -115,27 +115,24 @@ void InstallRecentDataMenu() {
 }
 
 QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
-                               bool spearman) {
-    return FillMainWindowFromData(path, data::ReadDataFile(path.toStdString(), options), spearman);
+                               analysis::Correlation correlation) {
+    return FillMainWindowFromData(path, data::ReadDataFile(path.toStdString(), options),
+                                  correlation);
 }
 
-QString FillMainWindowFromData(const QString& path, data::DataSet chosen, bool spearman) {
+QString FillMainWindowFromData(const QString& path, data::DataSet chosen,
+                               analysis::Correlation correlation) {
+    auto prepared = std::make_shared<const analysis::PreparedData>(
+        analysis::PrepareData(std::move(chosen), correlation));
+    if (!prepared->FailureMessage.empty())
+        return ToQString(prepared->FailureMessage);
     auto loaded = std::make_shared<LoadedData>();
     loaded->Path = path;
-    loaded->Data = std::move(chosen);
-    data::DataSet& data = loaded->Data;
-    if (!data.FailureMessage.empty())
-        return ToQString(data.FailureMessage);
-    if (spearman)
-        data::RankTransform(data);
-    const data::DataEigenvalues eigenvalues = data::EigenvaluesOf(data);
-    const data::MapResult map = data::VelicerMap(eigenvalues.Correlation, data.Names.size());
-    loaded->MapSquared = map.SquaredCount;
-    loaded->MapFourth = map.FourthCount;
+    loaded->Prepared = prepared;
     // Written so that each reads back as exactly the same number.
-    for (const double value : eigenvalues.Accepted)
+    for (const double value : prepared->Full.Values)
         loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';
-    loaded->Subjects = QString::number(data.Rows);
+    loaded->Subjects = QString::number(prepared->Data.Rows);
     ControlWnd* main = ControlWnd::instance();
     main->NVarsFld->setText(loaded->Subjects);
     main->EigenFld->setPlainText(loaded->Eigenvalues);
@@ -143,9 +140,9 @@ QString FillMainWindowFromData(const QString& path, data::DataSet chosen, bool s
     ShowWindow(main);
     main->CalculateBtn->click();
     QStringList messages;
-    for (const std::string& warning : eigenvalues.Warnings)
+    for (const std::string& warning : prepared->Warnings)
         messages << ToQString(warning);
-    if (const std::size_t leftOut = eigenvalues.LeftOut; leftOut > 0)
+    if (const std::size_t leftOut = prepared->Full.LeftOut; leftOut > 0)
         messages << QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an "
                                    "interval is computed for, and %3 left out.")
                         .arg(leftOut)
@@ -177,7 +174,7 @@ void OpenDataFile(const QString& path) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (const QString message =
-            FillMainWindowFromData(path, dialog.ChosenData(), dialog.Spearman());
+            FillMainWindowFromData(path, dialog.ChosenData(), dialog.Correlation());
         !message.isEmpty())
         Prompts().ShowMessage(message);
 }
@@ -190,7 +187,8 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     Variables = Named(new QListWidget, "VariablesList", QStringLiteral("Variables to analyse"));
     const data::DataSet defaults = data::SelectVariables(raw_, {});
     QStringList text;
-    for (std::size_t j = 0; j < raw_.Names.size(); ++j) {
+    const bool rowLabels = data::HasRowLabels(raw_);
+    for (std::size_t j = rowLabels ? 1 : 0; j < raw_.Names.size(); ++j) {
         const QString name = ToQString(raw_.Names[j]);
         if (raw_.Text[j]) {
             text << name;
@@ -207,18 +205,31 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
         if (raw_.Names[j] == defaults.RowNumberColumn)
             item->setText(name + QStringLiteral(" (counts 1, 2, 3 \u2026: row numbers, left out)"));
     }
-    LeftOut = new QLabel(text.isEmpty() ? QString()
-                                        : QStringLiteral("Left out, as they hold text: %1.")
-                                              .arg(text.join(QStringLiteral(", "))));
+    QStringList leftOut;
+    if (rowLabels)
+        leftOut << QStringLiteral("The first column, whose header is empty, holds row names and "
+                                  "is left out.");
+    if (!text.isEmpty())
+        leftOut << QStringLiteral("Left out, as they hold text: %1.")
+                       .arg(text.join(QStringLiteral(", ")));
+    LeftOut = new QLabel(leftOut.join(u' '));
     LeftOut->setObjectName(QStringLiteral("TextVariables"));
     LeftOut->setWordWrap(true);
-    LeftOut->setVisible(!text.isEmpty());
+    LeftOut->setVisible(!leftOut.isEmpty());
     MissingBox = Named(new QComboBox, "MissingBox", QStringLiteral("Missing values"));
     MissingBox->addItem(QStringLiteral("Listwise: complete rows only"));
     MissingBox->addItem(QStringLiteral("Pairwise: each correlation from the rows it can use"));
     CorrelationBox = Named(new QComboBox, "CorrelationBox", QStringLiteral("Correlation"));
-    CorrelationBox->addItem(QStringLiteral("Pearson"));
-    CorrelationBox->addItem(QStringLiteral("Spearman (ranks)"));
+    CorrelationBox->addItem(QStringLiteral("Pearson"),
+                            static_cast<int>(analysis::Correlation::Pearson));
+    CorrelationBox->addItem(QStringLiteral("Spearman (ranks)"),
+                            static_cast<int>(analysis::Correlation::Spearman));
+    CorrelationBox->addItem(QStringLiteral("Polychoric (ordinal items)"),
+                            static_cast<int>(analysis::Correlation::Polychoric));
+    Advice = new QLabel;
+    Advice->setObjectName(QStringLiteral("OrdinalAdvice"));
+    Advice->setAccessibleName(QStringLiteral("Advice on the correlation"));
+    Advice->setWordWrap(true);
     Summary = new QLabel;
     Summary->setObjectName(QStringLiteral("VariablesSummary"));
     Summary->setAccessibleDescription(QStringLiteral("Subjects and variables"));
@@ -228,9 +239,12 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Variables, &QListWidget::itemChanged, this, &DataVariablesDialog::ShowSummary);
     connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
+    connect(CorrelationBox, &QComboBox::currentIndexChanged, this,
+            &DataVariablesDialog::ShowSummary);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Missing values:"), MissingBox);
     form->addRow(QStringLiteral("Correlation:"), CorrelationBox);
+    form->addRow(Advice);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Numeric variables (%1):")
                                      .arg(ToQString(raw_.Format.empty() ? "data" : raw_.Format))));
@@ -262,23 +276,38 @@ data::DataSet DataVariablesDialog::ChosenData() const {
     return data::SelectVariables(raw_, Options());
 }
 
-bool DataVariablesDialog::Spearman() const {
-    return CorrelationBox->currentIndex() == 1;
+analysis::Correlation DataVariablesDialog::Correlation() const {
+    return static_cast<analysis::Correlation>(CorrelationBox->currentData().toInt());
 }
 
 // N and p for the variables ticked, or why they cannot be analysed; OK only when they can.
 void DataVariablesDialog::ShowSummary() {
-    QString text = QStringLiteral("Choose at least one variable.");
+    QString text = ToQString(data::kTooFewVariables);
     bool usable = false;
-    if (!Chosen().empty()) {
+    QString advice;
+    if (Chosen().size() >= 2) {
         const data::DataSet data = ChosenData();
         usable = data.FailureMessage.empty();
-        text = usable ? QStringLiteral("N = %1, p = %2: %3")
-                            .arg(data.Rows)
-                            .arg(data.Names.size())
-                            .arg(ToQString(data::DescribeDataSet(data)))
-                      : ToQString(data.FailureMessage);
+        if (usable)
+            advice = ToQString(analysis::OrdinalAdvice(data));
+        // Polychoric correlations need ordinal items: say so before OK rather than after.
+        if (usable && Correlation() == analysis::Correlation::Polychoric) {
+            const OrdinalItems items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+            if (!items.FailureMessage.empty()) {
+                usable = false;
+                text = ToQString(items.FailureMessage);
+            }
+        }
+        if (usable)
+            text = QStringLiteral("N = %1, p = %2: %3")
+                       .arg(data.Rows)
+                       .arg(data.Names.size())
+                       .arg(ToQString(data::DescribeDataSet(data)));
+        else if (!data.FailureMessage.empty())
+            text = ToQString(data.FailureMessage);
     }
+    Advice->setText(advice.isEmpty() ? QString() : advice + u'.');
+    Advice->setVisible(!advice.isEmpty());
     Summary->setText(text);
     if (auto* box = findChild<QDialogButtonBox*>())
         box->button(QDialogButtonBox::Ok)->setEnabled(usable);

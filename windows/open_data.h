@@ -6,6 +6,7 @@
 // choice changes. The file goes to the top of File > Open Recent Data.
 #pragma once
 
+#include "analysis/prepared_data.h"
 #include "data/raw_columns.h"
 
 #include <string>
@@ -24,10 +25,12 @@ namespace tarvodex {
 // window and calculates; the data then stay with those numbers for the retention window.
 // Returns the message to show (a failure, a warning, or eigenvalues left out), or an empty text;
 // on failure the fields stay as they were.
-QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
-                               bool spearman = false);
+QString FillMainWindowFromData(
+    const QString& path, const data::DataOptions& options,
+    analysis::Correlation correlation = analysis::Correlation::Pearson);
 // The same for data already read and chosen from the file at `path`.
-QString FillMainWindowFromData(const QString& path, data::DataSet data, bool spearman);
+QString FillMainWindowFromData(const QString& path, data::DataSet data,
+                               analysis::Correlation correlation);
 
 // The menu item: the open dialog, then OpenDataFile.
 void OpenData();
@@ -47,13 +50,14 @@ public:
     DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent = nullptr);
     std::vector<std::string> Chosen() const;
     data::DataOptions Options() const;
-    bool Spearman() const;
+    analysis::Correlation Correlation() const;
     // The variables chosen, with their rows, from the file as read once.
     data::DataSet ChosenData() const;
 
     QListWidget* Variables = nullptr; // each numeric variable, with its label where it has one
     QComboBox* MissingBox = nullptr;
     QComboBox* CorrelationBox = nullptr;
+    QLabel* Advice = nullptr; // "25 items with 6 categories: ordinal; polychoric … recommended"
     QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
     QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
 

@@ -5,10 +5,8 @@
 #include "engine/counted.h"
 #include "engine/criteria.h"
 #include "engine/entries.h"
-#include "engine/methods_text.h"
 #include "engine/random_list.h"
 #include "plot/plot_export.h"
-#include "simulation/permutation.h"
 #include "windows/about_wnd.h"
 #include "windows/app_settings.h"
 #include "windows/control_wnd.h"
@@ -69,15 +67,18 @@ QString& sessionRandomList() {
 QString Summary(const RetentionAnalysis& analysis) {
     QString text;
     if (analysis.HasRandom) {
-        const auto count = [](std::size_t n) {
-            return ToQString(Counted(n, "component", "components"));
+        const auto count = [&analysis](std::size_t n) {
+            return ToQString(analysis.Factors ? Counted(n, "factor", "factors")
+                                              : Counted(n, "component", "components"));
         };
         text = QStringLiteral("The interval rule retains %1; parallel analysis alone retains %2.")
                    .arg(count(analysis.RetainedByIntervals),
                         count(analysis.RetainedByParallelAnalysis));
     } else {
         text = QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how many "
-                              "components to retain.");
+                              "%1 to retain.")
+                   .arg(analysis.Factors ? QStringLiteral("factors")
+                                         : QStringLiteral("components"));
     }
     for (const std::string& warning : analysis.Warnings)
         text += u' ' + ToQString(warning);
@@ -206,10 +207,20 @@ void RetentionWnd::Recompute() {
         RecomputePasted(observed);
 }
 
+analysis::Request RetentionWnd::BaseRequest(const ObservedInput& observed) const {
+    analysis::Request request;
+    request.Subjects = observed.Subjects;
+    request.Typed = observed.Eigenvalues;
+    if (data_)
+        request.Data = data_->Prepared;
+    request.Interval = ChosenSettings();
+    request.Resamples = static_cast<std::size_t>(ResamplesBox->value());
+    request.Simulation.Seed = Simulation->SeedFld->text().toULongLong();
+    return request;
+}
+
 void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
     randomSource_ = SourceFld->text().trimmed();
-    simulated_.reset();
-    permuted_ = false;
     RandomListReading random;
     const QString randomText = RandomFld->toPlainText();
     if (!randomText.trimmed().isEmpty()) {
@@ -228,7 +239,12 @@ void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
         ShowError(ToQString(RandomListMessage(random)));
         return;
     }
-    AnalyseAndShow(observed, random.Values, observed.Eigenvalues.size());
+    analysis::Request request = BaseRequest(observed);
+    request.Source = random.Values.empty() ? analysis::RandomSource::None
+                                           : analysis::RandomSource::Given;
+    request.GivenRandom = std::move(random.Values);
+    request.GivenSource = ToStdString(randomSource_);
+    AnalyseAndShow(request, analysis::ObservedFor(request), nullptr);
 }
 
 void RetentionWnd::FollowData() {
@@ -242,7 +258,7 @@ void RetentionWnd::FollowData() {
         data_ = std::move(current);
     }
     // Shuffling and resampling take whole rows: they need the complete rows of listwise deletion.
-    const bool resamplable = data_ && !data_->Data.Pairwise;
+    const bool resamplable = data_ && data_->Prepared->Resamplable();
     Simulation->OfferPermutation(resamplable);
     const int bootstrap = MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap));
     if (resamplable && bootstrap < 0) {
@@ -257,7 +273,7 @@ void RetentionWnd::FollowData() {
     ShowBootstrapSettings();
     setWindowTitle(data_ ? QStringLiteral("Retention \u2014 %1 (N = %2, p = %3)")
                                .arg(QFileInfo(data_->Path).fileName(), data_->Subjects)
-                               .arg(data_->Data.Names.size())
+                               .arg(data_->Prepared->Variables())
                          : QStringLiteral("Retention"));
     setAccessibleName(windowTitle());
 }
@@ -268,56 +284,62 @@ void RetentionWnd::ShowBootstrapSettings() {
         form->setRowVisible(ResamplesBox, shown);
 }
 
-void RetentionWnd::AnalyseAndShow(const ObservedInput& observed, const std::vector<double>& random,
-                                  std::size_t variables) {
-    const IntervalSettings settings = ChosenSettings();
-    BootstrapBounds bounds;
-    bootstrapped_.reset();
-    if (settings.Method == IntervalMethod::Bootstrap && data_ && !data_->Data.Pairwise) {
-        BootstrapSettings bootstrap;
-        bootstrap.Resamples = static_cast<std::size_t>(ResamplesBox->value());
-        bootstrap.Level = settings.Level;
-        bootstrap.Seed = Simulation->SeedFld->text().toULongLong();
-        bootstrap.Ranks = data_->Data.Spearman;
-        const std::string key = BootstrapKey(bootstrap);
-        const BootstrapResult* result = runner_->Cached<BootstrapResult>(key);
-        if (result == nullptr) {
-            runner_->Request(key, bootstrap.Resamples,
-                             [data = data_, bootstrap](const SimulationControl& control) {
-                                 return RunResult(BootstrapEigenvalues(
-                                     data->Data.Values, data->Data.StoredRows,
-                                     data->Data.Names.size(), bootstrap, control));
+void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
+                                  const analysis::ObservedValues& observed,
+                                  const SimulationResult* random) {
+    if (!observed.FailureMessage.empty()) {
+        ShowError(ToQString(observed.FailureMessage));
+        return;
+    }
+    const BootstrapResult* bootstrap = nullptr;
+    if (analysis::WantsBootstrap(request)) {
+        const BootstrapSettings settings = analysis::BootstrapFor(request);
+        const std::string key = BootstrapKey(settings);
+        bootstrap = runner_->Cached<BootstrapResult>(key);
+        if (bootstrap == nullptr) {
+            runner_->Request(key, settings.Resamples,
+                             [request](const SimulationControl& control) {
+                                 return RunResult(analysis::RunBootstrap(request, control));
                              });
             runClock_.start();
             progressTimer_->start();
             Announce(SummaryText,
                      QStringLiteral("Resampling the data %1 times\u2026")
                          .arg(QLocale(QLocale::English)
-                                  .toString(static_cast<qulonglong>(bootstrap.Resamples))));
+                                  .toString(static_cast<qulonglong>(settings.Resamples))));
             Plot->SetGreyed(true);
             SetResultsCurrent(false);
             return;
         }
-        if (!result->FailureMessage.empty()) {
-            ShowError(ToQString(result->FailureMessage));
-            return;
-        }
-        bounds = {result->Lower, result->Upper, result->StdDev, result->Separated};
-        bootstrapped_ = bootstrap;
     }
-    ShowAnalysis(
-        AnalyseRetention(observed.Eigenvalues, observed.Subjects, random, settings, &bounds),
-        variables);
+    analysis::Result result = analysis::Assemble(request, observed, random, bootstrap);
+    if (!result.FailureMessage.empty()) {
+        ShowError(ToQString(result.FailureMessage));
+        return;
+    }
+    request_ = request;
+    ShowAnalysis(std::move(result));
 }
 
 // The simulated random eigenvalues: from the cache at once, else a run in the background that
 // calls this again when it ends.
-void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
-    const bool permute = Simulation->Permuting() && data_ && !data_->Data.Pairwise;
-    SimulationSettings settings =
-        Simulation->SettingsFor(observed.Subjects, observed.Eigenvalues.size());
-    if (permute)
-        settings.Variables = data_->Data.Names.size();
+void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
+    analysis::Request request = BaseRequest(typed);
+    const SimulationSettings chosen =
+        Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
+    request.Simulation = chosen;
+    request.Analysis = chosen.Analysis;
+    request.Variables = chosen.Variables;
+    request.Source = Simulation->Permuting() ? analysis::RandomSource::Permute
+                                             : analysis::RandomSource::Simulate;
+    const analysis::ObservedValues observed = analysis::ObservedFor(request);
+    if (!observed.FailureMessage.empty()) {
+        runner_->Cancel();
+        Announce(RandomMessage, QString());
+        ShowError(ToQString(observed.FailureMessage));
+        return;
+    }
+    const SimulationSettings settings = analysis::SimulationFor(request, observed);
     std::string problem;
     if (settings.Variables < observed.Eigenvalues.size())
         problem = TooFewVariables(observed.Eigenvalues.size()) + ": set Variables to " +
@@ -330,17 +352,16 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
         ShowError(ToQString(problem));
         return;
     }
-    const std::string key = SimulationKey(settings, permute);
+    const bool permute = analysis::Permutes(request);
+    const std::string key =
+        SimulationKey(settings, permute, analysis::OrdinalReference(request));
     const SimulationResult* result = runner_->Cached<SimulationResult>(key);
     if (result == nullptr) {
-        runner_->Request(
-            key, settings.Replications,
-            [settings, data = permute ? data_ : nullptr](const SimulationControl& control) {
-                if (data)
-                    return RunResult(PermutationParallelAnalysis(
-                        data->Data.Values, data->Data.StoredRows, settings, control));
-                return RunResult(SimulateParallelAnalysis(settings, control));
-            });
+        runner_->Request(key, settings.Replications,
+                         [request, settings](const SimulationControl& control) {
+                             return RunResult(
+                                 analysis::RunRandomSource(request, settings, control));
+                         });
         runClock_.start();
         progressTimer_->start();
         Announce(RandomMessage,
@@ -352,24 +373,9 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& observed) {
         SetResultsCurrent(false);
         return;
     }
-    simulated_ = settings;
-    permuted_ = permute;
-    randomSource_ =
-        ToQString(DescribeSimulation(settings, permute ? "permutations" : "simulations"));
-    QString message = QStringLiteral("Random eigenvalues: %1.").arg(randomSource_);
-    for (const std::string& warning : result->Warnings)
-        message += u' ' + ToQString(warning);
-    // A permutation's variables are the data's, whose eigenvalues are all there (or below the
-    // smallest accepted): their sum needs no check.
-    if (!permute)
-        for (const std::string& warning : EigenvalueSumWarnings(
-                 observed.Eigenvalues, settings.Variables, settings.Analysis == PaAnalysis::Pca))
-            message += u' ' + ToQString(warning);
-    Announce(RandomMessage, message);
-    const std::vector<double> random(result->Criterion.begin(),
-                                     result->Criterion.begin() +
-                                         static_cast<std::ptrdiff_t>(observed.Eigenvalues.size()));
-    AnalyseAndShow(observed, random, settings.Variables);
+    randomSource_ = ToQString(analysis::DescribeRandomSource(request, settings));
+    Announce(RandomMessage, QStringLiteral("Random eigenvalues: %1.").arg(randomSource_));
+    AnalyseAndShow(request, observed, result);
 }
 
 void RetentionWnd::ShowRandomSource() {
@@ -413,33 +419,19 @@ void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_
         form->setRowVisible(ColumnBox, !names.empty());
 }
 
-void RetentionWnd::ShowAnalysis(const RetentionAnalysis& analysis, std::size_t variables) {
+void RetentionWnd::ShowAnalysis(analysis::Result result) {
+    result_ = std::move(result);
+    const RetentionAnalysis& analysis = result_.Analysis;
     model_->SetAnalysis(analysis);
     // The Note column shows only when the bootstrap marked a component.
     Table->setColumnHidden(RetentionTableModel::Note,
                            std::none_of(analysis.Components.begin(), analysis.Components.end(),
                                         [](const ComponentResult& c) { return c.NotSeparated; }));
-    ScreePlotData data =
-        ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(), randomSource_);
-    const bool factor = simulated_ && simulated_->Analysis == PaAnalysis::Factor;
-    if (factor)
-        data.XAxisTitle = QStringLiteral("Factor");
-    Plot->SetData(data);
+    Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
+                                    randomSource_));
     Plot->SetGreyed(false);
     SetResultsCurrent(true);
-    std::vector<double> random;
-    for (const ComponentResult& component : analysis.Components)
-        if (component.Random)
-            random.push_back(*component.Random);
-    std::vector<double> observed;
-    for (const ComponentResult& component : analysis.Components)
-        observed.push_back(component.Interval.Eigenvalue);
-    criteria_ = CountCriteria(observed, analysis.Subjects, variables, random, !factor);
-    if (data_) {
-        criteria_.MapSquared = data_->MapSquared;
-        criteria_.MapFourth = data_->MapFourth;
-    }
-    Announce(SummaryText, Summary(analysis) + u' ' + CriteriaSummary(analysis, criteria_));
+    Announce(SummaryText, Summary(analysis) + u' ' + CriteriaSummary(analysis, result_.Criteria));
 }
 
 void RetentionWnd::ShowError(const QString& message) {
@@ -578,25 +570,10 @@ void RetentionWnd::PrintPlot() {
 }
 
 void RetentionWnd::CopyMethodsText() {
-    MethodsExtras extras;
-    extras.Criteria = &criteria_;
-    std::string source = ToStdString(SourceFld->text().trimmed());
-    if (simulated_) {
-        // "a parallel analysis of 1,000 simulated normal data sets …"
-        source = permuted_ ? "the " + DescribeSimulation(*simulated_, "permutations") +
-                                 " of the data, each variable shuffled on its own"
-                           : "the " + DescribeSimulation(*simulated_) + " of normal data with " +
-                                 std::to_string(simulated_->Subjects) + " subjects and " +
-                                 std::to_string(simulated_->Variables) + " variables";
-        extras.CitesBuja = permuted_;
-        extras.CitesGlorfeld = simulated_->Criterion != PaCriterion::Mean;
-        extras.CitesCrawford = simulated_->Criterion == PaCriterion::Crawford;
-    }
-    if (bootstrapped_) {
-        extras.BootstrapResamples = bootstrapped_->Resamples;
-        extras.BootstrapSeed = bootstrapped_->Seed;
-    }
-    QGuiApplication::clipboard()->setText(ToQString(MethodsText(Analysis(), source, extras)));
+    // A pasted list's source in the user's words, as the field says it now.
+    analysis::Request request = request_;
+    request.GivenSource = ToStdString(SourceFld->text().trimmed());
+    QGuiApplication::clipboard()->setText(ToQString(analysis::MethodsParagraph(request, result_)));
 }
 
 void RetentionWnd::AddMenuHandlers() {

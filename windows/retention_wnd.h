@@ -4,6 +4,7 @@
 // ordinary resizable window of our own, beside the fixed windows of the report.
 #pragma once
 
+#include "analysis/pipeline.h"
 #include "engine/calculate.h"
 #include "engine/criteria.h"
 #include "engine/retention.h"
@@ -121,17 +122,19 @@ private:
 
     IntervalSettings ChosenSettings() const;
     void ShowColumns(const std::vector<std::string>& names, std::size_t chosen);
+    // The request that the inputs and settings make, before its random source is chosen.
+    analysis::Request BaseRequest(const ObservedInput& observed) const;
     void RecomputePasted(const ObservedInput& observed);
-    void RecomputeSimulated(const ObservedInput& observed);
+    void RecomputeSimulated(const ObservedInput& typed);
     void ShowRandomSource();
     void ShowSimulationProgress();
     // The data file behind the inputs, if any: offers the permutation and the bootstrap.
     void FollowData();
     void ShowBootstrapSettings();
     // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
-    void AnalyseAndShow(const ObservedInput& observed, const std::vector<double>& random,
-                        std::size_t variables);
-    void ShowAnalysis(const RetentionAnalysis& analysis, std::size_t variables);
+    void AnalyseAndShow(const analysis::Request& request,
+                        const analysis::ObservedValues& observed, const SimulationResult* random);
+    void ShowAnalysis(analysis::Result result);
     void ShowError(const QString& message);
     // Whether the plot, table and exports show the current inputs; the exports act only then.
     void SetResultsCurrent(bool current);
@@ -140,12 +143,10 @@ private:
     SimulationRunner* runner_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer runClock_;
-    std::optional<SimulationSettings> simulated_;   // the settings behind the shown random values
-    bool permuted_ = false;                         // …and whether they permuted the data
-    std::optional<BootstrapSettings> bootstrapped_; // the bootstrap behind the shown intervals
-    std::shared_ptr<const LoadedData> data_;        // the data file behind the inputs
-    QString randomSource_;                          // their source, for the plot's legend
-    CriteriaCounts criteria_;
+    analysis::Request request_;              // behind the results shown
+    analysis::Result result_;                // the results shown
+    std::shared_ptr<const LoadedData> data_; // the data file behind the inputs
+    QString randomSource_;                   // their source, for the plot's legend
     RetentionTableModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
     QTimer* recomputeTimer_ = nullptr;

@@ -62,7 +62,8 @@ private:
 };
 
 // The keys of the three kinds of run.
-std::string SimulationKey(const SimulationSettings& settings, bool permuted);
+// `ordinal`: reference data that keep the data's ordinal items (a polychoric matrix each).
+std::string SimulationKey(const SimulationSettings& settings, bool permuted, bool ordinal = false);
 std::string BootstrapKey(const BootstrapSettings& settings);
 
 } // namespace tarvodex

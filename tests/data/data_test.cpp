@@ -72,6 +72,20 @@ TEST(DataSetTest, LeavesOutRowNumbersAndTextAndSaysSo) {
         (std::vector<std::string>{"ID", "y"}));
 }
 
+// R's write.csv writes a data frame's row names in a first column with an empty header; they are
+// labels, left out whether they look like numbers (rows left after na.omit) or not.
+TEST(DataSetTest, LeavesOutRNamesColumn) {
+    for (const std::string text :
+         {"\"\",\"x\",\"y\"\n\"3\",1,2\n\"7\",2,4\n\"9\",3,1\n\"12\",1,3\n\"15\",2,0\n",
+          "\"\",\"x\",\"y\"\n\"a\",1,2\n\"b\",2,4\n\"c\",3,1\n\"d\",1,3\n\"e\",2,0\n"}) {
+        const DataSet data = Read(text);
+        ASSERT_EQ(data.FailureMessage, "") << text;
+        EXPECT_EQ(data.Names, (std::vector<std::string>{"x", "y"}));
+        EXPECT_EQ(DescribeDataSet(data), "5 rows of 2 variables (comma-separated); left out: the "
+                                         "first column, whose header is empty (row names).");
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string text;
@@ -97,6 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "a,b\n2,2\n1,1\n3,3\n",
                 {},
                 "There are 3 complete rows: at least 4 are needed."},
+        BadCase{"OneVariable",
+                "ID,a\n1,2\n2,1\n3,3\n4,5\n",
+                {},
+                "Choose at least 2 variables: a correlation matrix needs two, and one variable has "
+                "the single eigenvalue 1."},
+        BadCase{"OneVariableChosen",
+                "a,b\n2,2\n1,1\n3,3\n4,5\n",
+                {"b"},
+                "Choose at least 2 variables: a correlation matrix needs two, and one variable has "
+                "the single eigenvalue 1."},
         BadCase{"Constant",
                 "a,b\n1,2\n2,2\n3,2\n0,2\n",
                 {},

@@ -175,10 +175,77 @@ private slots:
         QVERIFY2(dialog.Summary->text().startsWith(QStringLiteral(
                      "N = 198, p = 3: 198 rows of 3 variables (comma-separated); pairwise")),
                  qPrintable(dialog.Summary->text()));
+        // One variable has no correlation matrix; none has nothing at all.
+        const QString tooFew =
+            QStringLiteral("Choose at least 2 variables: a correlation matrix needs two, and one "
+                           "variable has the single eigenvalue 1.");
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        for (int i = 2; i < dialog.Variables->count(); ++i)
+            dialog.Variables->item(i)->setCheckState(Qt::Unchecked);
+        QCOMPARE(dialog.Chosen(), (std::vector<std::string>{"Item 1"}));
+        QCOMPARE(dialog.Summary->text(), tooFew);
+        QVERIFY(!ok->isEnabled());
         for (int i = 0; i < dialog.Variables->count(); ++i)
             dialog.Variables->item(i)->setCheckState(Qt::Unchecked);
-        QCOMPARE(dialog.Summary->text(), QStringLiteral("Choose at least one variable."));
-        QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+        QCOMPARE(dialog.Summary->text(), tooFew);
+        QVERIFY(!ok->isEnabled());
+    }
+
+    // Rating-scale items: the dialog recommends polychoric correlations and offers them; numbers
+    // with more than ten values are refused for them before OK.
+    void variablesDialogAdvisesPolychoricForOrdinalItems() {
+        DataVariablesDialog ordinal(Fixture("ordinal.csv"),
+                                    data::ReadColumnsFromFile(
+                                        Fixture("ordinal.csv").toStdString(), {}));
+        QCOMPARE(ordinal.Advice->text(),
+                 QStringLiteral("6 items with 2 to 6 categories: ordinal; polychoric correlations "
+                                "are recommended."));
+        QCOMPARE(ordinal.CorrelationBox->itemText(2), QStringLiteral("Polychoric (ordinal items)"));
+        QCOMPARE(ordinal.Correlation(), analysis::Correlation::Pearson); // earlier results stand
+        ordinal.CorrelationBox->setCurrentIndex(2);
+        QCOMPARE(ordinal.Correlation(), analysis::Correlation::Polychoric);
+
+        DataVariablesDialog survey(Fixture("survey.csv"),
+                                   data::ReadColumnsFromFile(
+                                       Fixture("survey.csv").toStdString(), {}));
+        QVERIFY(survey.Advice->text().isEmpty());
+        survey.CorrelationBox->setCurrentIndex(2);
+        QVERIFY2(survey.Summary->text().endsWith(QStringLiteral(
+                     "polychoric correlations are for ordinal items with at most 10 categories. "
+                     "Choose Pearson correlations for it.")),
+                 qPrintable(survey.Summary->text()));
+        QVERIFY(!survey.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+
+    // Common factor analysis with the data behind the inputs: the observed eigenvalues become the
+    // reduced matrix's (R: eigen() of the correlation matrix with squared multiple correlations on
+    // its diagonal), so the random ones are compared like with like and not every one is kept.
+    void factorAnalysisFromDataUsesTheReducedMatrix() {
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        retention->Simulation->SourceBox->setCurrentIndex(2); // permute
+        retention->Simulation->AnalysisBox->setCurrentIndex(1);
+        retention->Simulation->ReplicationsBox->setValue(200);
+        retention->MethodBox->setCurrentIndex(0);
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        const RetentionAnalysis& analysis = retention->Analysis();
+        QCOMPARE(analysis.Components.size(), std::size_t{2});
+        QVERIFY(std::abs(analysis.Components[0].Interval.Eigenvalue - 1.606093718863560) < 1e-12);
+        QVERIFY(std::abs(analysis.Components[1].Interval.Eigenvalue - 1.234567189504437) < 1e-12);
+        QVERIFY2(retention->SummaryText->text().startsWith(
+                     QStringLiteral("The interval rule retains 2 factors; parallel analysis "
+                                    "alone retains 2 factors.")),
+                 qPrintable(retention->SummaryText->text()));
+        QCOMPARE(retention->Table->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Factor"));
+        QVERIFY(!retention->Plot->Data().ReferenceLine);
+        QCOMPARE(retention->Plot->Data().IntervalCaption,
+                 QStringLiteral("95% asymptotic interval (approximate)"));
+        retention->Simulation->AnalysisBox->setCurrentIndex(0);
+        retention->Simulation->SourceBox->setCurrentIndex(0);
+        retention->close();
     }
 
     // Newest first, each file once, at most five; the submenu lists them by name.

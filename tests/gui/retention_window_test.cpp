@@ -392,7 +392,7 @@ private slots:
         window->CopyMethodsBtn->click();
         const QString methods = QGuiApplication::clipboard()->text();
         QVERIFY2(methods.contains(QStringLiteral(
-                     "from the 95th percentile of 1,000 simulations, seed 1 of normal data with "
+                     "from the 95th percentile of 1,000 simulated normal data sets (seed 1) with "
                      "301 subjects and 9 variables (Horn, 1965; Glorfeld, 1995)")),
                  qPrintable(methods));
         QVERIFY(methods.contains(QStringLiteral("\nGlorfeld, L. W. (1995).")));
