@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the data-file reader, with each separator and decimal setting: nothing
-// may crash, and a file that is read gives complete, finite columns of at least four rows.
+// may crash, and a file that is read gives complete, finite columns of at least four rows. Every
+// fourth input is prepared with polychoric correlations: their matrix stays a correlation matrix.
+#include "analysis/prepared_data.h"
 #include "data/correlation.h"
 #include "data/data_set.h"
 
@@ -40,5 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever the numbers, the eigenvalues that reach the report are finite.
     for (const double value : tarvodex::data::EigenvaluesOf(read).Accepted)
         Require(std::isfinite(value));
+    if ((data[0] & 96) == 96) {
+        const std::size_t p = read.Names.size();
+        const tarvodex::analysis::PreparedData prepared =
+            tarvodex::analysis::PrepareData(read, tarvodex::analysis::Correlation::Polychoric);
+        if (!prepared.FailureMessage.empty())
+            return 0;
+        for (std::size_t i = 0; i < p * p; ++i)
+            Require(std::isfinite(prepared.Matrix[i]) &&
+                    std::fabs(prepared.Matrix[i]) <= 1.0 + 1e-12);
+        for (std::size_t j = 0; j < p; ++j)
+            Require(prepared.Matrix[j * p + j] == 1.0);
+        for (const double value : prepared.Full.Values)
+            Require(std::isfinite(value) && value > 0.0);
+    }
     return 0;
 }

@@ -84,6 +84,23 @@ def main():
     check("two bootstrap intervals", [c["interval"] for c in booted["components"]][:3] ==
           ["bootstrap", "bootstrap", "asymptotic"])
 
+    # Common factor analysis of ordinal items from data: the reduced polychoric matrix's eigenvalues
+    # against permuted items' (a polychoric matrix each), bootstrapped; the stored run to 1e-12.
+    ordinal = here.parent / "fixtures" / "data" / "ordinal.csv"
+    factor = json.loads(run("--data", str(ordinal), "--correlation", "polychoric", "--permute",
+                            "--analysis", "factor", "--replications", "100", "--seed", "4",
+                            "--interval", "bootstrap", "--resamples", "100", "--format", "json"))
+    stored_factor = json.loads((reference / "polychoric_permuted_factor.json").read_text())
+    check("polychoric data block", factor["data"]["correlation"] == "polychoric" and
+          factor["data"]["matrix"] == "reduced" and factor["data"]["smoothing"] is None)
+    check("polychoric bootstrap settings", factor["bootstrap"] == stored_factor["bootstrap"])
+    check("reduced components", len(factor["components"]) == len(stored_factor["components"]) == 3)
+    for got, wanted in zip(factor["components"], stored_factor["components"]):
+        check(f"polychoric status {got['component']}", got["status"] == wanted["status"])
+        for key in ("eigenvalue", "lower", "upper", "random"):
+            check(f"polychoric {key} {got['component']}", close(got[key], wanted[key]))
+    check("polychoric counts", factor["criteria"] == stored_factor["criteria"])
+
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))
     check("the rank warning goes into the JSON", few["warnings"][0] ==
@@ -91,7 +108,8 @@ def main():
           "last 4 eigenvalues are zero.")
 
     passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
-              7 * len(stored_boot["components"]) - len(failures))
+              7 * len(stored_boot["components"]) + 4 + 5 * len(stored_factor["components"]) -
+              len(failures))
     for failure in failures:
         print("FAILED", failure)
     print(f"simulation ({'byte-identical' if byte_identical else 'within 1e-12'}): "

@@ -27,7 +27,7 @@ keys alt+m # Copy Methods Text
 sleep 0.5
 methods=$(xclip -o -selection clipboard)
 grep -q "N = 301 subjects, as 95% intervals" <<<"$methods" || fail "unexpected methods text: $methods"
-grep -q "95th percentile of 1,000 simulations, seed 1 of normal data with 301 subjects" \
+grep -q "95th percentile of 1,000 simulated normal data sets (seed 1) with 301 subjects" \
   <<<"$methods" || fail "the simulation is not named: $methods"
 grep -q "By this rule 3 components were retained; .* retained 3 components\." <<<"$methods" ||
   fail "unexpected counts: $methods"

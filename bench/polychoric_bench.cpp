@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Polychoric correlations of 2,500 rows × 25 six-category items (five factors of five items,
+// loadings .6), and 1,000 ordinal permutation replications of them (a polychoric matrix each) on
+// every core. The goals: one matrix in at most 20 ms, the 1,000 replications in at most 5 s.
+#include "simulation/ordinal_analysis.h"
+#include "simulation/polychoric.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRows = 2500;
+constexpr std::size_t kItems = 25;
+
+std::vector<double> LikertItems() {
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> normal;
+    const double cuts[] = {-1.6, -0.8, 0.0, 0.7, 1.4};
+    std::vector<double> columns(kRows * kItems);
+    for (std::size_t i = 0; i < kRows; ++i) {
+        double factors[5];
+        for (double& factor : factors)
+            factor = normal(random);
+        for (std::size_t j = 0; j < kItems; ++j) {
+            const double latent = 0.6 * factors[j / 5] + 0.8 * normal(random);
+            double category = 1.0;
+            for (const double cut : cuts)
+                category += latent > cut ? 1.0 : 0.0;
+            columns[j * kRows + i] = category;
+        }
+    }
+    return columns;
+}
+
+void BM_PolychoricMatrix(benchmark::State& state) {
+    const tarvodex::OrdinalItems items = tarvodex::CodeOrdinalItems(LikertItems(), kRows, {});
+    for (auto _ : state) {
+        const tarvodex::PolychoricMatrix matrix = tarvodex::PolychoricCorrelations(items);
+        benchmark::DoNotOptimize(matrix.Matrix.data());
+    }
+}
+BENCHMARK(BM_PolychoricMatrix)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OrdinalPermutation(benchmark::State& state) {
+    const tarvodex::OrdinalItems items = tarvodex::CodeOrdinalItems(LikertItems(), kRows, {});
+    tarvodex::SimulationSettings settings;
+    settings.Subjects = kRows;
+    settings.Variables = kItems;
+    settings.Replications = 1000;
+    for (auto _ : state) {
+        const tarvodex::SimulationResult result =
+            tarvodex::OrdinalPermutationAnalysis(items, settings);
+        benchmark::DoNotOptimize(result.Criterion.data());
+    }
+}
+BENCHMARK(BM_OrdinalPermutation)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
