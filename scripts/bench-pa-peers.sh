@@ -7,7 +7,9 @@
 # Monte-Carlo standard errors. The largest size runs fewer replications in R and scales the time,
 # and says so.
 # Usage: scripts/bench-pa-peers.sh   (installs R, psych and nFactors from Debian's packages)
-# A second table sets the bootstrap and the permutation on a data file against R.
+# A second table sets the bootstrap and the permutation on a data file against R; a third,
+# polychoric correlations of Likert items and their ordinal permutation parallel analysis
+# against psych.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
@@ -127,3 +129,49 @@ printf '| permutation | %s s | %.1f s | %.1f s | %.0f× | %s |\n' "$perm_ours" "
   "$(echo "$psych_t * $scale" | bc -l)" "$(echo "$perm_t * $scale / $perm_ours" | bc -l)" \
   "$([ "$perm_agree" = 1 ] && echo "yes (95th of λ1)" || echo no)"
 echo "(R ran $rreps of each; its times are scaled by $(printf '%.0f' "$scale").)"
+
+# Likert items: 2,500 rows × 25 six-category items (five factors of five items, loadings .6),
+# written by R. One polychoric matrix (the whole tarvodex-cli run, reading included) against
+# psych's polychoric (without and with its default 0.5 for empty cells), and 1,000 ordinal
+# permutations (a polychoric matrix each) against psych's fa.parallel(cor = "poly"), which runs
+# a few iterations, scaled to 1,000. Agreement: the first eigenvalue against psych's with no
+# correction for empty cells, to 1e-4 (psych's optimiser stops at about that).
+cat > "$scratch/ordinal.R" <<'R'
+args <- commandArgs(trailingOnly = TRUE)
+reps <- as.numeric(args[2])
+suppressPackageStartupMessages(library(psych))
+set.seed(3)
+n <- 2500; p <- 25
+f <- matrix(rnorm(n * 5), n)
+latent <- sapply(seq_len(p), function(j) 0.6 * f[, (j - 1) %/% 5 + 1] + 0.8 * rnorm(n))
+x <- apply(latent, 2, function(v) findInterval(v, c(-1.6, -0.8, 0, 0.7, 1.4)) + 1)
+colnames(x) <- paste0("i", seq_len(p))
+write.csv(x, args[1], row.names = FALSE)
+plain_time <- system.time(plain <- polychoric(x, correct = 0)$rho)[["elapsed"]]
+default_time <- system.time(polychoric(x))[["elapsed"]]
+pa_time <- system.time(invisible(capture.output(
+  fa.parallel(x, cor = "poly", fa = "pc", n.iter = reps, sim = FALSE, plot = FALSE))))[["elapsed"]]
+cat(plain_time, default_time, pa_time, eigen(plain, only.values = TRUE)$values[1], "\n")
+R
+oreps=2
+read -r plain_t default_t pa_t first_r < <(Rscript "$scratch/ordinal.R" "$scratch/ordinal.csv" "$oreps" 2>/dev/null)
+ordinal_timed() {
+  local start end
+  start=${EPOCHREALTIME/./}
+  "$cli" --data "$scratch/ordinal.csv" --correlation polychoric --format csv "$@" > "$scratch/out.csv" 2>/dev/null
+  end=${EPOCHREALTIME/./}
+  awk -v t="$(( end - start ))" 'BEGIN { printf "%.3f", t / 1e6 }'
+}
+matrix_ours=$(ordinal_timed)
+first_ours=$(awk -F, 'NR == 2 { print $2 }' "$scratch/out.csv")
+pa_ours=$(ordinal_timed --permute)
+oscale=$(echo "1000 / $oreps" | bc -l)
+ordinal_agree=$(echo "define abs(x) { if (x < 0) return -x; return x; }; abs($first_ours - $first_r) < 0.0001" | bc -l)
+echo
+echo "| 2,500 × 25 Likert items | Tarvodex | psych (no correction) | psych (default) | psych / Tarvodex | agree |"
+echo "|---|---|---|---|---|---|"
+printf '| polychoric matrix (whole run) | %s s | %.2f s | %.2f s | %.0f× | %s |\n' "$matrix_ours" "$plain_t" "$default_t" \
+  "$(echo "$plain_t / $matrix_ours" | bc -l)" "$([ "$ordinal_agree" = 1 ] && echo "yes (λ1 to 1e-4)" || echo no)"
+printf '| 1,000 ordinal permutations | %s s | | %.0f s (fa.parallel, poly) | %.0f× | |\n' "$pa_ours" \
+  "$(echo "$pa_t * $oscale" | bc -l)" "$(echo "$pa_t * $oscale / $pa_ours" | bc -l)"
+echo "(fa.parallel ran $oreps iterations; its time is scaled by $(printf '%.0f' "$oscale").)"

@@ -39,8 +39,8 @@ constexpr std::array<HalfRule, 3> kRules{{
       -0.2277858511416451, -0.07652652113349733}},
 }};
 
-// P(X > h, Y > k): Genz's BVND for finite h and k.
-double UpperBoth(double h, double k, double r) {
+// P(X > h, Y > k): Genz's BVND for finite h and k, given ph = P(X > h) and pk = P(Y > k).
+double UpperBoth(double h, double k, double r, double ph, double pk) {
     const HalfRule& rule = kRules[std::abs(r) < 0.3 ? 0 : std::abs(r) < 0.75 ? 1 : 2];
     double hk = h * k;
     double bvn = 0.0;
@@ -53,7 +53,7 @@ double UpperBoth(double h, double k, double r) {
                 bvn += rule.Weight[i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
             }
         }
-        return bvn * asr / (2.0 * kTwoPi) + NormalLower(-h) * NormalLower(-k);
+        return bvn * asr / (2.0 * kTwoPi) + ph * pk;
     }
     if (r < 0.0) {
         k = -k;
@@ -87,9 +87,10 @@ double UpperBoth(double h, double k, double r) {
         }
         bvn = -bvn / kTwoPi;
     }
+    // P(X > max(h, k)) for r > 0; with k negated, P(X > h) − P(Y > −k) for r < 0.
     if (r > 0.0)
-        return bvn + NormalLower(-std::max(h, k));
-    return -bvn + std::max(0.0, NormalLower(-h) - NormalLower(-k));
+        return bvn + std::min(ph, pk);
+    return -bvn + std::max(0.0, ph - (1.0 - pk));
 }
 
 } // namespace
@@ -99,16 +100,20 @@ double NormalLower(double x) {
 }
 
 double BivariateNormalLower(double a, double b, double rho) {
+    return BivariateNormalLower(a, b, rho, NormalLower(a), NormalLower(b));
+}
+
+double BivariateNormalLower(double a, double b, double rho, double lowerA, double lowerB) {
     if (std::isnan(a) || std::isnan(b) || std::isnan(rho))
         return std::numeric_limits<double>::quiet_NaN();
     if (a == -INFINITY || b == -INFINITY)
         return 0.0;
     if (a == INFINITY)
-        return NormalLower(b);
+        return lowerB;
     if (b == INFINITY)
-        return NormalLower(a);
+        return lowerA;
     // P(X < a, Y < b) = P(−X > −a, −Y > −b), and (−X, −Y) has the same correlation.
-    return std::clamp(UpperBoth(-a, -b, std::clamp(rho, -1.0, 1.0)), 0.0, 1.0);
+    return std::clamp(UpperBoth(-a, -b, std::clamp(rho, -1.0, 1.0), lowerA, lowerB), 0.0, 1.0);
 }
 
 double BivariateNormalDensity(double a, double b, double rho) {

@@ -9,6 +9,8 @@ namespace tarvodex {
 
 // P(X < a, Y < b) for standard normal X, Y with correlation rho in [−1, 1].
 double BivariateNormalLower(double a, double b, double rho);
+// The same with Φ(a) and Φ(b) given, for many correlations at the same limits.
+double BivariateNormalLower(double a, double b, double rho, double lowerA, double lowerB);
 
 // The joint density at (a, b): the derivative of BivariateNormalLower with respect to ρ
 // (Plackett's identity); 0 where a or b is infinite.

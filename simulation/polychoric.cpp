@@ -16,7 +16,7 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kMostSteps = 100;
 constexpr int kMostHalvings = 40;
-constexpr double kConverged = 1e-10;
+constexpr double kConverged = 1e-9;
 
 double NormalQuantile(double p) {
     if (p <= 0.0)
@@ -31,6 +31,7 @@ struct Fit {
     double LogLikelihood = 0.0;
     double Score = 0.0;       // d log L / dρ
     double Information = 0.0; // expected information, N·Σ π'²/π
+    double Curvature = 0.0;   // observed information, −d² log L / dρ²
 };
 
 // Work space for one table: the distribution and the density at every pair of thresholds.
@@ -49,8 +50,13 @@ public:
         columnLimits_.push_back(kInfinity);
         for (const double count : table_)
             total_ += count;
+        for (const double limit : rowLimits_)
+            rowLower_.push_back(NormalLower(limit));
+        for (const double limit : columnLimits_)
+            columnLower_.push_back(NormalLower(limit));
         distribution_.resize((rows_ + 1) * (columns_ + 1));
         density_.resize(distribution_.size());
+        slope_.resize(distribution_.size());
     }
 
     Fit At(double rho) {
@@ -59,8 +65,18 @@ public:
             for (std::size_t j = 0; j <= columns_; ++j) {
                 const double a = rowLimits_[i];
                 const double b = columnLimits_[j];
-                distribution_[i * width + j] = BivariateNormalLower(a, b, rho);
-                density_[i * width + j] = BivariateNormalDensity(a, b, rho);
+                distribution_[i * width + j] =
+                    BivariateNormalLower(a, b, rho, rowLower_[i], columnLower_[j]);
+                const double density = BivariateNormalDensity(a, b, rho);
+                density_[i * width + j] = density;
+                // d φ₂ / dρ = φ₂·(ρ/(1 − ρ²) + (ab(1 − ρ²) − ρ(a² − 2ρab + b²))/(1 − ρ²)²).
+                const double rest = 1.0 - rho * rho;
+                slope_[i * width + j] =
+                    density == 0.0
+                        ? 0.0
+                        : density * (rho / rest +
+                                     (a * b * rest - rho * (a * a - 2.0 * rho * a * b + b * b)) /
+                                         (rest * rest));
             }
         Fit fit;
         double information = 0.0;
@@ -74,8 +90,10 @@ public:
                 const double probability = std::max(cell(distribution_), 1e-300);
                 const double slope = cell(density_);
                 if (count > 0.0) {
+                    const double ratio = slope / probability;
                     fit.LogLikelihood += count * std::log(probability);
-                    fit.Score += count * slope / probability;
+                    fit.Score += count * ratio;
+                    fit.Curvature -= count * (cell(slope_) / probability - ratio * ratio);
                 }
                 if (probability > 1e-200)
                     information += slope * slope / probability;
@@ -112,9 +130,12 @@ private:
     std::size_t columns_;
     std::vector<double> rowLimits_;
     std::vector<double> columnLimits_;
+    std::vector<double> rowLower_; // Φ of each limit, the same at every ρ
+    std::vector<double> columnLower_;
     double total_ = 0.0;
     std::vector<double> distribution_;
     std::vector<double> density_;
+    std::vector<double> slope_; // the density's derivative with respect to ρ
 };
 
 bool HasOneCategory(const std::vector<double>& counts) {
@@ -199,10 +220,16 @@ double PolychoricFromTable(const std::vector<double>& table, const std::vector<d
     for (int step = 0; step < kMostSteps; ++step) {
         if (!(fit.Information > 0.0))
             break;
+        // Newton's step where the likelihood curves downward (quadratic convergence near the
+        // maximum), else Fisher scoring's.
+        const double information = fit.Curvature > 0.0 ? fit.Curvature : fit.Information;
         double next =
-            std::clamp(rho + fit.Score / fit.Information, -kLargestPolychoric, kLargestPolychoric);
+            std::clamp(rho + fit.Score / information, -kLargestPolychoric, kLargestPolychoric);
+        // After a Newton step this small the remaining error is far smaller: taken as it is.
+        if (std::abs(next - rho) < kConverged)
+            return next;
         Fit trial = likelihood.At(next);
-        // Fisher scoring can overshoot far from the maximum: halve the step until L does not fall.
+        // Far from the maximum a step can overshoot: halve it until L does not fall.
         for (int halving = 0;
              halving < kMostHalvings &&
              trial.LogLikelihood < fit.LogLikelihood - 1e-12 * std::abs(fit.LogLikelihood);

@@ -3,7 +3,8 @@
 // Olsson's two-step estimator (Psychometrika, 1979): each item's thresholds from its marginal
 // proportions, τᵢ = Φ⁻¹(share of rows in categories up to i), then ρ by maximum likelihood of the
 // bivariate normal cell probabilities with the thresholds held fixed. The likelihood is maximised
-// by Fisher scoring with step halving, from the correlation of the category numbers.
+// by Newton steps where it curves downward (else Fisher scoring), halved where they overshoot,
+// from the correlation of the category numbers.
 // Rules where the literature leaves a choice:
 // - Empty cells add nothing to the likelihood (no continuity correction), as R's polycor.
 // - ρ is bounded to ±0.9999; a pair whose estimate reaches the bound (a table whose cells lie on a

@@ -23,11 +23,11 @@ data::DataSet Fixture(const char* name, data::DataOptions options = {}) {
 TEST(PreparedDataTest, PolychoricAgreesWithR) {
     const PreparedData prepared = PrepareData(Fixture("ordinal.csv"), Correlation::Polychoric);
     ASSERT_EQ(prepared.FailureMessage, "");
-    const std::vector<double> lower{
-        0.318228683801625,  0.315487160275252, 0.076516931988909,  0.051046742395078,
-        0.336443605035255,  0.232847910304317, 0.158264292720536,  0.034968659884793,
-        0.266666829904103,  -0.036578129121570, 0.056270269994690, 0.289450475782493,
-        0.410899856635066,  0.190294606188618, 0.281791686856590};
+    const std::vector<double> lower{0.318228683801625,  0.315487160275252, 0.076516931988909,
+                                    0.051046742395078,  0.336443605035255, 0.232847910304317,
+                                    0.158264292720536,  0.034968659884793, 0.266666829904103,
+                                    -0.036578129121570, 0.056270269994690, 0.289450475782493,
+                                    0.410899856635066,  0.190294606188618, 0.281791686856590};
     std::size_t next = 0;
     for (std::size_t j = 0; j < 6; ++j)
         for (std::size_t i = j + 1; i < 6; ++i)

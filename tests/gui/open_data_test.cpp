@@ -194,9 +194,9 @@ private slots:
     // Rating-scale items: the dialog recommends polychoric correlations and offers them; numbers
     // with more than ten values are refused for them before OK.
     void variablesDialogAdvisesPolychoricForOrdinalItems() {
-        DataVariablesDialog ordinal(Fixture("ordinal.csv"),
-                                    data::ReadColumnsFromFile(
-                                        Fixture("ordinal.csv").toStdString(), {}));
+        DataVariablesDialog ordinal(
+            Fixture("ordinal.csv"),
+            data::ReadColumnsFromFile(Fixture("ordinal.csv").toStdString(), {}));
         QCOMPARE(ordinal.Advice->text(),
                  QStringLiteral("6 items with 2 to 6 categories: ordinal; polychoric correlations "
                                 "are recommended."));
@@ -205,9 +205,9 @@ private slots:
         ordinal.CorrelationBox->setCurrentIndex(2);
         QCOMPARE(ordinal.Correlation(), analysis::Correlation::Polychoric);
 
-        DataVariablesDialog survey(Fixture("survey.csv"),
-                                   data::ReadColumnsFromFile(
-                                       Fixture("survey.csv").toStdString(), {}));
+        DataVariablesDialog survey(
+            Fixture("survey.csv"),
+            data::ReadColumnsFromFile(Fixture("survey.csv").toStdString(), {}));
         QVERIFY(survey.Advice->text().isEmpty());
         survey.CorrelationBox->setCurrentIndex(2);
         QVERIFY2(survey.Summary->text().endsWith(QStringLiteral(

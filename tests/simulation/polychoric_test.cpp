@@ -128,8 +128,7 @@ TEST(OrdinalAnalysisTest, PermutationKeepsEachItemsCounts) {
         EXPECT_EQ(shuffled, PermutedColumns(codes, 120, 3, settings.Seed, r));
         for (std::size_t j = 0; j < 3; ++j) {
             std::vector<double> before(codes.begin() + j * 120, codes.begin() + (j + 1) * 120);
-            std::vector<double> after(shuffled.begin() + j * 120,
-                                      shuffled.begin() + (j + 1) * 120);
+            std::vector<double> after(shuffled.begin() + j * 120, shuffled.begin() + (j + 1) * 120);
             std::sort(before.begin(), before.end());
             std::sort(after.begin(), after.end());
             EXPECT_EQ(before, after);
@@ -162,7 +161,8 @@ TEST(OrdinalAnalysisTest, SimulationKeepsTheCategorySharesOnAverage) {
         }
         for (std::size_t c = 0; c < k; ++c) {
             // Four standard errors of a share averaged over 24,000 draws.
-            const double se = std::sqrt(observed[c] * (1.0 - observed[c]) / (120.0 * kReplications));
+            const double se =
+                std::sqrt(observed[c] * (1.0 - observed[c]) / (120.0 * kReplications));
             EXPECT_NEAR(simulated[c], observed[c], 4.0 * se) << "item " << j << " category " << c;
         }
     }
