@@ -396,6 +396,20 @@ private slots:
                      "301 subjects and 9 variables (Horn, 1965; Glorfeld, 1995)")),
                  qPrintable(methods));
         QVERIFY(methods.contains(QStringLiteral("\nGlorfeld, L. W. (1995).")));
+
+        // Principal-component eigenvalues under common factor analysis would all stand above the
+        // reduced random ones: no statuses, no counts, a message that says what to do.
+        window->Simulation->AnalysisBox->setCurrentIndex(1);
+        window->Recompute();
+        QVERIFY2(window->SummaryText->text().startsWith(QStringLiteral(
+                     "The eigenvalues add up to 9.0180, the number of variables (9): these are "
+                     "principal-component eigenvalues. Choose principal components, or open the "
+                     "data file so that Tarvodex can compute the reduced matrix's.")),
+                 qPrintable(window->SummaryText->text()));
+        QVERIFY(!window->SavePlotBtn->isEnabled());
+        window->Simulation->AnalysisBox->setCurrentIndex(0);
+        window->Recompute();
+        QTRY_VERIFY(window->SavePlotBtn->isEnabled());
     }
 
     // A long run shows its progress bar (without waiting for the delay, a seam for tests) and can
