@@ -3,8 +3,8 @@
 
 #include "data/correlation.h"
 #include "data/data_set.h"
-#include "simulation/polychoric.h"
 #include "engine/number_format.h"
+#include "simulation/polychoric.h"
 #include "windows/app_settings.h"
 #include "windows/control_wnd.h"
 #include "windows/filtered_text_area.h"

@@ -25,9 +25,8 @@ namespace tarvodex {
 // window and calculates; the data then stay with those numbers for the retention window.
 // Returns the message to show (a failure, a warning, or eigenvalues left out), or an empty text;
 // on failure the fields stay as they were.
-QString FillMainWindowFromData(
-    const QString& path, const data::DataOptions& options,
-    analysis::Correlation correlation = analysis::Correlation::Pearson);
+QString FillMainWindowFromData(const QString& path, const data::DataOptions& options,
+                               analysis::Correlation correlation = analysis::Correlation::Pearson);
 // The same for data already read and chosen from the file at `path`.
 QString FillMainWindowFromData(const QString& path, data::DataSet data,
                                analysis::Correlation correlation);
@@ -57,7 +56,7 @@ public:
     QListWidget* Variables = nullptr; // each numeric variable, with its label where it has one
     QComboBox* MissingBox = nullptr;
     QComboBox* CorrelationBox = nullptr;
-    QLabel* Advice = nullptr; // "25 items with 6 categories: ordinal; polychoric … recommended"
+    QLabel* Advice = nullptr;  // "25 items with 6 categories: ordinal; polychoric … recommended"
     QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
     QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
 

@@ -75,10 +75,10 @@ QString Summary(const RetentionAnalysis& analysis) {
                    .arg(count(analysis.RetainedByIntervals),
                         count(analysis.RetainedByParallelAnalysis));
     } else {
-        text = QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how many "
-                              "%1 to retain.")
-                   .arg(analysis.Factors ? QStringLiteral("factors")
-                                         : QStringLiteral("components"));
+        text =
+            QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how many "
+                           "%1 to retain.")
+                .arg(analysis.Factors ? QStringLiteral("factors") : QStringLiteral("components"));
     }
     for (const std::string& warning : analysis.Warnings)
         text += u' ' + ToQString(warning);
@@ -240,8 +240,8 @@ void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
         return;
     }
     analysis::Request request = BaseRequest(observed);
-    request.Source = random.Values.empty() ? analysis::RandomSource::None
-                                           : analysis::RandomSource::Given;
+    request.Source =
+        random.Values.empty() ? analysis::RandomSource::None : analysis::RandomSource::Given;
     request.GivenRandom = std::move(random.Values);
     request.GivenSource = ToStdString(randomSource_);
     AnalyseAndShow(request, analysis::ObservedFor(request), nullptr);
@@ -297,10 +297,9 @@ void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
         const std::string key = BootstrapKey(settings);
         bootstrap = runner_->Cached<BootstrapResult>(key);
         if (bootstrap == nullptr) {
-            runner_->Request(key, settings.Resamples,
-                             [request](const SimulationControl& control) {
-                                 return RunResult(analysis::RunBootstrap(request, control));
-                             });
+            runner_->Request(key, settings.Resamples, [request](const SimulationControl& control) {
+                return RunResult(analysis::RunBootstrap(request, control));
+            });
             runClock_.start();
             progressTimer_->start();
             Announce(SummaryText,
@@ -353,15 +352,13 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
         return;
     }
     const bool permute = analysis::Permutes(request);
-    const std::string key =
-        SimulationKey(settings, permute, analysis::OrdinalReference(request));
+    const std::string key = SimulationKey(settings, permute, analysis::OrdinalReference(request));
     const SimulationResult* result = runner_->Cached<SimulationResult>(key);
     if (result == nullptr) {
-        runner_->Request(key, settings.Replications,
-                         [request, settings](const SimulationControl& control) {
-                             return RunResult(
-                                 analysis::RunRandomSource(request, settings, control));
-                         });
+        runner_->Request(
+            key, settings.Replications, [request, settings](const SimulationControl& control) {
+                return RunResult(analysis::RunRandomSource(request, settings, control));
+            });
         runClock_.start();
         progressTimer_->start();
         Announce(RandomMessage,

@@ -132,8 +132,8 @@ private:
     void FollowData();
     void ShowBootstrapSettings();
     // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
-    void AnalyseAndShow(const analysis::Request& request,
-                        const analysis::ObservedValues& observed, const SimulationResult* random);
+    void AnalyseAndShow(const analysis::Request& request, const analysis::ObservedValues& observed,
+                        const SimulationResult* random);
     void ShowAnalysis(analysis::Result result);
     void ShowError(const QString& message);
     // Whether the plot, table and exports show the current inputs; the exports act only then.
