@@ -138,7 +138,7 @@ SimulationResult RunRandomSource(const Request& request, const SimulationSetting
                        : PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
                                                      settings, control);
     }
-    if (ordinal && request.Data->Resamplable())
+    if (ordinal)
         return OrdinalSimulationAnalysis(request.Data->Items, settings, control);
     return SimulateParallelAnalysis(settings, control);
 }

@@ -30,11 +30,10 @@ void ShuffleCodes(OrdinalItems& items, const OrdinalItems& observed, std::uint64
 
 // Normal data cut at the observed thresholds; categories that no row reached are dropped and the
 // thresholds estimated anew, as they would be from real data.
-bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::uint64_t seed,
-               std::size_t replication) {
+bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::size_t n,
+               std::uint64_t seed, std::size_t replication) {
     auto engine = ReplicationStream(seed, replication);
     boost::random::normal_distribution<double> normal;
-    const std::size_t n = observed.Rows;
     const std::size_t p = observed.Categories.size();
     items.Rows = n;
     items.Complete = true;
@@ -119,7 +118,8 @@ SimulationResult OrdinalSimulationAnalysis(const OrdinalItems& items,
     SimulationResult result = RunReplications(
         settings, control, [] { return Workspace{}; },
         [&](Workspace& work, std::size_t r, double* eigenvalues) {
-            if (!DrawCodes(work.Items, items, settings.Seed, r) ||
+            const auto rows = static_cast<std::size_t>(settings.Subjects);
+            if (!DrawCodes(work.Items, items, rows, settings.Seed, r) ||
                 !PolychoricEigenvalues(work.Items, reduced, eigenvalues)) {
                 failed = true;
                 std::fill(eigenvalues, eigenvalues + settings.Variables, 0.0);
@@ -142,7 +142,7 @@ std::vector<double> PermutedOrdinalCodes(const OrdinalItems& items, std::uint64_
 std::vector<double> SimulatedOrdinalCodes(const OrdinalItems& items, std::uint64_t seed,
                                           std::size_t replication) {
     OrdinalItems drawn;
-    DrawCodes(drawn, items, seed, replication);
+    DrawCodes(drawn, items, items.Rows, seed, replication);
     return CodesAsValues(drawn);
 }
 

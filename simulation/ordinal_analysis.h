@@ -4,8 +4,8 @@
 // Methods 2019):
 // - by permutation: each item's codes shuffled on its own (its counts, and so its thresholds, stay
 //   exactly as observed), then the same polychoric estimator as the data's;
-// - by simulation: N rows of independent standard normal variables cut at each item's observed
-//   thresholds, whose polychoric matrix is estimated anew, thresholds included.
+// - by simulation: N rows (settings.Subjects) of independent standard normal variables cut at each
+//   item's observed thresholds, whose polychoric matrix is estimated anew, thresholds included.
 // Each replication's matrix is smoothed as the data's would be, and reduced for common factor
 // analysis. Same criteria, threads, progress, cancel and seeds as the other parallel analyses.
 #pragma once
@@ -17,7 +17,9 @@
 
 namespace tarvodex {
 
-// Expects complete items (listwise deletion); settings.Subjects and Variables must match them.
+// The permutation expects complete items (listwise deletion); settings.Subjects and Variables must
+// match them. The simulation takes any items (with pairwise deletion, each item's thresholds come
+// from the rows it has a value in).
 SimulationResult OrdinalPermutationAnalysis(const OrdinalItems& items,
                                             const SimulationSettings& settings,
                                             const SimulationControl& control = {});
