@@ -106,16 +106,18 @@ cat(boot_time, perm_time, psych_time, sd(boot), quantile(perm, 0.95), sd(perm), 
 R
 rreps=50
 read -r boot_t perm_t psych_t boot_sd perm_95 perm_sd < <(Rscript "$scratch/data.R" "$scratch/data.csv" "$rreps")
+# The wall time of tarvodex-cli --data FILE ARGS..., its CSV output left in out.csv.
 timed() {
-  local start end
+  local start end file=$1
+  shift
   start=${EPOCHREALTIME/./}
-  "$cli" --data "$scratch/data.csv" --format csv "$@" > "$scratch/out.csv" 2>/dev/null
+  "$cli" --data "$file" --format csv "$@" > "$scratch/out.csv" 2>/dev/null
   end=${EPOCHREALTIME/./}
-  awk -v t="$(( end - start ))" 'BEGIN { printf "%.2f", t / 1e6 }'
+  awk -v t="$(( end - start ))" 'BEGIN { printf "%.3f", t / 1e6 }'
 }
-boot_ours=$(timed --interval bootstrap)
+boot_ours=$(timed "$scratch/data.csv" --interval bootstrap)
 first_se=$(awk -F, 'NR == 2 { print $3 }' "$scratch/out.csv")
-perm_ours=$(timed --permute)
+perm_ours=$(timed "$scratch/data.csv" --permute)
 first_random=$(awk -F, 'NR == 2 { print $6 }' "$scratch/out.csv")
 scale=$(echo "1000 / $rreps" | bc -l)
 echo
@@ -155,16 +157,9 @@ cat(plain_time, default_time, pa_time, eigen(plain, only.values = TRUE)$values[1
 R
 oreps=2
 read -r plain_t default_t pa_t first_r < <(Rscript "$scratch/ordinal.R" "$scratch/ordinal.csv" "$oreps" 2>/dev/null)
-ordinal_timed() {
-  local start end
-  start=${EPOCHREALTIME/./}
-  "$cli" --data "$scratch/ordinal.csv" --correlation polychoric --format csv "$@" > "$scratch/out.csv" 2>/dev/null
-  end=${EPOCHREALTIME/./}
-  awk -v t="$(( end - start ))" 'BEGIN { printf "%.3f", t / 1e6 }'
-}
-matrix_ours=$(ordinal_timed)
+matrix_ours=$(timed "$scratch/ordinal.csv" --correlation polychoric)
 first_ours=$(awk -F, 'NR == 2 { print $2 }' "$scratch/out.csv")
-pa_ours=$(ordinal_timed --permute)
+pa_ours=$(timed "$scratch/ordinal.csv" --correlation polychoric --permute)
 oscale=$(echo "1000 / $oreps" | bc -l)
 ordinal_agree=$(echo "define abs(x) { if (x < 0) return -x; return x; }; abs($first_ours - $first_r) < 0.0001" | bc -l)
 echo

@@ -4,7 +4,8 @@
 # splash, the main window with the worked example's report, the description window, the first
 # printed page of the report (printed to PDF through the standard print dialog), the retention
 # window with its simulated parallel analysis, File > Open Data's variables dialog and the
-# retention window with the data permuted and bootstrapped, and the scree plot that
+# retention window with the data permuted and bootstrapped, the dialog for Likert items with
+# polychoric correlations, and the scree plot that
 # tarvodex-cli --plot exports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -79,16 +80,21 @@ xdotool windowactivate --sync "$retention"
 sleep 2
 shoot "$retention" retention-window
 
+# File > Open Data from the main window with a fixture; sets `variables` to its variables dialog.
+open_data() {
+  xdotool windowactivate --sync "$window"
+  xdotool key ctrl+o
+  opener=$(find_window '^Open Data$')
+  xdotool windowactivate --sync "$opener"
+  sleep 0.5
+  xdotool type --delay 10 "$PWD/tests/fixtures/data/$1"
+  xdotool key Return
+  variables=$(find_window "^Variables of $1\$")
+}
+
 # File > Open Data on the survey example: the variables dialog, then the retention window with the
 # data permuted and the intervals bootstrapped.
-xdotool windowactivate --sync "$window"
-xdotool key ctrl+o
-opener=$(find_window '^Open Data$')
-xdotool windowactivate --sync "$opener"
-sleep 0.5
-xdotool type --delay 10 "$PWD/tests/fixtures/data/survey.csv"
-xdotool key Return
-variables=$(find_window '^Variables of survey.csv$')
+open_data survey.csv
 sleep 0.5
 shoot "$variables" data-dialog
 xdotool key Return
@@ -110,6 +116,16 @@ sleep 0.5
 xdotool key Up Return
 sleep 5
 shoot "$retention" retention-data
+
+# Likert items: the variables dialog recommends polychoric correlations; they are chosen with the
+# keyboard (the list, the missing values, then the correlation).
+open_data ordinal.csv
+xdotool windowactivate --sync "$variables"
+sleep 0.5
+xdotool key Tab Tab Down Down
+sleep 0.5
+shoot "$variables" data-dialog-ordinal
+xdotool key Escape
 
 build/bin/tarvodex-cli --subjects 301 --label "Worked example" --simulate \
   --plot "$out/scree-plot.svg" --plot-size 17.5x10cm tests/fixtures/observed/worked_example.txt
