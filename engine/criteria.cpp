@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tarvodex {
 
@@ -34,11 +35,11 @@ std::size_t OptimalCoordinates(const std::vector<double>& values,
                                const std::vector<double>& random) {
     const std::size_t n = values.size();
     std::size_t count = 0;
-    // Component i (from 0) against the line through components i + 1 and n − 1.
+    // Component i (from 0) against the line through components i + 1 and n − 1; a tie passes.
     for (std::size_t i = 0; i + 2 < n; ++i) {
         const double slope = (values[n - 1] - values[i + 1]) / static_cast<double>(n - 1 - (i + 1));
         const double predicted = values[i + 1] - slope;
-        if (!(values[i] > predicted && values[i] >= Gate(random, i)))
+        if (!(values[i] >= predicted && values[i] >= Gate(random, i)))
             break;
         ++count;
     }
@@ -50,19 +51,20 @@ std::size_t AccelerationFactor(const std::vector<double>& values,
     const std::size_t n = values.size();
     if (n < 3)
         return 0;
-    std::size_t elbow = 1; // from 0: the component where the acceleration is largest
+    // From 0: the component where the acceleration is largest, among those whose predecessor
+    // passes the gate; none passing, nothing is kept.
+    std::optional<std::size_t> elbow;
     double largest = -INFINITY;
     for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (!(values[i - 1] >= Gate(random, i - 1)))
+            continue;
         const double acceleration = values[i + 1] - 2.0 * values[i] + values[i - 1];
         if (acceleration > largest) {
             largest = acceleration;
             elbow = i;
         }
     }
-    std::size_t count = 0;
-    while (count < elbow && values[count] >= Gate(random, count))
-        ++count;
-    return count;
+    return elbow.value_or(0);
 }
 
 } // namespace
@@ -77,8 +79,10 @@ CriteriaCounts CountCriteria(const std::vector<double>& eigenvalues, std::int64_
             ++kaiser;
         counts.Kaiser = kaiser;
     }
-    counts.EmpiricalKaiser = EmpiricalKaiser(eigenvalues, subjects, variables);
-    counts.OptimalCoordinates = OptimalCoordinates(eigenvalues, random);
+    if (principalComponents)
+        counts.EmpiricalKaiser = EmpiricalKaiser(eigenvalues, subjects, variables);
+    if (eigenvalues.size() >= variables)
+        counts.OptimalCoordinates = OptimalCoordinates(eigenvalues, random);
     counts.AccelerationFactor = AccelerationFactor(eigenvalues, random);
     return counts;
 }

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Retention criteria that need only the observed eigenvalues, N and p, shown beside the interval
-// rule and parallel analysis. Each counts the leading components it keeps:
-// - Kaiser: eigenvalues above 1 (principal components only).
+// rule and parallel analysis. Each counts the components it keeps:
+// - Kaiser (Kaiser, 1960): eigenvalues above 1 (principal components only).
 // - Empirical Kaiser (Braeken & van Assen, 2017): λⱼ above max(1, (p − Σᵢ<ⱼ λᵢ)/(p − j + 1) ·
-//   (1 + √(p/N))²), the sample's upper bound for random eigenvalues, lowered by the variance that
-//   the earlier components took.
-// - Optimal coordinates (Raîche et al., 2013): λᵢ above the value at i of the line through
-//   (i + 1, λᵢ₊₁) and (n, λₙ), the last eigenvalue given, and at or above the gate.
-// - Acceleration factor (Raîche et al., 2013): the components before the elbow, where the
-//   second difference λᵢ₊₁ − 2λᵢ + λᵢ₋₁ is largest, that are at or above the gate.
+//   (1 + √(p/N))²), the asymptotic upper edge of random eigenvalues (Marchenko–Pastur), lowered
+//   by the variance that the earlier components took. Defined for a correlation matrix's
+//   eigenvalues (trace p): none for reduced ones.
+// - Optimal coordinates (Raîche et al., 2013, as R's nFactors::nScree): the leading components
+//   whose λᵢ is at or above the value at i of the line through (i + 1, λᵢ₊₁) and (p, λₚ), and at
+//   or above the gate. The line needs λₚ: none when only the first few eigenvalues are given.
+// - Acceleration factor (Raîche et al., 2013, as nScree): the elbow is the component i where the
+//   second difference λᵢ₊₁ − 2λᵢ + λᵢ₋₁ is largest, looked for only where λᵢ₋₁ is at or above the
+//   gate (the first such component where several are largest); the count is i − 1. The gate does
+//   not cut the count itself, so it can exceed parallel analysis's.
 // The gate is the parallel analysis's random eigenvalue where there is one, else 1.
 #pragma once
 
@@ -21,9 +25,10 @@
 namespace tarvodex {
 
 struct CriteriaCounts {
-    std::optional<std::size_t> Kaiser; // none for common factor eigenvalues
-    std::size_t EmpiricalKaiser = 0;
-    std::size_t OptimalCoordinates = 0;
+    std::optional<std::size_t> Kaiser;          // none for common factor eigenvalues
+    std::optional<std::size_t> EmpiricalKaiser; // none for common factor eigenvalues
+    // None when fewer eigenvalues than variables are given (the line needs the last one).
+    std::optional<std::size_t> OptimalCoordinates;
     std::size_t AccelerationFactor = 0;
     // Velicer's MAP test needs the correlation matrix: only from a data file.
     std::optional<std::size_t> MapSquared;

@@ -51,13 +51,17 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
         FormatShortest(tail) + "th and " + FormatShortest(100.0 - tail) +
         "th percentiles of each eigenvalue's resampled values as its " +
         FormatShortest(analysis.Settings.Level) +
-        "% interval (Efron & Tibshirani, 1993). The bootstrap is inconsistent for eigenvalues "
-        "that are equal or nearly so (Hall, Lee, Park, & Paul, 2009), so it was used only for "
-        "components whose resampled values did not overlap those of their neighbours (" +
+        "% interval (Efron & Tibshirani, 1993). The bootstrap is inconsistent for equal "
+        "eigenvalues and unreliable for nearly equal ones in finite samples (Beran & Srivastava, "
+        "1985; Hall, Lee, Park, & Paul, 2009), so, by a screen of this analysis's own, it was "
+        "used only for components whose percentile intervals at that level did not overlap "
+        "those of their neighbours (" +
         (separated.empty() ? std::string("none") : ComponentList(separated, analysis.Factors)) +
         "); the others kept the asymptotic interval \u03bb \u00b1 z\u00b7SE, SE = "
         "\u221a(2\u03bb\u00b2/d) with d = " +
-        divisor + " and z = " + ZText(analysis.Z) + " (Anderson, 1963).";
+        divisor + " and z = " + ZText(analysis.Z) +
+        ", which also assumes distinct eigenvalues, so that neither interval is reliable for "
+        "them (after Anderson, 1963).";
     return text;
 }
 
@@ -80,7 +84,9 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                 FormatShortest(analysis.Settings.Level) + "% intervals ";
         text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
                     : "\u03bb \u00b1 z\u00b7SE";
-        text += ", with z = " + ZText(analysis.Z) + " (Anderson, 1963).";
+        text += ", with z = " + ZText(analysis.Z) +
+                ", an approximation after Anderson's (1963) result for the distinct eigenvalues of "
+                "a covariance matrix of normal data.";
     }
     if (analysis.HasRandom) {
         const std::string source =
@@ -90,29 +96,55 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                 source + " (Horn, 1965" +
                 std::string(extras.CitesBuja ? "; Buja & Eyuboglu, 1992" : "") +
                 (extras.CitesGlorfeld ? "; Glorfeld, 1995" : "") +
-                (extras.CitesCrawford ? "; Crawford et al., 2010" : "") + "); a " + noun +
-                " was retained when the random eigenvalue lay below the "
-                "whole interval of the observed one. By this rule " +
+                (extras.CitesCrawford ? "; Crawford et al., 2010" : "") +
+                "); by this interval rule, a heuristic without an established error rate, a " +
+                noun +
+                " was counted as retained when the random eigenvalue lay below the whole "
+                "interval of the observed one. By this rule " +
                 Components(analysis.RetainedByIntervals, analysis.Factors) +
                 (analysis.RetainedByIntervals == 1 ? " was" : " were") +
                 " retained; parallel analysis alone, which keeps a " + noun +
                 " while its eigenvalue exceeds the random one, retained " +
                 Components(analysis.RetainedByParallelAnalysis, analysis.Factors) + ".";
     }
-    text += " Neighbouring eigenvalues whose intervals overlap were flagged, since their " + noun +
-            "s may not be told apart (North, Bell, Cahalan, & Moeng, 1982).";
+    text += " Neighbouring eigenvalues whose intervals overlap were flagged, as their " + noun +
+            "s may not be told apart: a stricter variant of the rule of North, Bell, Cahalan, and "
+            "Moeng (1982), which compares the spacing of two eigenvalues with one sampling error "
+            "\u03bb\u221a(2/N).";
     const CriteriaCounts* criteria = extras.Criteria;
     if (criteria != nullptr) {
-        text += " For comparison, ";
+        std::vector<std::string> clauses;
         if (criteria->Kaiser)
-            text += "Kaiser's rule of eigenvalues above 1 retained " +
-                    Components(*criteria->Kaiser, analysis.Factors) + ", ";
-        text += "the empirical Kaiser criterion (Braeken & van Assen, 2017) retained " +
-                Components(criteria->EmpiricalKaiser, analysis.Factors) +
-                ", and the optimal coordinates and the acceleration factor (Ra\u00eeche, Walls, "
-                "Magis, Riopel, & Blais, 2013) retained " +
-                Components(criteria->OptimalCoordinates, analysis.Factors) + " and " +
-                Components(criteria->AccelerationFactor, analysis.Factors) + ".";
+            clauses.push_back("Kaiser's rule of eigenvalues above 1 (Kaiser, 1960) retained " +
+                              Components(*criteria->Kaiser, analysis.Factors));
+        if (criteria->EmpiricalKaiser)
+            clauses.push_back(
+                "the empirical Kaiser criterion (Braeken & van Assen, 2017) retained " +
+                Components(*criteria->EmpiricalKaiser, analysis.Factors));
+        const std::string gate = ", each gated by the random eigenvalues of parallel analysis (by "
+                                 "1 without them),";
+        if (criteria->OptimalCoordinates)
+            clauses.push_back("the optimal coordinates and the acceleration factor (Ra\u00eeche, "
+                              "Walls, Magis, Riopel, & Blais, 2013)" +
+                              gate + " retained " +
+                              Components(*criteria->OptimalCoordinates, analysis.Factors) +
+                              " and " + Components(criteria->AccelerationFactor, analysis.Factors));
+        else
+            clauses.push_back(
+                "the acceleration factor (Ra\u00eeche, Walls, Magis, Riopel, & Blais, "
+                "2013), gated by the random eigenvalues of parallel analysis (by 1 "
+                "without them), retained " +
+                Components(criteria->AccelerationFactor, analysis.Factors));
+        text += " For comparison, ";
+        for (std::size_t i = 0; i < clauses.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == clauses.size() ? ", and " : ", ") + clauses[i];
+        text += ".";
+        if (!criteria->OptimalCoordinates)
+            text += " The optimal coordinates were not computed: their line runs to the last of "
+                    "the p eigenvalues, and only the first ones were given.";
+        if (!criteria->EmpiricalKaiser)
+            text += " The empirical Kaiser criterion is defined for the eigenvalues of a full "
+                    "correlation matrix and was not applied to the reduced ones.";
         if (criteria->MapSquared && criteria->MapFourth)
             text += " Velicer's minimum average partial test retained " +
                     Components(*criteria->MapSquared, false) +
@@ -134,8 +166,12 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     };
     cite(analysis.HasRandom, "Horn, J. L. (1965). A rationale and test for the number of factors "
                              "in factor analysis. Psychometrika, 30, 179\u2013185.");
-    cite(criteria != nullptr, "Braeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser "
-                              "criterion. Psychological Methods, 22, 450\u2013466.");
+    cite(criteria != nullptr && criteria->EmpiricalKaiser.has_value(),
+         "Braeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser criterion. "
+         "Psychological Methods, 22, 450\u2013466.");
+    cite(criteria != nullptr && criteria->Kaiser.has_value(),
+         "Kaiser, H. F. (1960). The application of electronic computers to factor analysis. "
+         "Educational and Psychological Measurement, 20, 141\u2013151.");
     cite(analysis.HasRandom && extras.CitesBuja,
          "Buja, A., & Eyuboglu, N. (1992). Remarks on parallel analysis. Multivariate Behavioral "
          "Research, 27, 509\u2013540.");
@@ -143,6 +179,9 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
          "Crawford, A. V., Green, S. B., Levy, R., Lo, W.-J., Scott, L., Svetina, D., & Thompson, "
          "M. S. (2010). Evaluation of parallel analysis methods for determining the number of "
          "factors. Educational and Psychological Measurement, 70, 885\u2013901.");
+    cite(bootstrap, "Beran, R., & Srivastava, M. S. (1985). Bootstrap tests and confidence "
+                    "regions for functions of a covariance matrix. Annals of Statistics, 13, "
+                    "95\u2013115.");
     cite(bootstrap, "Efron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
                     "York: Chapman & Hall.");
     cite(

@@ -93,8 +93,11 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
                << QStringLiteral("parallel analysis %1").arg(analysis.RetainedByParallelAnalysis);
     if (criteria.Kaiser)
         counts << QStringLiteral("Kaiser %1").arg(*criteria.Kaiser);
-    counts << QStringLiteral("empirical Kaiser %1").arg(criteria.EmpiricalKaiser)
-           << QStringLiteral("optimal coordinates %1").arg(criteria.OptimalCoordinates)
+    if (criteria.EmpiricalKaiser)
+        counts << QStringLiteral("empirical Kaiser %1").arg(*criteria.EmpiricalKaiser);
+    counts << (criteria.OptimalCoordinates
+                   ? QStringLiteral("optimal coordinates %1").arg(*criteria.OptimalCoordinates)
+                   : QStringLiteral("optimal coordinates needs all p eigenvalues"))
            << QStringLiteral("acceleration factor %1").arg(criteria.AccelerationFactor);
     if (criteria.MapSquared && criteria.MapFourth)
         counts << QStringLiteral("MAP %1 (fourth power %2)")

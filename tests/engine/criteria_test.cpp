@@ -2,6 +2,7 @@
 #include "engine/criteria.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tarvodex {
 namespace {
@@ -23,7 +24,7 @@ const std::vector<double> kRandom95 = {1.4012, 1.2905, 1.2157, 1.1523, 1.0961,
 TEST(CriteriaTest, WorkedExampleByHand) {
     for (const auto& random : {std::vector<double>{}, kRandom95}) {
         const CriteriaCounts counts = CountCriteria(kWorkedExample, 301, 9, random, true);
-        EXPECT_EQ(counts.Kaiser, 3u);
+        EXPECT_EQ(counts.Kaiser, 3u); // nScree: noc 3, naf 1, nkaiser 3
         EXPECT_EQ(counts.EmpiricalKaiser, 3u);
         EXPECT_EQ(counts.OptimalCoordinates, 3u);
         EXPECT_EQ(counts.AccelerationFactor, 1u);
@@ -31,18 +32,71 @@ TEST(CriteriaTest, WorkedExampleByHand) {
 }
 
 TEST(CriteriaTest, GatesAndSmallSamples) {
-    // A random eigenvalue above the first observed one keeps nothing by the gated criteria.
+    // A random eigenvalue above the first observed one: optimal coordinates keep nothing; the
+    // acceleration factor looks for its elbow only after components that pass the gate, finds it
+    // at component 4 and keeps 3 (R's nFactors::nScree gives the same: noc 0, naf 3).
     const CriteriaCounts gated = CountCriteria(kWorkedExample, 301, 9, {3.0}, false);
     EXPECT_FALSE(gated.Kaiser.has_value());
+    EXPECT_FALSE(gated.EmpiricalKaiser.has_value()); // reduced eigenvalues
     EXPECT_EQ(gated.OptimalCoordinates, 0u);
-    EXPECT_EQ(gated.AccelerationFactor, 0u);
+    EXPECT_EQ(gated.AccelerationFactor, 3u);
     // With N = 20 the bound (1 + √(9/20))² = 2.79165 lets only 2.945 through.
     EXPECT_EQ(CountCriteria(kWorkedExample, 20, 9, {}, true).EmpiricalKaiser, 1u);
-    // Too few eigenvalues for a line or an acceleration.
+    // Too few eigenvalues for an acceleration; the line needs the last of p eigenvalues.
     const CriteriaCounts two = CountCriteria({2.0, 1.5}, 301, 9, {}, true);
-    EXPECT_EQ(two.OptimalCoordinates, 0u);
+    EXPECT_FALSE(two.OptimalCoordinates.has_value());
     EXPECT_EQ(two.AccelerationFactor, 0u);
 }
+
+// Cases checked against R's nFactors 2.4.1.1, nScree(x = e, aparallel = gate).
+struct ScreeCase {
+    const char* name;
+    std::vector<double> eigenvalues;
+    std::vector<double> gate;
+    std::size_t variables;
+    std::optional<std::size_t> optimalCoordinates;
+    std::size_t accelerationFactor;
+};
+
+class ScreeCriteriaTest : public testing::TestWithParam<ScreeCase> {};
+
+TEST_P(ScreeCriteriaTest, AgreeWithNScree) {
+    const ScreeCase& c = GetParam();
+    const CriteriaCounts counts = CountCriteria(c.eigenvalues, 100, c.variables, c.gate, true);
+    EXPECT_EQ(counts.OptimalCoordinates, c.optimalCoordinates);
+    EXPECT_EQ(counts.AccelerationFactor, c.accelerationFactor);
+}
+
+std::vector<double> Falling(std::vector<double> head, double from, double to, int count) {
+    for (int i = 0; i < count; ++i)
+        head.push_back(from + (to - from) * i / (count - 1));
+    return head;
+}
+
+// 95th percentiles of random eigenvalues for N = 100, p = 20, the fourth raised to 1.55 so that the
+// gate fails there.
+const std::vector<double> kGate = {1.777, 1.605, 1.487, 1.55,  1.313, 1.202, 1.141,
+                                   1.055, 0.985, 0.919, 0.859, 0.804, 0.742, 0.673,
+                                   0.606, 0.544, 0.495, 0.439, 0.350, 0.257};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreeCriteriaTest,
+    testing::Values(
+        // The largest acceleration (0.58 at component 5) follows λ4 = 1.5, which fails the gate:
+        // the elbow is sought where the predecessor passes, at component 2, and 1 is kept.
+        // (Taking the overall elbow and cutting at the gate gave 3.)
+        ScreeCase{"ElbowOnlyAfterThePassingGate",
+                  Falling({2.9, 2.0, 1.6, 1.5, 0.9, 0.88}, 0.86, 0.60, 14), kGate, 20, 3, 1},
+        // λ3 = 2.5 lies exactly on the line through (4, 2) and (7, 0.5): a tie passes.
+        ScreeCase{"OptimalCoordinatesTiePasses",
+                  {6, 4, 2.5, 2, 1.9, 1, 0.5},
+                  {0, 0, 0, 0, 0, 0, 0},
+                  7,
+                  3,
+                  2},
+        // Only the first 4 of 20 eigenvalues: no line to λ₂₀, so no optimal coordinates.
+        ScreeCase{"LeadingEigenvaluesOnly", {2.9, 2.0, 1.6, 1.5}, kGate, 20, std::nullopt, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CriteriaTest, SumsThatDoNotFitTheAnalysis) {
     const std::string why = ": a correlation matrix's eigenvalues add up to the number of "

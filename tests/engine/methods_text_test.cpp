@@ -49,8 +49,8 @@ TEST(MethodsTextTest, CitesEveryReferenceItLists) {
         const std::size_t references = text.find("\n\nReferences\n");
         ASSERT_NE(references, std::string::npos);
         const std::string body = text.substr(0, references);
-        EXPECT_NE(body.find("(Anderson, 1963)"), std::string::npos);
-        EXPECT_NE(body.find("(North, Bell, Cahalan, & Moeng, 1982)"), std::string::npos);
+        EXPECT_NE(body.find("Anderson's (1963)"), std::string::npos);
+        EXPECT_NE(body.find("North, Bell, Cahalan, and Moeng (1982)"), std::string::npos);
         EXPECT_EQ(body.find("(Horn, 1965)") != std::string::npos, withRandom);
         EXPECT_EQ(text.find("\nHorn, J. L. (1965)") != std::string::npos, withRandom);
         EXPECT_NE(text.find("\nNorth, G. R."), std::string::npos);
@@ -81,20 +81,65 @@ TEST(MethodsTextTest, DescribesTheBootstrapPermutationAndMap) {
               "resamples of the N = 301 rows (seed 7), the eigenvalues of each resample's "
               "correlation matrix, and the 5th and 95th percentiles of each eigenvalue's "
               "resampled values as its 90% interval (Efron & Tibshirani, 1993). The bootstrap is "
-              "inconsistent for eigenvalues that are equal or nearly so (Hall, Lee, Park, & Paul, "
-              "2009), so it was used only for components whose resampled values did not overlap "
-              "those of their neighbours (components 1 and 2); the others kept the asymptotic "
-              "interval \u03bb \u00b1 z\u00b7SE, SE = \u221a(2\u03bb\u00b2/d) with d = N and z = "
-              "1.6449 (Anderson, 1963).");
+              "inconsistent for equal eigenvalues and unreliable for nearly equal ones in finite "
+              "samples (Beran & Srivastava, 1985; Hall, Lee, Park, & Paul, 2009), so, by a screen "
+              "of this analysis's own, it was used only for components whose percentile intervals "
+              "at that level did not overlap those of their neighbours (components 1 and 2); the "
+              "others kept the asymptotic interval \u03bb \u00b1 z\u00b7SE, SE = "
+              "\u221a(2\u03bb\u00b2/d) with d = N and z = 1.6449, which also assumes distinct "
+              "eigenvalues, so that neither interval is reliable for them (after Anderson, "
+              "1963).");
     for (const char* cited :
          {"(Horn, 1965; Buja & Eyuboglu, 1992)",
           "Velicer's minimum average partial test retained 2 components with squared partial "
           "correlations (Velicer, 1976) and 3 components with their fourth powers (Velicer, "
           "Eaton, & Fava, 2000).",
-          "\nBuja, A., & Eyuboglu, N. (1992).", "\nEfron, B., & Tibshirani, R. J. (1993).",
+          "\nBeran, R., & Srivastava, M. S. (1985).", "\nBuja, A., & Eyuboglu, N. (1992).",
+          "\nEfron, B., & Tibshirani, R. J. (1993).",
           "\nHall, P., Lee, Y. K., Park, B. U., & Paul, D. (2009).", "\nVelicer, W. F. (1976).",
           "\nVelicer, W. F., Eaton, C. A., & Fava, J. L. (2000)."})
         EXPECT_NE(text.find(cited), std::string::npos) << cited;
+}
+
+// Common factor analysis: factors are counted, Kaiser's rule and the empirical Kaiser criterion
+// are left out (the latter said so), and optimal coordinates without all p eigenvalues are said
+// not to be computed; the criteria name their gate, Kaiser's rule its source.
+TEST(MethodsTextTest, SaysWhichCriteriaApply) {
+    RetentionAnalysis factors = AnalyseRetention({1.6, 1.2, 0.3}, 301, {0.4, 0.3, 0.2});
+    factors.Factors = true;
+    CriteriaCounts criteria;
+    criteria.AccelerationFactor = 1;
+    MethodsExtras extras;
+    extras.Criteria = &criteria;
+    const std::string text = MethodsText(factors, "", extras);
+    EXPECT_NE(text.find("For comparison, the acceleration factor (Ra\u00eeche, Walls, Magis, "
+                        "Riopel, & Blais, 2013), gated by the random eigenvalues of parallel "
+                        "analysis (by 1 without them), retained 1 factor. The optimal coordinates "
+                        "were not computed: their line runs to the last of the p eigenvalues, and "
+                        "only the first ones were given. The empirical Kaiser criterion is defined "
+                        "for the eigenvalues of a full correlation matrix and was not applied to "
+                        "the reduced ones."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("By this rule 3 factors were retained"), std::string::npos);
+    EXPECT_EQ(text.find("Braeken"), std::string::npos);
+    EXPECT_EQ(text.find("Kaiser, H. F."), std::string::npos);
+
+    criteria.Kaiser = 2;
+    criteria.EmpiricalKaiser = 2;
+    criteria.OptimalCoordinates = 2;
+    factors.Factors = false;
+    const std::string components = MethodsText(factors, "", extras);
+    EXPECT_NE(components.find("For comparison, Kaiser's rule of eigenvalues above 1 (Kaiser, "
+                              "1960) retained 2 components, the empirical Kaiser criterion "
+                              "(Braeken & van Assen, 2017) retained 2 components, and the optimal "
+                              "coordinates and the acceleration factor (Ra\u00eeche, Walls, Magis, "
+                              "Riopel, & Blais, 2013), each gated by the random eigenvalues of "
+                              "parallel analysis (by 1 without them), retained 2 components and 1 "
+                              "component."),
+              std::string::npos)
+        << components;
+    EXPECT_NE(components.find("\nKaiser, H. F. (1960)."), std::string::npos);
 }
 
 } // namespace

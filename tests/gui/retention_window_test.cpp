@@ -347,10 +347,11 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral(
                      "Confidence intervals for the eigenvalues were computed from their "
                      "asymptotic standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = N and N = "
-                     "301 subjects, as 95% intervals \u03bb \u00b1 z\u00b7SE, with z = 1.96 "
-                     "(Anderson, 1963). Each observed eigenvalue was compared with the random "
-                     "eigenvalue of the same rank from parallel analysis, 95th percentile (Horn, "
-                     "1965);")),
+                     "301 subjects, as 95% intervals \u03bb \u00b1 z\u00b7SE, with z = 1.96, an "
+                     "approximation after Anderson's (1963) result for the distinct eigenvalues "
+                     "of a covariance matrix of normal data. Each observed eigenvalue was "
+                     "compared with the random eigenvalue of the same rank from parallel "
+                     "analysis, 95th percentile (Horn, 1965);")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("By this rule 2 components were retained; parallel "
                                              "analysis alone, which keeps a component while its "
