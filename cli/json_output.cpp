@@ -60,12 +60,16 @@ void AppendComponent(std::string& out, const RetentionAnalysis& analysis, std::s
     out += std::to_string(index + 1);
     AppendMember(out, "eigenvalue");
     AppendNumber(out, component.Interval.Eigenvalue);
+    // A reduced eigenvalue at or below zero has no interval.
+    const auto bound = [&out, &component](double value) {
+        component.NoInterval ? void(out += "null") : AppendNumber(out, value);
+    };
     AppendMember(out, "se");
-    AppendNumber(out, component.Interval.StdError);
+    bound(component.Interval.StdError);
     AppendMember(out, "lower");
-    AppendNumber(out, component.Interval.Lower);
+    bound(component.Interval.Lower);
     AppendMember(out, "upper");
-    AppendNumber(out, component.Interval.Upper);
+    bound(component.Interval.Upper);
     if (analysis.HasRandom) {
         AppendMember(out, "random");
         component.Random ? AppendNumber(out, *component.Random) : void(out += "null");

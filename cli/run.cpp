@@ -209,7 +209,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         PreparedEigenvalues prepared = PrepareEigenvalueFile(text);
         if (!prepared.FailureMessage.empty())
             return BadData(streams, prepared.FailureMessage);
-        ObservedInput typed = ReadObservedInput(options.SubjectText, std::move(prepared.Text));
+        // A common factor analysis's reduced eigenvalues may be at or below zero.
+        ObservedInput typed = ReadObservedInput(options.SubjectText, std::move(prepared.Text),
+                                                request.Analysis == PaAnalysis::Factor);
         if (!typed.FailureMessage.empty())
             return BadData(streams, typed.FailureMessage);
         request.Subjects = typed.Subjects;

@@ -83,9 +83,10 @@ void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream&
         const ComponentResult& component = analysis.Components[i];
         table.Count(i + 1);
         table.Number(component.Interval.Eigenvalue);
-        table.Number(component.Interval.StdError);
-        table.Number(component.Interval.Lower);
-        table.Number(component.Interval.Upper);
+        // A reduced eigenvalue at or below zero has no interval: empty cells.
+        for (const double value :
+             {component.Interval.StdError, component.Interval.Lower, component.Interval.Upper})
+            component.NoInterval ? table.Empty() : table.Number(value);
         if (analysis.HasRandom) {
             component.Random ? table.Number(*component.Random) : table.Empty();
             table.Text(StatusName(component.Status));

@@ -7,7 +7,8 @@
 
 namespace tarvodex {
 
-ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText) {
+ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText,
+                                bool reduced) {
     ObservedInput input;
     input.Subjects = ReadSubjectCount(subjectText);
     if (input.Subjects < kFewestSubjects) {
@@ -21,7 +22,7 @@ ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenv
     // The entry views die with this block, before the caller builds anything from the values,
     // which keeps the peak memory of a very long list down.
     NormaliseLineEndings(eigenvalueText);
-    EigenvalueReading reading = ReadEigenvalues(SplitEntries(eigenvalueText));
+    EigenvalueReading reading = ReadEigenvalues(SplitEntries(eigenvalueText), reduced);
     input.Eigenvalues = std::move(reading.Eigenvalues);
     input.FailureMessage = std::move(reading.FailureMessage);
     return input;

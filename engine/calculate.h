@@ -38,7 +38,10 @@ struct ObservedInput {
 };
 
 // Checks in order: subject count, empty eigenvalue text, then each entry; the first problem wins.
-ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText);
+// `reduced`: a common factor analysis's eigenvalues, which may be at or below zero (the retention
+// window and the command line only; the report keeps its rule).
+ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText,
+                                bool reduced = false);
 
 // The same checks, then the report built from the intervals.
 CalculateOutcome Calculate(CalculateInput input, std::string_view lineEnding = kPlatformLineEnding);

@@ -5,6 +5,7 @@
 #include "engine/number_reading.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvodex {
 
@@ -59,7 +60,7 @@ std::string TooLargeMessage(std::size_t k) {
     return EntryMessage(k, "It is too large.");
 }
 
-EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries) {
+EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries, bool reduced) {
     EigenvalueReading reading;
     reading.Eigenvalues.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -69,6 +70,19 @@ EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries) 
             break;
         }
         const double value = LeadingNumber(entries[i]);
+        if (reduced) {
+            // A reduced matrix's eigenvalues may be at or below zero, but each is a number.
+            if (LeadingNumberLength(entries[i]) == 0) {
+                reading.FailureMessage = EntryMessage(k, "It is not a number.");
+                break;
+            }
+            if (!HasFiniteInterval(std::fabs(value))) {
+                reading.FailureMessage = TooLargeMessage(k);
+                break;
+            }
+            reading.Eigenvalues.push_back(value);
+            continue;
+        }
         if (!(value >= kSmallestEigenvalue)) {
             reading.FailureMessage = NotPositiveMessage(k);
             break;

@@ -31,8 +31,10 @@ struct EigenvalueReading {
 };
 
 // Checks entries 1, 2, … in order and stops at the first failure: an empty entry, a value below
-// 0.0001, or a value so large that its interval is not a finite number.
-EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries);
+// 0.0001, or a value so large that its interval is not a finite number. `reduced`: a common factor
+// analysis's eigenvalues, which may be at or below zero (text that is no number is refused).
+EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries,
+                                  bool reduced = false);
 
 // The messages that refuse an entry, k being the entry's number from 1.
 std::string EmptyEntryMessage(std::size_t k);

@@ -43,7 +43,7 @@ void WarnAboutNegativeBounds(std::vector<std::string>& warnings,
     std::size_t count = 0;
     std::size_t first = 0;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (components[i].Interval.Lower < 0.0) {
+        if (!components[i].NoInterval && components[i].Interval.Lower < 0.0) {
             first = count == 0 ? i + 1 : first;
             ++count;
         }
@@ -66,6 +66,8 @@ void UseBootstrap(RetentionAnalysis& analysis, const BootstrapBounds* bootstrap)
     std::vector<std::size_t> unreliable;
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
         ComponentResult& component = analysis.Components[i];
+        if (component.NoInterval)
+            continue;
         if (bootstrap != nullptr && i < bootstrap->Separated.size() && bootstrap->Separated[i]) {
             component.Interval = {component.Interval.Eigenvalue, bootstrap->StdError[i],
                                   bootstrap->Lower[i], bootstrap->Upper[i]};
@@ -159,8 +161,17 @@ RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int
                                           : IntervalFunction{ComputeInterval};
     auto& components = analysis.Components;
     components.resize(observed.size());
-    for (std::size_t i = 0; i < observed.size(); ++i)
-        components[i].Interval = interval(observed[i], analysis.Divisor, analysis.Z);
+    std::vector<std::size_t> noInterval;
+    for (std::size_t i = 0; i < observed.size(); ++i) {
+        if (observed[i] > 0.0) {
+            components[i].Interval = interval(observed[i], analysis.Divisor, analysis.Z);
+            continue;
+        }
+        // √(2λ²/d) of a value at or below zero is no standard error.
+        components[i].Interval = {observed[i], 0.0, observed[i], observed[i]};
+        components[i].NoInterval = true;
+        noInterval.push_back(i + 1);
+    }
     if (settings.Method == IntervalMethod::Bootstrap)
         UseBootstrap(analysis, bootstrap);
 
@@ -170,14 +181,27 @@ RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int
     for (std::size_t i = 0; i < compared; ++i) {
         ComponentResult& component = components[i];
         component.Random = random[i];
-        component.Status = StatusOf(component.Interval, random[i]);
+        if (!component.NoInterval)
+            component.Status = StatusOf(component.Interval, random[i]);
         leadingRetain = leadingRetain && component.Status == RetentionStatus::Retain;
-        leadingAbove = leadingAbove && observed[i] > random[i];
+        // A factor needs a positive eigenvalue: one at or below zero ends either count.
+        leadingAbove = leadingAbove && !component.NoInterval && observed[i] > random[i];
         analysis.RetainedByIntervals += leadingRetain ? 1 : 0;
         analysis.RetainedByParallelAnalysis += leadingAbove ? 1 : 0;
     }
     for (std::size_t i = 0; i + 1 < components.size(); ++i)
-        components[i].OverlapsNext = Overlap(components[i].Interval, components[i + 1].Interval);
+        if (!components[i].NoInterval && !components[i + 1].NoInterval)
+            components[i].OverlapsNext =
+                Overlap(components[i].Interval, components[i + 1].Interval);
+    if (!noInterval.empty())
+        analysis.Warnings.push_back(
+            std::string(noInterval.size() == 1 ? "Eigenvalue " : "Eigenvalues ") +
+            std::to_string(noInterval.front()) +
+            (noInterval.size() == 1   ? " is"
+             : noInterval.size() == 2 ? " and " + std::to_string(noInterval.back()) + " are"
+                                      : " to " + std::to_string(noInterval.back()) + " are") +
+            " at or below zero, as the last eigenvalues of a reduced correlation matrix usually "
+            "are: they count among the variables but get no interval and no status.");
 
     WarnAboutNegativeBounds(analysis.Warnings, components);
     WarnAboutOrder(analysis.Warnings, observed, "observed");

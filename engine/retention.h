@@ -64,12 +64,17 @@ struct BootstrapBounds {
 
 // What the bootstrap method marks a component whose interval it cannot trust.
 inline constexpr std::string_view kNotSeparated = "not separated: bootstrap interval unreliable";
+// What a component without an interval is marked.
+inline constexpr std::string_view kNoInterval = "no interval: eigenvalue at or below zero";
 
 struct ComponentResult {
     IntervalRow Interval;
     // The bootstrap method only: the interval is the bootstrap's, or (not separated) asymptotic.
     bool Bootstrapped = false;
     bool NotSeparated = false;
+    // A reduced matrix's eigenvalue at or below zero: no interval (its bounds are the eigenvalue)
+    // and no status.
+    bool NoInterval = false;
     std::optional<double> Random; // absent past the end of the random list
     RetentionStatus Status = RetentionStatus::None;
     std::optional<bool> OverlapsNext; // absent for the last component
@@ -94,9 +99,10 @@ struct RetentionAnalysis {
 };
 
 // Expects what the Calculate checks accept: subjects >= 4 and every observed eigenvalue >= 0.0001
-// with a finite interval; `random` is empty when there is no random list; the level in range.
-// The bootstrap method takes `bootstrap`: separated components get its interval, the others (and
-// every component without one) the asymptotic interval at the same level and divisor.
+// with a finite interval, except that a common factor analysis's reduced eigenvalues may be at or
+// below zero (they get no interval); `random` is empty when there is no random list; the level in
+// range. The bootstrap method takes `bootstrap`: separated components get its interval, the others
+// (and every component without one) the asymptotic interval at the same level and divisor.
 RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int64_t subjects,
                                    const std::vector<double>& random,
                                    const IntervalSettings& settings = {},

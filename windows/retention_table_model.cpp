@@ -49,10 +49,16 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
     case Eigenvalue:
         return number(row.Interval.Eigenvalue);
     case StdError:
+        if (row.NoInterval) // a reduced eigenvalue at or below zero
+            return sortKey ? QVariant(0.0) : QVariant(QStringLiteral("\u2014"));
         return number(row.Interval.StdError);
     case Lower:
+        if (row.NoInterval)
+            return sortKey ? QVariant(row.Interval.Lower) : QVariant(QStringLiteral("\u2014"));
         return number(row.Interval.Lower);
     case Upper:
+        if (row.NoInterval)
+            return sortKey ? QVariant(row.Interval.Upper) : QVariant(QStringLiteral("\u2014"));
         return number(row.Interval.Upper);
     case Random:
         return row.Random ? number(*row.Random) : QVariant(QString());
@@ -64,7 +70,9 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
                    : QVariant(QString());
     case Note:
         // A bootstrap interval that cannot be trusted was replaced by the asymptotic one.
-        return row.NotSeparated ? ToQString(kNotSeparated) : QString();
+        return row.NotSeparated ? ToQString(kNotSeparated)
+               : row.NoInterval ? ToQString(kNoInterval)
+                                : QString();
     default:
         return {};
     }

@@ -181,8 +181,10 @@ void RetentionWnd::Recompute() {
     // A list pasted without a line ending after its last value keeps that value.
     std::string observedText = ToStdString(ObservedFld->toPlainText());
     EndLastLine(observedText);
+    // A common factor analysis's reduced eigenvalues may be at or below zero.
+    const bool reduced = Simulation->Simulating() && Simulation->AnalysisBox->currentIndex() == 1;
     const ObservedInput observed =
-        ReadObservedInput(ToStdString(SubjectsFld->text()), std::move(observedText));
+        ReadObservedInput(ToStdString(SubjectsFld->text()), std::move(observedText), reduced);
     ShowRandomSource();
     // Before the first Calculate there is nothing to show: say where the data come from.
     if (!LastCalculation::instance()->Inputs() && SubjectsFld->text().isEmpty() &&
@@ -424,9 +426,10 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
     const RetentionAnalysis& analysis = result_.Analysis;
     model_->SetAnalysis(analysis);
     // The Note column shows only when the bootstrap marked a component.
-    Table->setColumnHidden(RetentionTableModel::Note,
-                           std::none_of(analysis.Components.begin(), analysis.Components.end(),
-                                        [](const ComponentResult& c) { return c.NotSeparated; }));
+    Table->setColumnHidden(
+        RetentionTableModel::Note,
+        std::none_of(analysis.Components.begin(), analysis.Components.end(),
+                     [](const ComponentResult& c) { return c.NotSeparated || c.NoInterval; }));
     Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
                                     randomSource_));
     Plot->SetGreyed(false);

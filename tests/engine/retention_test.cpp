@@ -231,5 +231,41 @@ TEST(RetentionTest, BootstrapIntervalsOnlyWhereSeparated) {
     EXPECT_EQ(MethodName(analysis.Settings.Method), "bootstrap");
 }
 
+// A reduced matrix's last eigenvalues are at or below zero (R's fa.parallel prints them so):
+// accepted for common factor analysis, counted among the variables, without interval or status,
+// and never counted as retained; the report's reading still refuses them.
+TEST(RetentionTest, ReducedEigenvaluesAtOrBelowZeroGetNoInterval) {
+    const std::string text = "1.6\r0.4\r-0.05\r-0.2\r";
+    EXPECT_EQ(ReadObservedInput("500", text).FailureMessage,
+              "Please check the accuracy of Eigenvalue # 3. It cannot be \u2264 0.");
+    const ObservedInput reduced = ReadObservedInput("500", text, true);
+    ASSERT_EQ(reduced.FailureMessage, "");
+    EXPECT_EQ(reduced.Eigenvalues, (std::vector<double>{1.6, 0.4, -0.05, -0.2}));
+    EXPECT_EQ(ReadObservedInput("500", "1.6\rabc\r", true).FailureMessage,
+              "Please check the accuracy of Eigenvalue # 2. It is not a number.");
+
+    // The random eigenvalue of component 3 lies below the observed one.
+    const RetentionAnalysis analysis =
+        AnalyseRetention(reduced.Eigenvalues, 500, {0.3, 0.1, -0.06, -0.1});
+    ASSERT_EQ(analysis.Components.size(), 4u);
+    EXPECT_FALSE(analysis.Components[1].NoInterval);
+    EXPECT_EQ(analysis.Components[1].Status, RetentionStatus::Retain);
+    for (std::size_t i : {2u, 3u}) {
+        const ComponentResult& component = analysis.Components[i];
+        EXPECT_TRUE(component.NoInterval);
+        EXPECT_EQ(component.Status, RetentionStatus::None);
+        EXPECT_EQ(component.Interval.Lower, component.Interval.Eigenvalue);
+        EXPECT_EQ(component.Interval.Upper, component.Interval.Eigenvalue);
+    }
+    EXPECT_FALSE(analysis.Components[1].OverlapsNext.has_value());
+    EXPECT_EQ(analysis.RetainedByIntervals, 2u);
+    EXPECT_EQ(analysis.RetainedByParallelAnalysis, 2u); // −0.05 > −0.06 does not make a factor
+    EXPECT_EQ(analysis.Warnings,
+              std::vector<std::string>{
+                  "Eigenvalues 3 and 4 are at or below zero, as the last eigenvalues of a reduced "
+                  "correlation matrix usually are: they count among the variables but get no "
+                  "interval and no status."});
+}
+
 } // namespace
 } // namespace tarvodex

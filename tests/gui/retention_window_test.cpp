@@ -408,6 +408,24 @@ private slots:
                      "data file so that Tarvodex can compute the reduced matrix's.")),
                  qPrintable(window->SummaryText->text()));
         QVERIFY(!window->SavePlotBtn->isEnabled());
+
+        // Reduced eigenvalues as R's fa.parallel prints them, the last below zero: accepted under
+        // common factor analysis, shown without an interval and with the reason.
+        const QString typed = window->ObservedFld->toPlainText();
+        window->ObservedFld->setPlainText(QStringLiteral("1.6\n0.4\n0.1\n-0.05\n-0.2\n"));
+        window->Recompute();
+        QTRY_VERIFY(window->SavePlotBtn->isEnabled());
+        QCOMPARE(Cell(window, 3, 2), QStringLiteral("\u2014"));
+        QCOMPARE(Cell(window, 3, 3), QStringLiteral("\u2014"));
+        QCOMPARE(Cell(window, 3, 8), QStringLiteral("no interval: eigenvalue at or below zero"));
+        QVERIFY(!window->Table->isColumnHidden(8));
+        QCOMPARE(window->Table->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Factor"));
+        QVERIFY(window->SummaryText->text().contains(QStringLiteral(
+            "Eigenvalues 4 and 5 are at or below zero, as the last eigenvalues of a reduced "
+            "correlation matrix usually are")));
+        QVERIFY(!window->SummaryText->text().contains(QStringLiteral("empirical Kaiser")));
+        window->ObservedFld->setPlainText(typed);
         window->Simulation->AnalysisBox->setCurrentIndex(0);
         window->Recompute();
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
