@@ -2,6 +2,7 @@
 #include "analysis/pipeline.h"
 
 #include "engine/number_format.h"
+#include "engine/version.h"
 #include "simulation/ordinal_analysis.h"
 #include "simulation/permutation.h"
 
@@ -16,25 +17,58 @@ bool IsPolychoric(const Request& request) {
     return request.Data && request.Data->Kind == Correlation::Polychoric;
 }
 
-// The data's own sentence for the methods paragraph: the correlation and its estimator, the
-// smoothing, and what the reduced eigenvalues are.
-std::string DataSentence(const Request& request, const ObservedValues& observed) {
-    if (!request.Data)
-        return {};
+// "principal components analysis" or "common factor analysis".
+std::string AnalysisName(PaAnalysis analysis) {
+    return analysis == PaAnalysis::Factor ? "common factor analysis"
+                                          : "principal components analysis";
+}
+
+// How a data file's rows were used: "N = 2,436 rows; 364 of 2,800 rows with missing values were
+// left out listwise".
+std::string RowsText(const data::DataSet& data) {
+    const std::size_t all = data.Pairwise ? data.StoredRows : data.Rows + data.RowsDropped;
+    if (data.Pairwise)
+        return "N = " + WithThousands(data.Rows) +
+               ", the fewest rows any two variables share, with pairwise deletion (each "
+               "correlation from the rows its two variables share; " +
+               WithThousands(data.RowsDropped) + " of " + WithThousands(all) +
+               " rows have missing values)";
+    std::string text = "N = " + WithThousands(data.Rows) + " rows";
+    if (data.RowsDropped > 0)
+        text += "; " + WithThousands(data.RowsDropped) + " of " + WithThousands(all) + " rows " +
+                "with missing values were left out listwise";
+    return text;
+}
+
+// The paragraph's opening: the software, the analysis, the variables and N; for a data file the
+// correlation and its estimator, the rows used, the smoothing; and what reduced eigenvalues are.
+std::string OpeningSentence(const Request& request, const ObservedValues& observed) {
+    const std::string software = "Tarvodex " + std::to_string(kMajorVersion) + "." +
+                                 std::to_string(kMinorVersion) + "." + std::to_string(kBugVersion);
+    const std::string variables =
+        WithThousands(observed.Variables) + " variable" + (observed.Variables == 1 ? "" : "s");
+    if (!request.Data) {
+        return software + " was used to analyse the eigenvalues of a " +
+               AnalysisName(request.Analysis) + " of " + variables +
+               " with N = " + WithThousands(static_cast<std::size_t>(observed.Subjects)) +
+               " subjects.";
+    }
     const PreparedData& data = *request.Data;
-    std::string text;
+    const std::string kind = data.Kind == Correlation::Polychoric
+                                 ? (data.Tetrachoric ? "tetrachoric" : "polychoric")
+                             : data.Kind == Correlation::Spearman ? "Spearman rank"
+                                                                  : "Pearson";
+    std::string text = software + " was used to analyse the eigenvalues of a " +
+                       AnalysisName(request.Analysis) + " of the " + kind + " correlations of " +
+                       variables + " from a data file (" + RowsText(data.Data) + ").";
     if (data.Kind == Correlation::Polychoric) {
-        text = std::string(data.Tetrachoric ? "Tetrachoric" : "Polychoric") +
-               " correlations were estimated by the two-step method, thresholds from each "
-               "item's marginal proportions and then the maximum-likelihood correlation of each "
-               "pair (Olsson, 1979).";
+        text += std::string(data.Tetrachoric ? " The tetrachoric" : " The polychoric") +
+                " correlations were estimated by the two-step method, thresholds from each "
+                "item's marginal proportions and then the maximum-likelihood correlation of each "
+                "pair (Olsson, 1979).";
         if (data.Smoothed.Applied)
             text += " The correlation matrix was not positive definite and was smoothed: " +
                     DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
-    } else if (data.Kind == Correlation::Spearman) {
-        text = "Spearman's rank correlations were analysed.";
-    } else {
-        text = "Pearson correlations were analysed.";
     }
     if (observed.Reduced)
         text += " The eigenvalues are those of the reduced correlation matrix of common factor "
@@ -83,9 +117,9 @@ ObservedValues ObservedFor(const Request& request) {
         observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
         observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
         observed.Variables = data.Variables();
-        if (observed.Eigenvalues.empty())
+        if (observed.Eigenvalues.empty() || !(observed.Eigenvalues.front() > 0.0))
             observed.FailureMessage = "The reduced correlation matrix has no eigenvalue above "
-                                      "0.0001: there is nothing common to the variables to "
+                                      "zero: there is nothing common to the variables to "
                                       "analyse.";
         return observed;
     }
@@ -274,7 +308,7 @@ std::string MethodsParagraph(const Request& request, const Result& result) {
         extras.BootstrapResamples = result.Bootstrap->Resamples;
         extras.BootstrapSeed = result.Bootstrap->Seed;
     }
-    extras.DataSentence = DataSentence(request, result.Observed);
+    extras.Opening = OpeningSentence(request, result.Observed);
     extras.CitesOlsson = IsPolychoric(request);
     extras.CitesWothke = IsPolychoric(request) && request.Data->Smoothed.Applied;
     extras.CitesGarrido = OrdinalReference(request);

@@ -135,7 +135,8 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
         prepared.Full = {std::move(eigenvalues.Accepted), eigenvalues.LeftOut};
         prepared.Warnings = std::move(eigenvalues.Warnings);
     }
-    prepared.Reduced = Accept(ReducedEigenvalues(prepared.Matrix, p));
+    // Every one: the last are at or below zero as a rule, and count among the variables.
+    prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p);
     const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
     prepared.MapSquared = map.SquaredCount;
     prepared.MapFourth = map.FourthCount;

@@ -38,7 +38,9 @@ struct PreparedData {
     Smoothing Smoothed;
     std::size_t AtBound = 0;     // polychoric pairs whose estimate reached the bound
     AcceptedEigenvalues Full;    // the correlation matrix's: principal components
-    AcceptedEigenvalues Reduced; // with squared multiple correlations on the diagonal
+    // With squared multiple correlations on the diagonal: all p, those at or below zero included
+    // (they get no interval), so LeftOut is 0.
+    AcceptedEigenvalues Reduced;
     std::size_t MapSquared = 0;
     std::size_t MapFourth = 0;
     std::vector<std::string> Notes;    // what was read and how, for the user

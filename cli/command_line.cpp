@@ -19,7 +19,7 @@ namespace tarvodex::cli {
 namespace {
 
 constexpr const char* kUsageLine =
-    "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json]\n"
+    "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json|methods]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
     "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise]\n"
     "                     [--missing-code TEXT] [--correlation pearson|spearman|polychoric]\n"
@@ -27,7 +27,7 @@ constexpr const char* kUsageLine =
     "                    [--simulate [--variables P] [--replications R]\n"
     "                     [--criterion mean|crawford|PERCENT] [--seed S] [--analysis pca|factor]]\n"
     "                    [--interval asymptotic|log|bootstrap [--resamples B]] [--level PERCENT]\n"
-    "                    [--divisor n|n-1]\n"
+    "                    [--divisor n|n-1] [--methods FILE]\n"
     "                    [--plot FILE.svg|FILE.png|FILE.pdf [--plot-size WxH(cm|mm|in)]\n"
     "                     [--plot-dpi DPI] [--plot-font-size POINTS]] [FILE|-]\n";
 
@@ -70,7 +70,8 @@ template <typename Value> using Choice = std::pair<std::string_view, Value>;
 constexpr Choice<OutputFormat> kFormats[] = {{"report", OutputFormat::Report},
                                              {"csv", OutputFormat::Csv},
                                              {"tsv", OutputFormat::Tsv},
-                                             {"json", OutputFormat::Json}};
+                                             {"json", OutputFormat::Json},
+                                             {"methods", OutputFormat::Methods}};
 constexpr Choice<IntervalMethod> kMethods[] = {{"asymptotic", IntervalMethod::Asymptotic},
                                                {"log", IntervalMethod::Log},
                                                {"bootstrap", IntervalMethod::Bootstrap}};
@@ -225,8 +226,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--label", label, "Label line of the report (at most 49 characters)")
         ->type_name("TEXT");
     std::string format = "report";
-    app.add_option("-f,--format", format, "Output: report (default), csv, tsv or json")
+    app.add_option("-f,--format", format,
+                   "Output: report (default), csv, tsv, json, or methods (the methods paragraph "
+                   "that the retention window copies)")
         ->type_name("FORMAT");
+    app.add_option("--methods", options.MethodsFile,
+                   "Also write the methods paragraph to this file")
+        ->type_name("FILE");
     auto* random = app.add_option("-r,--random", options.RandomFile,
                                   "Random eigenvalues from parallel analysis, to compare with")
                        ->type_name("FILE");

@@ -13,13 +13,14 @@
 
 namespace tarvodex::cli {
 
-enum class OutputFormat { Report, Csv, Tsv, Json };
+enum class OutputFormat { Report, Csv, Tsv, Json, Methods };
 
 struct CliOptions {
     std::string SubjectText; // read by the Calculate rules, so bad counts get its message
     std::string Label;       // line breaks already made spaces
     OutputFormat Format = OutputFormat::Report;
-    std::string RandomFile; // empty: no random eigenvalues
+    std::string MethodsFile; // --methods: the methods paragraph written here too
+    std::string RandomFile;  // empty: no random eigenvalues
     std::string RandomColumn;
     bool DecimalComma = false;
     IntervalSettings Settings;

@@ -90,7 +90,8 @@ std::vector<IntervalRow> ReportRows(const RetentionAnalysis& analysis) {
 }
 
 void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
-                 const ReportMoment& moment, const JsonExtras& extras, std::ostream& out) {
+                 const ReportMoment& moment, const JsonExtras& extras, const std::string& methods,
+                 std::ostream& out) {
     switch (options.Format) {
     case OutputFormat::Report:
         out << BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time, "\n");
@@ -103,6 +104,9 @@ void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
         return;
     case OutputFormat::Json:
         WriteJson(analysis, options.Label, out, extras);
+        return;
+    case OutputFormat::Methods:
+        out << methods;
         return;
     }
 }
@@ -289,8 +293,17 @@ int RunParsed(const CliOptions& options, Streams& streams,
         extras.Bootstrap = &*result.Bootstrap;
     extras.Data = request.Data.get();
     extras.Reduced = observed.Reduced;
+    const std::string methods = analysis::MethodsParagraph(request, result);
+    if (!options.MethodsFile.empty()) {
+        std::ofstream file(std::filesystem::path(std::u8string(options.MethodsFile.begin(),
+                                                               options.MethodsFile.end())),
+                           std::ios::binary);
+        if (!(file << methods) || !file.flush())
+            return BadData(streams, "Could not write the methods paragraph to \"" +
+                                        options.MethodsFile + "\".");
+    }
     if (printsOutput)
-        WriteOutput(options, result.Analysis, moment, extras, streams.Out);
+        WriteOutput(options, result.Analysis, moment, extras, methods, streams.Out);
     if (!streams.Out.flush()) {
         streams.Err << "tarvodex-cli: could not write the output.\n";
         return kExitBadData;

@@ -45,8 +45,8 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
     std::string text =
         "Confidence intervals for the eigenvalues were computed by the bootstrap: " +
         WithThousands(extras.BootstrapResamples) +
-        " resamples of the N = " + std::to_string(analysis.Subjects) + " rows (seed " +
-        std::to_string(extras.BootstrapSeed) +
+        " resamples of the N = " + WithThousands(static_cast<std::size_t>(analysis.Subjects)) +
+        " rows (seed " + std::to_string(extras.BootstrapSeed) +
         "), the eigenvalues of each resample's correlation matrix, and the " +
         FormatShortest(tail) + "th and " + FormatShortest(100.0 - tail) +
         "th percentiles of each eigenvalue's resampled values as its " +
@@ -54,7 +54,9 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
         "% interval (Efron & Tibshirani, 1993). The bootstrap is inconsistent for equal "
         "eigenvalues and unreliable for nearly equal ones in finite samples (Beran & Srivastava, "
         "1985; Hall, Lee, Park, & Paul, 2009), so, by a screen of this analysis's own, it was "
-        "used only for components whose percentile intervals at that level did not overlap "
+        "used only for " +
+        std::string(analysis.Factors ? "factors" : "components") +
+        " whose percentile intervals at that level did not overlap "
         "those of their neighbours (" +
         (separated.empty() ? std::string("none") : ComponentList(separated, analysis.Factors)) +
         "); the others kept the asymptotic interval \u03bb \u00b1 z\u00b7SE, SE = "
@@ -63,6 +65,17 @@ std::string BootstrapText(const RetentionAnalysis& analysis, const MethodsExtras
         ", which also assumes distinct eigenvalues, so that neither interval is reliable for "
         "them (after Anderson, 1963).";
     return text;
+}
+
+// " The interval rule left components 3 and 4 uncertain.", or nothing.
+std::string UncertainText(const RetentionAnalysis& analysis) {
+    std::vector<std::size_t> uncertain;
+    for (std::size_t i = 0; i < analysis.Components.size(); ++i)
+        if (analysis.Components[i].Status == RetentionStatus::Uncertain)
+            uncertain.push_back(i + 1);
+    if (uncertain.empty())
+        return {};
+    return " The interval rule left " + ComponentList(uncertain, analysis.Factors) + " uncertain.";
 }
 
 } // namespace
@@ -74,14 +87,14 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     const std::string divisor = lessOne ? "N \u2212 1" : "N";
     const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
     const std::string noun = analysis.Factors ? "factor" : "component";
-    std::string text = extras.DataSentence.empty() ? "" : extras.DataSentence + " ";
+    std::string text = extras.Opening.empty() ? "" : extras.Opening + " ";
     if (bootstrap) {
         text += BootstrapText(analysis, extras, divisor);
     } else {
         text += "Confidence intervals for the eigenvalues were computed from their asymptotic "
                 "standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = " +
-                divisor + " and N = " + std::to_string(analysis.Subjects) + " subjects, as " +
-                FormatShortest(analysis.Settings.Level) + "% intervals ";
+                divisor + " and N = " + WithThousands(static_cast<std::size_t>(analysis.Subjects)) +
+                " subjects, as " + FormatShortest(analysis.Settings.Level) + "% intervals ";
         text += log ? "on the log scale, \u03bb\u00b7exp(\u00b1z\u00b7\u221a(2/d))"
                     : "\u03bb \u00b1 z\u00b7SE";
         text += ", with z = " + ZText(analysis.Z) +
@@ -105,7 +118,8 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                 (analysis.RetainedByIntervals == 1 ? " was" : " were") +
                 " retained; parallel analysis alone, which keeps a " + noun +
                 " while its eigenvalue exceeds the random one, retained " +
-                Components(analysis.RetainedByParallelAnalysis, analysis.Factors) + ".";
+                Components(analysis.RetainedByParallelAnalysis, analysis.Factors) + "." +
+                UncertainText(analysis);
     }
     text += " Neighbouring eigenvalues whose intervals overlap were flagged, as their " + noun +
             "s may not be told apart: a stricter variant of the rule of North, Bell, Cahalan, and "

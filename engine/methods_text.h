@@ -24,10 +24,11 @@ struct MethodsExtras {
     const CriteriaCounts* Criteria = nullptr;
     std::size_t BootstrapResamples = 0;
     std::uint64_t BootstrapSeed = 0;
-    // What a data file adds: a first sentence on its correlations (and reduced eigenvalues), the
-    // polychoric estimator (Olsson, 1979), the smoothing (Wothke, 1993) and ordinal reference data
-    // (Garrido, Abad & Ponsoda, 2013).
-    std::string DataSentence;
+    // The opening sentences: the software, the analysis, the variables and N, and for a data file
+    // its correlations, rows and smoothing; then what the references below cite: the polychoric
+    // estimator (Olsson, 1979), the smoothing (Wothke, 1993) and ordinal reference data (Garrido,
+    // Abad & Ponsoda, 2013).
+    std::string Opening;
     bool CitesOlsson = false;
     bool CitesWothke = false;
     bool CitesGarrido = false;

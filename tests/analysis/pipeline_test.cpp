@@ -40,14 +40,22 @@ TEST_P(FactorFromDataTest, ComparesReducedWithReduced) {
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_TRUE(result.Observed.Reduced);
     EXPECT_EQ(result.Observed.Variables, 6u);
-    ASSERT_EQ(result.Analysis.Components.size(), 2u);
+    // All six, the last four (negative) without an interval.
+    ASSERT_EQ(result.Analysis.Components.size(), 6u);
     EXPECT_NEAR(result.Analysis.Components[0].Interval.Eigenvalue, 1.606093718863560, 1e-12);
     for (const ComponentResult& component : result.Analysis.Components)
         EXPECT_LT(*component.Random, 0.5); // random reduced eigenvalues, near 0
+    EXPECT_FALSE(result.Analysis.Components[1].NoInterval);
+    EXPECT_TRUE(result.Analysis.Components[2].NoInterval);
     EXPECT_EQ(result.Analysis.RetainedByParallelAnalysis, 2u);
+    EXPECT_EQ(result.Analysis.RetainedByIntervals, 2u);
     EXPECT_TRUE(result.Analysis.Factors && result.Analysis.Reduced);
     EXPECT_FALSE(result.Criteria.Kaiser.has_value());
-    EXPECT_TRUE(result.Analysis.Warnings.empty());
+    EXPECT_EQ(result.Analysis.Warnings,
+              std::vector<std::string>{"Eigenvalues 3 to 6 are at or below zero, as the last "
+                                       "eigenvalues of a reduced correlation matrix usually are: "
+                                       "they count among the variables but get no interval and "
+                                       "no status."});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FactorFromDataTest,
@@ -90,11 +98,13 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_EQ(result.RandomSource, "95th percentile of 200 permutations, seed 1, polychoric");
-    ASSERT_EQ(result.Analysis.Components.size(), 3u);
+    ASSERT_EQ(result.Analysis.Components.size(), 6u);
     EXPECT_EQ(result.Analysis.RetainedByParallelAnalysis, 2u);
     const std::string methods = MethodsParagraph(request, result);
     EXPECT_TRUE(methods.starts_with(
-        "Polychoric correlations were estimated by the two-step method, thresholds from each "
+        "Tarvodex 2.0.0 was used to analyse the eigenvalues of a common factor analysis of the "
+        "polychoric correlations of 6 variables from a data file (N = 400 rows). The polychoric "
+        "correlations were estimated by the two-step method, thresholds from each "
         "item's marginal proportions and then the maximum-likelihood correlation of each pair "
         "(Olsson, 1979). The eigenvalues are those of the reduced correlation matrix of common "
         "factor analysis, with squared multiple correlations on its diagonal; the asymptotic "
@@ -117,6 +127,103 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     EXPECT_EQ(simulated.RandomSource,
               "95th percentile of 200 simulations, seed 1, ordinal data cut at the items' "
               "thresholds");
+}
+
+// The methods paragraph word for word, as the window copies it and tarvodex-cli --format methods
+// prints it: typed eigenvalues with a simulated parallel analysis, and a data file permuted.
+TEST(PipelineTest, MethodsParagraphWordForWord) {
+    Request typed;
+    typed.Subjects = 301;
+    typed.Typed = {2.945, 1.778, 1.396, 0.717, 0.629, 0.535, 0.478, 0.289, 0.251};
+    typed.Source = RandomSource::Simulate;
+    EXPECT_EQ(MethodsParagraph(typed, analysis::Run(typed)),
+              "Tarvodex 2.0.0 was used to analyse the eigenvalues of a principal components a"
+              "nalysis of 9 variables with N = 301 subjects. Confidence intervals for the eig"
+              "envalues were computed from their asymptotic standard errors, SE = \u221a(2"
+              "\u03bb\u00b2/d) with d = N and N = 301 subjects, as 95% intervals \u03bb "
+              "\u00b1 z\u00b7SE, with z = 1.96, an approximation after Anderson's (1963) resu"
+              "lt for the distinct eigenvalues of a covariance matrix of normal data. Each ob"
+              "served eigenvalue was compared with the random eigenvalue of the same rank fro"
+              "m the 95th percentile of 1,000 simulated normal data sets (seed 1) with 301 su"
+              "bjects and 9 variables (Horn, 1965; Glorfeld, 1995); by this interval rule, a "
+              "heuristic without an established error rate, a component was counted as retain"
+              "ed when the random eigenvalue lay below the whole interval of the observed one"
+              ". By this rule 3 components were retained; parallel analysis alone, which keep"
+              "s a component while its eigenvalue exceeds the random one, retained 3 componen"
+              "ts. Neighbouring eigenvalues whose intervals overlap were flagged, as their co"
+              "mponents may not be told apart: a stricter variant of the rule of North, Bell,"
+              " Cahalan, and Moeng (1982), which compares the spacing of two eigenvalues with"
+              " one sampling error \u03bb\u221a(2/N). For comparison, Kaiser's rule of eigenv"
+              "alues above 1 (Kaiser, 1960) retained 3 components, the empirical Kaiser crite"
+              "rion (Braeken & van Assen, 2017) retained 3 components, and the optimal coordi"
+              "nates and the acceleration factor (Ra\u00eeche, Walls, Magis, Riopel, & Blais,"
+              " 2013), each gated by the random eigenvalues of parallel analysis (by 1 withou"
+              "t them), retained 3 components and 1 component.\n\nReferences\nAnderson, T. W."
+              " (1963). Asymptotic theory for principal component analysis. Annals of Mathema"
+              "tical Statistics, 34, 122\u2013148.\nBraeken, J., & van Assen, M. A. L. M. (20"
+              "17). An empirical Kaiser criterion. Psychological Methods, 22, 450\u2013466.\n"
+              "Glorfeld, L. W. (1995). An improvement on Horn's parallel analysis methodology"
+              " for selecting the correct number of factors to retain. Educational and Psycho"
+              "logical Measurement, 55, 377\u2013393.\nHorn, J. L. (1965). A rationale and te"
+              "st for the number of factors in factor analysis. Psychometrika, 30, 179\u20131"
+              "85.\nKaiser, H. F. (1960). The application of electronic computers to factor a"
+              "nalysis. Educational and Psychological Measurement, 20, 141\u2013151.\nNorth, "
+              "G. R., Bell, T. L., Cahalan, R. F., & Moeng, F. J. (1982). Sampling errors in "
+              "the estimation of empirical orthogonal functions. Monthly Weather Review, 110,"
+              " 699\u2013706.\nRa\u00eeche, G., Walls, T. A., Magis, D., Riopel, M., & Blais,"
+              " J.-G. (2013). Non-graphical solutions for Cattell's scree test. Methodology, "
+              "9, 23\u201329.\n");
+
+    Request permuted =
+        DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
+    EXPECT_EQ(MethodsParagraph(permuted, analysis::Run(permuted)),
+              "Tarvodex 2.0.0 was used to analyse the eigenvalues of a principal components a"
+              "nalysis of the Pearson correlations of 6 variables from a data file (N = 197 r"
+              "ows; 3 of 200 rows with missing values were left out listwise). Confidence int"
+              "ervals for the eigenvalues were computed from their asymptotic standard errors"
+              ", SE = \u221a(2\u03bb\u00b2/d) with d = N and N = 197 subjects, as 95% interva"
+              "ls \u03bb \u00b1 z\u00b7SE, with z = 1.96, an approximation after Anderson's ("
+              "1963) result for the distinct eigenvalues of a covariance matrix of normal dat"
+              "a. Each observed eigenvalue was compared with the random eigenvalue of the sam"
+              "e rank from the 95th percentile of 200 permutations of the data (seed 1), each"
+              " variable shuffled on its own (Horn, 1965; Buja & Eyuboglu, 1992; Glorfeld, 19"
+              "95); by this interval rule, a heuristic without an established error rate, a c"
+              "omponent was counted as retained when the random eigenvalue lay below the whol"
+              "e interval of the observed one. By this rule 2 components were retained; paral"
+              "lel analysis alone, which keeps a component while its eigenvalue exceeds the r"
+              "andom one, retained 2 components. Neighbouring eigenvalues whose intervals ove"
+              "rlap were flagged, as their components may not be told apart: a stricter varia"
+              "nt of the rule of North, Bell, Cahalan, and Moeng (1982), which compares the s"
+              "pacing of two eigenvalues with one sampling error \u03bb\u221a(2/N). For compa"
+              "rison, Kaiser's rule of eigenvalues above 1 (Kaiser, 1960) retained 2 componen"
+              "ts, the empirical Kaiser criterion (Braeken & van Assen, 2017) retained 2 comp"
+              "onents, and the optimal coordinates and the acceleration factor (Ra\u00eeche, "
+              "Walls, Magis, Riopel, & Blais, 2013), each gated by the random eigenvalues of "
+              "parallel analysis (by 1 without them), retained 0 components and 2 components."
+              " Velicer's minimum average partial test retained 2 components with squared par"
+              "tial correlations (Velicer, 1976) and 2 components with their fourth powers (V"
+              "elicer, Eaton, & Fava, 2000).\n\nReferences\nAnderson, T. W. (1963). Asymptoti"
+              "c theory for principal component analysis. Annals of Mathematical Statistics, "
+              "34, 122\u2013148.\nBraeken, J., & van Assen, M. A. L. M. (2017). An empirical "
+              "Kaiser criterion. Psychological Methods, 22, 450\u2013466.\nBuja, A., & Eyubog"
+              "lu, N. (1992). Remarks on parallel analysis. Multivariate Behavioral Research,"
+              " 27, 509\u2013540.\nGlorfeld, L. W. (1995). An improvement on Horn's parallel "
+              "analysis methodology for selecting the correct number of factors to retain. Ed"
+              "ucational and Psychological Measurement, 55, 377\u2013393.\nHorn, J. L. (1965)"
+              ". A rationale and test for the number of factors in factor analysis. Psychomet"
+              "rika, 30, 179\u2013185.\nKaiser, H. F. (1960). The application of electronic c"
+              "omputers to factor analysis. Educational and Psychological Measurement, 20, 14"
+              "1\u2013151.\nNorth, G. R., Bell, T. L., Cahalan, R. F., & Moeng, F. J. (1982)."
+              " Sampling errors in the estimation of empirical orthogonal functions. Monthly "
+              "Weather Review, 110, 699\u2013706.\nRa\u00eeche, G., Walls, T. A., Magis, D., "
+              "Riopel, M., & Blais, J.-G. (2013). Non-graphical solutions for Cattell's scree"
+              " test. Methodology, 9, 23\u201329.\nVelicer, W. F. (1976). Determining the num"
+              "ber of components from the matrix of partial correlations. Psychometrika, 41, "
+              "321\u2013327.\nVelicer, W. F., Eaton, C. A., & Fava, J. L. (2000). Construct e"
+              "xplication through factor or component analysis: A review and evaluation of al"
+              "ternative procedures for determining the number of factors or components. In R"
+              ". D. Goffin & E. Helmes (Eds.), Problems and solutions in human assessment (pp"
+              ". 41\u201371). Boston: Kluwer.\n");
 }
 
 } // namespace

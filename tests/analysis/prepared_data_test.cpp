@@ -37,11 +37,11 @@ TEST(PreparedDataTest, PolychoricAgreesWithR) {
     ASSERT_EQ(prepared.Full.Values.size(), 6u);
     for (std::size_t k = 0; k < 6; ++k)
         EXPECT_NEAR(prepared.Full.Values[k], full[k], 1e-10);
-    ASSERT_EQ(prepared.Reduced.Values.size(), 3u); // the other three are negative
-    EXPECT_EQ(prepared.Reduced.LeftOut, 3u);
-    EXPECT_NEAR(prepared.Reduced.Values[0], 1.229972560967459, 1e-10);
-    EXPECT_NEAR(prepared.Reduced.Values[1], 0.544403831779177, 1e-10);
-    EXPECT_NEAR(prepared.Reduced.Values[2], 0.013516041587826, 1e-10);
+    const std::vector<double> reduced{1.229972560967459,  0.544403831779177,  0.013516041587826,
+                                      -0.149630263338013, -0.169097330511804, -0.275208550053257};
+    ASSERT_EQ(prepared.Reduced.Values.size(), 6u); // the last three negative, all kept
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(prepared.Reduced.Values[k], reduced[k], 1e-10);
     EXPECT_FALSE(prepared.Smoothed.Applied);
     EXPECT_FALSE(prepared.Tetrachoric);
     EXPECT_EQ(prepared.Notes.back(),
@@ -54,10 +54,11 @@ TEST(PreparedDataTest, PolychoricAgreesWithR) {
 TEST(PreparedDataTest, ReducedEigenvaluesAgreeWithR) {
     const PreparedData prepared = PrepareData(Fixture("survey.csv"), Correlation::Pearson);
     ASSERT_EQ(prepared.FailureMessage, "");
-    ASSERT_EQ(prepared.Reduced.Values.size(), 2u);
-    EXPECT_NEAR(prepared.Reduced.Values[0], 1.606093718863560, 1e-12);
-    EXPECT_NEAR(prepared.Reduced.Values[1], 1.234567189504437, 1e-12);
-    EXPECT_EQ(prepared.Reduced.LeftOut, 4u);
+    const std::vector<double> reduced{1.606093718863560,  1.234567189504437,  -0.106028661263797,
+                                      -0.132463448490110, -0.162980600649966, -0.220933212204001};
+    ASSERT_EQ(prepared.Reduced.Values.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(prepared.Reduced.Values[k], reduced[k], 1e-12);
     EXPECT_EQ(prepared.Full.Values.size(), 6u);
 }
 

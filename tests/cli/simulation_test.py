@@ -94,11 +94,16 @@ def main():
     check("polychoric data block", factor["data"]["correlation"] == "polychoric" and
           factor["data"]["matrix"] == "reduced" and factor["data"]["smoothing"] is None)
     check("polychoric bootstrap settings", factor["bootstrap"] == stored_factor["bootstrap"])
-    check("reduced components", len(factor["components"]) == len(stored_factor["components"]) == 3)
+    check("reduced components", len(factor["components"]) == len(stored_factor["components"]) == 6)
     for got, wanted in zip(factor["components"], stored_factor["components"]):
         check(f"polychoric status {got['component']}", got["status"] == wanted["status"])
         for key in ("eigenvalue", "lower", "upper", "random"):
-            check(f"polychoric {key} {got['component']}", close(got[key], wanted[key]))
+            # Negative reduced eigenvalues have no interval: null bounds.
+            same = (got[key] is None and wanted[key] is None) or (
+                got[key] is not None and wanted[key] is not None and close(got[key], wanted[key]))
+            check(f"polychoric {key} {got['component']}", same)
+    check("negative reduced eigenvalues have no interval",
+          [c["lower"] is None for c in factor["components"]] == [False] * 3 + [True] * 3)
     check("polychoric counts", factor["criteria"] == stored_factor["criteria"])
 
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
@@ -108,7 +113,7 @@ def main():
           "last 4 eigenvalues are zero.")
 
     passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
-              7 * len(stored_boot["components"]) + 4 + 5 * len(stored_factor["components"]) -
+              7 * len(stored_boot["components"]) + 5 + 5 * len(stored_factor["components"]) -
               len(failures))
     for failure in failures:
         print("FAILED", failure)

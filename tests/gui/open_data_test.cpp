@@ -231,9 +231,13 @@ private slots:
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
         const RetentionAnalysis& analysis = retention->Analysis();
-        QCOMPARE(analysis.Components.size(), std::size_t{2});
+        // All six, the last four negative: counted, without interval (a dash) or status.
+        QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(std::abs(analysis.Components[0].Interval.Eigenvalue - 1.606093718863560) < 1e-12);
         QVERIFY(std::abs(analysis.Components[1].Interval.Eigenvalue - 1.234567189504437) < 1e-12);
+        QVERIFY(std::abs(analysis.Components[5].Interval.Eigenvalue + 0.220933212204001) < 1e-12);
+        QCOMPARE(retention->Table->model()->index(2, 2).data().toString(),
+                 QStringLiteral("\u2014"));
         QVERIFY2(retention->SummaryText->text().startsWith(
                      QStringLiteral("The interval rule retains 2 factors; parallel analysis "
                                     "alone retains 2 factors.")),

@@ -345,7 +345,9 @@ private slots:
         window->CopyMethodsBtn->click();
         const QString text = QGuiApplication::clipboard()->text();
         QVERIFY2(text.startsWith(QStringLiteral(
-                     "Confidence intervals for the eigenvalues were computed from their "
+                     "Tarvodex 2.0.0 was used to analyse the eigenvalues of a principal "
+                     "components analysis of 9 variables with N = 301 subjects. Confidence "
+                     "intervals for the eigenvalues were computed from their "
                      "asymptotic standard errors, SE = \u221a(2\u03bb\u00b2/d) with d = N and N = "
                      "301 subjects, as 95% intervals \u03bb \u00b1 z\u00b7SE, with z = 1.96, an "
                      "approximation after Anderson's (1963) result for the distinct eigenvalues "
