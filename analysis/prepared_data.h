@@ -36,8 +36,8 @@ struct PreparedData {
     OrdinalItems Items;         // the polychoric correlations' items
     std::vector<double> Matrix; // p × p, column after column; smoothed where that was needed
     Smoothing Smoothed;
-    std::size_t AtBound = 0;     // polychoric pairs whose estimate reached the bound
-    AcceptedEigenvalues Full;    // the correlation matrix's: principal components
+    std::size_t AtBound = 0;  // polychoric pairs whose estimate reached the bound
+    AcceptedEigenvalues Full; // the correlation matrix's: principal components
     // With squared multiple correlations on the diagonal: all p, those at or below zero included
     // (they get no interval), so LeftOut is 0.
     AcceptedEigenvalues Reduced;

@@ -30,8 +30,8 @@ void ShuffleCodes(OrdinalItems& items, const OrdinalItems& observed, std::uint64
 
 // Normal data cut at the observed thresholds; categories that no row reached are dropped and the
 // thresholds estimated anew, as they would be from real data.
-bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::size_t n,
-               std::uint64_t seed, std::size_t replication) {
+bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::size_t n, std::uint64_t seed,
+               std::size_t replication) {
     auto engine = ReplicationStream(seed, replication);
     boost::random::normal_distribution<double> normal;
     const std::size_t p = observed.Categories.size();
