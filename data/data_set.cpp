@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/data_set.h"
 
+#include "engine/counted.h"
+
 #include "data/raw_columns.h"
 
 namespace tarvodex::data {
@@ -14,8 +16,9 @@ DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
 }
 
 std::string DescribeDataSet(const DataSet& data) {
-    std::string text = std::to_string(data.Rows) + " rows of " + std::to_string(data.Names.size()) +
-                       " variables (" + data.Format + ")";
+    std::string text = Counted(data.Rows, "row", "rows") + " of " +
+                       Counted(data.Names.size(), "variable", "variables") + " (" + data.Format +
+                       ")";
     const std::string rows =
         std::to_string(data.RowsDropped) + (data.RowsDropped == 1 ? " row" : " rows");
     if (data.Pairwise)

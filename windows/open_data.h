@@ -7,17 +7,12 @@
 #pragma once
 
 #include "analysis/prepared_data.h"
-#include "data/raw_columns.h"
+#include "data/data_set.h"
 
 #include <string>
 #include <vector>
 
-#include <QDialog>
 #include <QString>
-
-class QComboBox;
-class QLabel;
-class QListWidget;
 
 namespace tarvodex {
 
@@ -41,28 +36,5 @@ QStringList RecentDataFiles();
 void RememberDataFile(const QString& path);
 // Gives File > Open Recent Data its list, read anew each time it opens.
 void InstallRecentDataMenu();
-
-class DataVariablesDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent = nullptr);
-    std::vector<std::string> Chosen() const;
-    data::DataOptions Options() const;
-    analysis::Correlation Correlation() const;
-    // The variables chosen, with their rows, from the file as read once.
-    data::DataSet ChosenData() const;
-
-    QListWidget* Variables = nullptr; // each numeric variable, with its label where it has one
-    QComboBox* MissingBox = nullptr;
-    QComboBox* CorrelationBox = nullptr;
-    QLabel* Advice = nullptr;  // "25 items with 6 categories: ordinal; polychoric … recommended"
-    QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
-    QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
-
-private:
-    void ShowSummary();
-    data::RawColumns raw_;
-};
 
 } // namespace tarvodex

@@ -6,12 +6,15 @@
 #include "support/sav_file.h"
 #include "support/window_helpers.h"
 #include "windows/control_wnd.h"
+#include "windows/data_variables_dialog.h"
 #include "windows/filtered_text_area.h"
 #include "windows/open_data.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
 #include "windows/simulation_panel.h"
+
+#include <memory>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -189,6 +192,55 @@ private slots:
             dialog.Variables->item(i)->setCheckState(Qt::Unchecked);
         QCOMPARE(dialog.Summary->text(), tooFew);
         QVERIFY(!ok->isEnabled());
+    }
+
+    // Choosing among many variables: a filter, Select All and None for the rows shown, Space and
+    // a click on a selected box for every selected row; the choice comes back with the file.
+    void variablesDialogChoosesManyAtOnce() {
+        const QString path = Fixture("survey.csv");
+        const auto open = [&path] {
+            return std::make_unique<DataVariablesDialog>(
+                path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        };
+        auto dialog = open();
+        QListWidget* list = dialog->Variables;
+        dialog->SelectNoneBtn->click();
+        QVERIFY(dialog->Chosen().empty());
+        dialog->FilterFld->setText(QStringLiteral("item 1"));
+        QCOMPARE(list->item(1)->isHidden(), false); // "Item 1"
+        QCOMPARE(list->item(2)->isHidden(), true);
+        dialog->SelectAllBtn->click(); // ticks only what the filter shows
+        QCOMPARE(dialog->Chosen(), (std::vector<std::string>{"Item 1"}));
+        dialog->FilterFld->clear();
+        QVERIFY(!list->item(2)->isHidden());
+
+        // Rows 3 to 5 selected (Item 2 to Item 4): Space ticks them all, again unticks them.
+        list->setCurrentRow(2);
+        list->item(3)->setSelected(true);
+        list->item(4)->setSelected(true);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(dialog->Chosen(),
+                 (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(dialog->Chosen(), (std::vector<std::string>{"Item 1"}));
+        // A click on one selected box (here its check state set) ticks every selected row.
+        list->item(3)->setCheckState(Qt::Checked);
+        QCOMPARE(dialog->Chosen(),
+                 (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+        QCOMPARE(dialog->Summary->text(),
+                 QStringLiteral("N = 198, p = 4: 198 rows of 4 variables (comma-separated); 2 "
+                                "rows with missing values left out; left out: \u201cRegion\u201d "
+                                "(text)."));
+        // Ctrl+A selects every row.
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list->selectedItems().size(), list->count());
+
+        dialog->accept();
+        QCOMPARE(open()->Chosen(),
+                 (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+        RememberChoice(path, {});
+        QCOMPARE(open()->Chosen().size(), std::size_t{6}); // nothing remembered: the defaults
     }
 
     // Rating-scale items: the dialog recommends polychoric correlations and offers them; numbers

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/data_variables_dialog.h"
+
+#include "data/data_set.h"
+#include "simulation/polychoric.h"
+#include "windows/app_settings.h"
+#include "windows/named.h"
+#include "windows/qt_text.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarvodex {
+
+namespace {
+
+// The settings key of a file's remembered choice, followed by its full path.
+const QString kChoiceKey = QStringLiteral("variableChoices/");
+
+} // namespace
+
+DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent)
+    : QDialog(parent), path_(path), raw_(std::move(raw)) {
+    setObjectName(QStringLiteral("DataVariablesDialog"));
+    setWindowTitle(QStringLiteral("Variables of %1").arg(QFileInfo(path).fileName()));
+    setAccessibleName(windowTitle());
+    Variables = Named(new QListWidget, "VariablesList", QStringLiteral("Variables to analyse"));
+    // Several rows at once: Shift and Ctrl select, Ctrl+A selects all, Space ticks or unticks
+    // the selected rows, and so does a click on any selected row's box.
+    Variables->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Variables->installEventFilter(this);
+    Variables->setMinimumHeight(22 * Variables->fontMetrics().height());
+    FilterFld = Named(new QLineEdit, "VariablesFilter", QStringLiteral("Filter variables"));
+    FilterFld->setPlaceholderText(QStringLiteral("Filter by name or label"));
+    FilterFld->setClearButtonEnabled(true);
+    SelectAllBtn = Named(new QPushButton(QStringLiteral("Select &All")), "SelectAllBtn",
+                         QStringLiteral("Select All"));
+    SelectNoneBtn = Named(new QPushButton(QStringLiteral("Select &None")), "SelectNoneBtn",
+                          QStringLiteral("Select None"));
+    const data::DataSet defaults = data::SelectVariables(raw_, {});
+    // The choice made the last time this file was opened, where it still fits the file.
+    const QStringList remembered = RememberedChoice(path_);
+    QStringList text;
+    const bool rowLabels = data::HasRowLabels(raw_);
+    for (std::size_t j = rowLabels ? 1 : 0; j < raw_.Names.size(); ++j) {
+        const QString name = ToQString(raw_.Names[j]);
+        if (raw_.Text[j]) {
+            text << name;
+            continue;
+        }
+        const std::string& label = j < raw_.Labels.size() ? raw_.Labels[j] : std::string();
+        auto* item = new QListWidgetItem(
+            label.empty() ? name : QStringLiteral("%1 \u2014 %2").arg(name, ToQString(label)),
+            Variables);
+        item->setData(Qt::UserRole, name);
+        const bool on = remembered.isEmpty()
+                            ? std::find(defaults.Names.begin(), defaults.Names.end(),
+                                        raw_.Names[j]) != defaults.Names.end()
+                            : remembered.contains(name);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (raw_.Names[j] == defaults.RowNumberColumn)
+            item->setText(name + QStringLiteral(" (counts 1, 2, 3 \u2026: row numbers, left out)"));
+    }
+    QStringList leftOut;
+    if (rowLabels)
+        leftOut << QStringLiteral("The first column, whose header is empty, holds row names and "
+                                  "is left out.");
+    if (!text.isEmpty())
+        leftOut << QStringLiteral("Left out, as they hold text: %1.")
+                       .arg(text.join(QStringLiteral(", ")));
+    LeftOut = new QLabel(leftOut.join(u' '));
+    LeftOut->setObjectName(QStringLiteral("TextVariables"));
+    LeftOut->setWordWrap(true);
+    LeftOut->setVisible(!leftOut.isEmpty());
+    MissingBox = Named(new QComboBox, "MissingBox", QStringLiteral("Missing values"));
+    MissingBox->addItem(QStringLiteral("Listwise: complete rows only"));
+    MissingBox->addItem(QStringLiteral("Pairwise: each correlation from the rows it can use"));
+    CorrelationBox = Named(new QComboBox, "CorrelationBox", QStringLiteral("Correlation"));
+    CorrelationBox->addItem(QStringLiteral("Pearson"),
+                            static_cast<int>(analysis::Correlation::Pearson));
+    CorrelationBox->addItem(QStringLiteral("Spearman (ranks)"),
+                            static_cast<int>(analysis::Correlation::Spearman));
+    CorrelationBox->addItem(QStringLiteral("Polychoric (ordinal items)"),
+                            static_cast<int>(analysis::Correlation::Polychoric));
+    Advice = new QLabel;
+    Advice->setObjectName(QStringLiteral("OrdinalAdvice"));
+    Advice->setAccessibleName(QStringLiteral("Advice on the correlation"));
+    Advice->setWordWrap(true);
+    Summary = new QLabel;
+    Summary->setObjectName(QStringLiteral("VariablesSummary"));
+    Summary->setAccessibleDescription(QStringLiteral("Subjects and variables"));
+    Summary->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Variables, &QListWidget::itemChanged, this, &DataVariablesDialog::FollowTick);
+    connect(FilterFld, &QLineEdit::textChanged, this, &DataVariablesDialog::Filter);
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Checked); });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Unchecked); });
+    connect(this, &QDialog::accepted, this, [this] { RememberChoice(path_, Chosen()); });
+    connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
+    connect(CorrelationBox, &QComboBox::currentIndexChanged, this,
+            &DataVariablesDialog::ShowSummary);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Missing values:"), MissingBox);
+    form->addRow(QStringLiteral("Correlation:"), CorrelationBox);
+    form->addRow(Advice);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Numeric variables (%1):")
+                                     .arg(ToQString(raw_.Format.empty() ? "data" : raw_.Format))));
+    auto* choosing = new QHBoxLayout;
+    choosing->addWidget(FilterFld, 1);
+    choosing->addWidget(SelectAllBtn);
+    choosing->addWidget(SelectNoneBtn);
+    layout->addLayout(choosing);
+    layout->addWidget(Variables, 1);
+    layout->addWidget(LeftOut);
+    layout->addLayout(form);
+    layout->addWidget(Summary);
+    layout->addWidget(buttons);
+    ShowSummary();
+}
+
+std::vector<std::string> DataVariablesDialog::Chosen() const {
+    std::vector<std::string> chosen;
+    for (int i = 0; i < Variables->count(); ++i)
+        if (Variables->item(i)->checkState() == Qt::Checked)
+            chosen.push_back(ToStdString(Variables->item(i)->data(Qt::UserRole).toString()));
+    return chosen;
+}
+
+data::DataOptions DataVariablesDialog::Options() const {
+    data::DataOptions options;
+    options.Columns = Chosen();
+    options.Missing =
+        MissingBox->currentIndex() == 1 ? data::MissingData::Pairwise : data::MissingData::Listwise;
+    return options;
+}
+
+data::DataSet DataVariablesDialog::ChosenData() const {
+    return data::SelectVariables(raw_, Options());
+}
+
+analysis::Correlation DataVariablesDialog::Correlation() const {
+    return static_cast<analysis::Correlation>(CorrelationBox->currentData().toInt());
+}
+
+// N and p for the variables ticked, or why they cannot be analysed; OK only when they can.
+void DataVariablesDialog::ShowSummary() {
+    QString text = ToQString(data::kTooFewVariables);
+    bool usable = false;
+    QString advice;
+    if (Chosen().size() >= 2) {
+        const data::DataSet data = ChosenData();
+        usable = data.FailureMessage.empty();
+        if (usable)
+            advice = ToQString(analysis::OrdinalAdvice(data));
+        // Polychoric correlations need ordinal items: say so before OK rather than after.
+        if (usable && Correlation() == analysis::Correlation::Polychoric) {
+            const OrdinalItems items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+            if (!items.FailureMessage.empty()) {
+                usable = false;
+                text = ToQString(items.FailureMessage);
+            }
+        }
+        if (usable)
+            text = QStringLiteral("N = %1, p = %2: %3")
+                       .arg(data.Rows)
+                       .arg(data.Names.size())
+                       .arg(ToQString(data::DescribeDataSet(data)));
+        else if (!data.FailureMessage.empty())
+            text = ToQString(data.FailureMessage);
+    }
+    Advice->setText(advice.isEmpty() ? QString() : advice + u'.');
+    Advice->setVisible(!advice.isEmpty());
+    Summary->setText(text);
+    if (auto* box = findChild<QDialogButtonBox*>())
+        box->button(QDialogButtonBox::Ok)->setEnabled(usable);
+}
+
+// Ticks or unticks every variable that the filter shows.
+void DataVariablesDialog::TickShown(Qt::CheckState state) {
+    {
+        const QSignalBlocker blocker(Variables);
+        for (int i = 0; i < Variables->count(); ++i)
+            if (!Variables->item(i)->isHidden())
+                Variables->item(i)->setCheckState(state);
+    }
+    ShowSummary();
+}
+
+// A box ticked or unticked among several selected rows ticks or unticks them all.
+void DataVariablesDialog::FollowTick(QListWidgetItem* item) {
+    if (item->isSelected() && Variables->selectedItems().size() > 1) {
+        const QSignalBlocker blocker(Variables);
+        for (QListWidgetItem* selected : Variables->selectedItems())
+            selected->setCheckState(item->checkState());
+    }
+    ShowSummary();
+}
+
+void DataVariablesDialog::Filter(const QString& text) {
+    for (int i = 0; i < Variables->count(); ++i) {
+        QListWidgetItem* item = Variables->item(i);
+        item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+    }
+}
+
+bool DataVariablesDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Variables && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        const QList<QListWidgetItem*> selected = Variables->selectedItems();
+        if (!selected.isEmpty()) {
+            // Space ticks the selected rows unless the current one is ticked: then it unticks them.
+            QListWidgetItem* current = Variables->currentItem();
+            const Qt::CheckState state =
+                current != nullptr && current->isSelected() && current->checkState() == Qt::Checked
+                    ? Qt::Unchecked
+                    : Qt::Checked;
+            {
+                const QSignalBlocker blocker(Variables);
+                for (QListWidgetItem* item : selected)
+                    item->setCheckState(state);
+            }
+            ShowSummary();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The file's full path, percent-encoded so that its slashes make no settings groups.
+QString ChoiceKey(const QString& path) {
+    return kChoiceKey +
+           QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath()));
+}
+
+QStringList RememberedChoice(const QString& path) {
+    return AppSettings().value(ChoiceKey(path)).toStringList();
+}
+
+void RememberChoice(const QString& path, const std::vector<std::string>& chosen) {
+    QStringList names;
+    for (const std::string& name : chosen)
+        names << ToQString(name);
+    AppSettings().setValue(ChoiceKey(path), names);
+}
+
+} // namespace tarvodex

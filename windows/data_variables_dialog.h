@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > Open Data's variables dialog: the file's numeric variables to tick (a filter box, Select
+// All and Select None, Space or a click ticking every selected row), the missing-data handling and
+// the correlation, with N and p and any advice shown as the choice changes. The variables chosen
+// for a file are remembered for the next time it is opened.
+#pragma once
+
+#include "analysis/prepared_data.h"
+#include "data/raw_columns.h"
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace tarvodex {
+
+class DataVariablesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    DataVariablesDialog(const QString& path, data::RawColumns raw, QWidget* parent = nullptr);
+    std::vector<std::string> Chosen() const;
+    data::DataOptions Options() const;
+    analysis::Correlation Correlation() const;
+    // The variables chosen, with their rows, from the file as read once.
+    data::DataSet ChosenData() const;
+
+    QLineEdit* FilterFld = nullptr;       // shows only the variables whose name or label matches
+    QPushButton* SelectAllBtn = nullptr;  // tick every variable shown
+    QPushButton* SelectNoneBtn = nullptr; // untick every variable shown
+    QListWidget* Variables = nullptr;     // each numeric variable, with its label where it has one
+    QComboBox* MissingBox = nullptr;
+    QComboBox* CorrelationBox = nullptr;
+    QLabel* Advice = nullptr;  // "25 items with 6 categories: ordinal; polychoric … recommended"
+    QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
+    QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowSummary();
+    void TickShown(Qt::CheckState state);
+    void FollowTick(QListWidgetItem* item);
+    void Filter(const QString& text);
+    QString path_;
+    data::RawColumns raw_;
+};
+
+// The variables last chosen for the file at `path` (empty when none), and remembering a choice.
+QStringList RememberedChoice(const QString& path);
+void RememberChoice(const QString& path, const std::vector<std::string>& chosen);
+
+} // namespace tarvodex
