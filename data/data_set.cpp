@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/data_set.h"
 
-#include "engine/counted.h"
-
 #include "data/raw_columns.h"
+#include "engine/counted.h"
 
 namespace tarvodex::data {
 
