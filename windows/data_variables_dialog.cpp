@@ -129,6 +129,14 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     layout->addLayout(form);
     layout->addWidget(Summary);
     layout->addWidget(buttons);
+    // The list first, as before the filter came: typing names goes to the filter box a Shift+Tab
+    // away.
+    setTabOrder(Variables, MissingBox);
+    setTabOrder(MissingBox, CorrelationBox);
+    setTabOrder(CorrelationBox, FilterFld);
+    setTabOrder(FilterFld, SelectAllBtn);
+    setTabOrder(SelectAllBtn, SelectNoneBtn);
+    Variables->setFocus();
     ShowSummary();
 }
 
