@@ -380,6 +380,25 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
     AnalyseAndShow(request, observed, result);
 }
 
+void RetentionWnd::CancelRun() {
+    const QString kind = ToQString(runner_->RunningKind().empty() ? std::string("simulation")
+                                                                  : runner_->RunningKind());
+    runner_->Cancel();
+    progressTimer_->stop();
+    Simulation->ShowProgress(0, 0);
+    const QString cancelled = QStringLiteral("The %1 was cancelled").arg(kind);
+    Announce(RandomMessage, cancelled + QStringLiteral(": change a setting to run it again."));
+    if (result_.Analysis.Components.empty()) {
+        Announce(SummaryText, cancelled + QStringLiteral(", and there are no complete results yet: "
+                                                         "change a setting to run it again."));
+        return;
+    }
+    // The last complete results, which the exports may use again.
+    ShowAnalysis(result_);
+    Announce(SummaryText, cancelled + QStringLiteral("; these are the last complete results. ") +
+                              SummaryText->text());
+}
+
 void RetentionWnd::ShowRandomSource() {
     PasteArea->setVisible(!Simulation->Simulating());
 }

@@ -128,6 +128,8 @@ private:
     void RecomputeSimulated(const ObservedInput& typed);
     void ShowRandomSource();
     void ShowSimulationProgress();
+    // Stops the run, names it, and shows the last complete results again (or says there are none).
+    void CancelRun();
     // The data file behind the inputs, if any: offers the permutation and the bootstrap.
     void FollowData();
     void ShowBootstrapSettings();

@@ -83,12 +83,7 @@ void RetentionWnd::CreateControls() {
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(50);
     connect(progressTimer_, &QTimer::timeout, this, &RetentionWnd::ShowSimulationProgress);
-    connect(Simulation->CancelBtn, &QPushButton::clicked, this, [this] {
-        runner_->Cancel();
-        Simulation->ShowProgress(0, 0);
-        RandomMessage->setText(QStringLiteral("The simulation was cancelled: change a setting to "
-                                              "run it again."));
-    });
+    connect(Simulation->CancelBtn, &QPushButton::clicked, this, &RetentionWnd::CancelRun);
     connect(Simulation, &SimulationPanel::Changed, this, [this] { recomputeTimer_->start(); });
     recomputeTimer_ = new QTimer(this);
     recomputeTimer_->setSingleShot(true);

@@ -46,6 +46,15 @@ public:
     std::size_t Done() const { return done_ ? done_->load() : 0; }
     std::size_t Total() const { return running_ ? total_ : 0; }
     bool RunningBootstrap() const { return running_ && running_->starts_with("bootstrap"); }
+    // What the current run is, in words: "bootstrap", "permutation" or "simulation"; empty when
+    // none runs.
+    std::string RunningKind() const {
+        if (!running_)
+            return {};
+        return RunningBootstrap()                 ? "bootstrap"
+               : running_->starts_with("permute") ? "permutation"
+                                                  : "simulation";
+    }
 
 signals:
     void Finished(); // a run ended with a result, now cached

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -113,6 +114,21 @@ private slots:
                  QStringLiteral("90% bootstrap (else asymptotic) interval"));
         QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),
                  qPrintable(retention->SummaryText->text()));
+
+        // A long bootstrap cancelled: named as such, the last complete results shown again.
+        RetentionWnd::progressDelay() = 0;
+        retention->ResamplesBox->setValue(100000);
+        retention->Recompute();
+        QTRY_VERIFY(retention->Simulation->Progress->isVisible());
+        retention->Simulation->CancelBtn->click();
+        QCOMPARE(retention->RandomMessage->text(),
+                 QStringLiteral("The bootstrap was cancelled: change a setting to run it again."));
+        QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
+                     "The bootstrap was cancelled; these are the last complete results.")),
+                 qPrintable(retention->SummaryText->text()));
+        QVERIFY(retention->SavePlotBtn->isEnabled());
+        RetentionWnd::progressDelay() = 300;
+        retention->ResamplesBox->setValue(1000);
 
         // Typed numbers of its own: the data are no longer behind them.
         retention->SubjectsFld->setText(QStringLiteral("198"));

@@ -447,6 +447,13 @@ private slots:
         QCOMPARE(window->RandomMessage->text(),
                  QStringLiteral("The simulation was cancelled: change a setting to run it "
                                 "again."));
+        // The last complete results come back, with what they allow.
+        QVERIFY2(window->SummaryText->text().startsWith(
+                     QStringLiteral("The simulation was cancelled; these are the last complete "
+                                    "results. The interval rule retains")),
+                 qPrintable(window->SummaryText->text()));
+        QVERIFY(window->SavePlotBtn->isEnabled());
+        QVERIFY(!window->Plot->Greyed());
         RetentionWnd::progressDelay() = 300;
         window->Simulation->ReplicationsBox->setValue(1000);
         window->Simulation->VariablesBox->setValue(0);
