@@ -236,7 +236,6 @@ Result Assemble(const Request& request, const ObservedValues& observed,
             return result;
         }
         result.Bootstrap = bootstrap->Settings;
-        result.Redrawn = bootstrap->Redrawn;
         bounds = {bootstrap->Lower, bootstrap->Upper, bootstrap->StdDev, bootstrap->Separated};
     }
     result.Analysis = AnalyseRetention(observed.Eigenvalues, observed.Subjects, randomValues,
@@ -253,15 +252,6 @@ Result Assemble(const Request& request, const ObservedValues& observed,
         result.Criteria.MapFourth = request.Data->MapFourth;
     }
     return result;
-}
-
-std::size_t TotalSteps(const Request& request) {
-    std::size_t steps = 0;
-    if (request.Source == RandomSource::Simulate || Permutes(request))
-        steps += request.Simulation.Replications;
-    if (WantsBootstrap(request))
-        steps += request.Resamples;
-    return steps;
 }
 
 Result Run(const Request& request, const SimulationControl& control) {

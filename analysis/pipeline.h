@@ -77,7 +77,6 @@ struct Result {
     std::string RandomSource;                     // described, or empty without random eigenvalues
     std::optional<SimulationSettings> Simulation; // of a simulated or permuted source
     std::optional<BootstrapSettings> Bootstrap;   // of bootstrap intervals
-    std::size_t Redrawn = 0;                      // bootstrap resamples drawn again
     std::string FailureMessage;
     bool Cancelled = false;
 };
@@ -92,9 +91,6 @@ Result Run(const Request& request, const SimulationControl& control = {});
 
 // The methods paragraph of a result.
 std::string MethodsParagraph(const Request& request, const Result& result);
-
-// The replications and resamples a run takes, for a progress bar.
-std::size_t TotalSteps(const Request& request);
 
 // The message for principal-component eigenvalues typed under common factor analysis.
 std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables);
