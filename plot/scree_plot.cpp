@@ -57,7 +57,7 @@ QFont TitleFont(const ScreePlotData& data) {
 
 // What the legend lists: the series drawn and only the statuses that occur.
 struct LegendEntry {
-    int Kind; // 0 observed, 1 random, 2 reference, 3..5 status markers
+    int Kind; // 0 observed, 1 random, 2 reference, 3..5 status markers, 6 no interval
     QString Text;
 };
 
@@ -80,6 +80,9 @@ std::vector<LegendEntry> LegendEntries(const ScreePlotData& data) {
                         [status](const ScreePlotPoint& point) { return point.Status == status; }))
             entries.push_back({3 + i, names[i]});
     }
+    if (std::any_of(data.Points.begin(), data.Points.end(),
+                    [](const ScreePlotPoint& point) { return point.NoInterval; }))
+        entries.push_back({6, QStringLiteral("No interval (at or below zero)")});
     return entries;
 }
 
@@ -367,6 +370,13 @@ void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, Retent
     painter.drawEllipse(box);
 }
 
+// A small dot: an eigenvalue with neither interval nor status, unlike any status's circle.
+void DrawNoIntervalMarker(QPainter& painter, QPointF centre, double radius) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kObservedColour);
+    painter.drawEllipse(centre, 0.45 * radius, 0.45 * radius);
+}
+
 void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double scale) {
     painter.setPen(QPen(kRandomColour, 1.2 * scale));
     painter.setBrush(kRandomColour);
@@ -404,6 +414,9 @@ void DrawLegend(QPainter& painter, const ScreePlotGeometry& geometry, const Scre
             painter.setPen(QPen(kReferenceColour, 1.2 * scale, Qt::DashDotLine));
             painter.drawLine(QPointF(sample.x() - 11 * scale, y),
                              QPointF(sample.x() + 11 * scale, y));
+            break;
+        case 6:
+            DrawNoIntervalMarker(painter, sample, 4.5 * scale);
             break;
         default:
             DrawObservedMarker(painter, sample, 4.5 * scale,
@@ -448,7 +461,8 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
     data.Points.reserve(analysis.Components.size());
     for (const ComponentResult& component : analysis.Components)
         data.Points.push_back({component.Interval.Eigenvalue, component.Interval.Lower,
-                               component.Interval.Upper, component.Random, component.Status});
+                               component.Interval.Upper, component.Random, component.Status,
+                               component.NoInterval});
     return data;
 }
 
@@ -534,6 +548,8 @@ void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData
     painter.setPen(QPen(kObservedColour, 1.4 * scale));
     for (int i = 0; i < n; ++i) {
         const ScreePlotPoint& point = data.Points[static_cast<std::size_t>(i)];
+        if (point.NoInterval)
+            continue;
         const QPointF low = geometry.ToDevice(i + 1, point.Lower);
         const QPointF high = geometry.ToDevice(i + 1, point.Upper);
         QPainterPath whisker;
@@ -563,8 +579,11 @@ void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData
     }
     for (int i = 0; i < n; ++i) {
         const ScreePlotPoint& point = data.Points[static_cast<std::size_t>(i)];
-        DrawObservedMarker(painter, geometry.ToDevice(i + 1, point.Eigenvalue), radius,
-                           point.Status, scale);
+        if (point.NoInterval)
+            DrawNoIntervalMarker(painter, geometry.ToDevice(i + 1, point.Eigenvalue), radius);
+        else
+            DrawObservedMarker(painter, geometry.ToDevice(i + 1, point.Eigenvalue), radius,
+                               point.Status, scale);
     }
     painter.restore();
     DrawLegend(painter, geometry, data);

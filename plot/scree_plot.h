@@ -22,6 +22,7 @@ struct ScreePlotPoint {
     double Upper = 0.0;
     std::optional<double> Random;
     RetentionStatus Status = RetentionStatus::None;
+    bool NoInterval = false; // a reduced eigenvalue at or below zero: a small dot, no status
 };
 
 struct ScreePlotData {
