@@ -19,13 +19,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(toolkitArgc, argv);
 
     const auto writePlot = [](const tarvodex::RetentionAnalysis& analysis, const std::string& label,
-                              const std::string& path,
+                              const std::string& randomSource, const std::string& path,
                               const tarvodex::cli::FigureOptions& options) {
         const QString file = QString::fromLocal8Bit(path.c_str());
         tarvodex::PlotFormat format = tarvodex::PlotFormat::Png;
         tarvodex::PlotFormatForPath(file, format);
-        const tarvodex::ScreePlotData data =
-            tarvodex::ScreePlotDataFrom(analysis, QString::fromStdString(label), true);
+        const tarvodex::ScreePlotData data = tarvodex::ScreePlotDataFrom(
+            analysis, QString::fromStdString(label), true, QString::fromStdString(randomSource));
         tarvodex::PlotFigure figure;
         figure.Inches = QSizeF(options.WidthInches, options.HeightInches);
         figure.FontPoints = options.FontPoints;

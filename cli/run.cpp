@@ -279,7 +279,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         return BadData(streams, result.FailureMessage);
     if (!options.PlotFile.empty()) {
         if (const std::string error =
-                plotWriter(result.Analysis, options.Label, options.PlotFile, options.Figure);
+                plotWriter(result.Analysis, options.Label, result.RandomSource, options.PlotFile,
+                           options.Figure);
             !error.empty())
             return BadData(streams, error);
     }

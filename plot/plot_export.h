@@ -27,6 +27,15 @@ struct PlotFigure {
     QSizeF LogicalSize() const { return Inches * kScreenDpi; }
 };
 
+// Common journal figure sizes: one column and two.
+struct FigurePreset {
+    const char* Caption;
+    double WidthCm;
+    double HeightCm;
+};
+inline constexpr FigurePreset kFigurePresets[] = {{"Single column, 8.5 \u00d7 6.5 cm", 8.5, 6.5},
+                                                  {"Double column, 17.5 \u00d7 10 cm", 17.5, 10.0}};
+
 // The data drawn with the figure's font size.
 ScreePlotData ForFigure(ScreePlotData data, const PlotFigure& figure);
 

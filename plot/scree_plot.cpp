@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/scree_plot.h"
 
+#include "plot/plot_style.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -13,34 +15,18 @@ namespace tarvodex {
 
 namespace {
 
-// Okabe and Ito's colour-blind safe palette; marker shape and line style also tell the series
-// apart in greyscale.
-const QColor kObservedColour(0x00, 0x72, 0xB2); // blue
-const QColor kRandomColour(0xD5, 0x5E, 0x00);   // vermillion
-const QColor kReferenceColour(0x66, 0x66, 0x66);
 const QColor kGridColour(0xE3, 0xE3, 0xE3);
 
 // Sizes for the screen's 11-unit tick labels; every one scales with the data's font size.
-constexpr double kBaseFont = 11.0;
 constexpr double kTitleFont = 15.0;
 constexpr double kAxisTitleFont = 13.0;
 constexpr double kMarginTop = 14.0;
 constexpr double kMarginRight = 18.0;
 constexpr double kGap = 6.0;
 constexpr double kTick = 4.0;
-constexpr double kLegendLine = 17.0;
-constexpr double kLegendSampleWidth = 34.0;
-
-QFont PlotFont(double pixels, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setBold(bold);
-    return font;
-}
 
 double Scale(const ScreePlotData& data) {
-    return data.FontPixels / kBaseFont;
+    return data.FontPixels / kBaseFontPixels;
 }
 
 QFont TickFont(const ScreePlotData& data) {
@@ -53,68 +39,6 @@ QFont AxisTitleFont(const ScreePlotData& data) {
 
 QFont TitleFont(const ScreePlotData& data) {
     return PlotFont(kTitleFont * Scale(data), true);
-}
-
-// What the legend lists: the series drawn and only the statuses that occur.
-struct LegendEntry {
-    int Kind; // 0 observed, 1 random, 2 reference, 3..5 status markers, 6 no interval
-    QString Text;
-};
-
-std::vector<LegendEntry> LegendEntries(const ScreePlotData& data) {
-    std::vector<LegendEntry> entries = {
-        {0, QStringLiteral("Observed, %1").arg(data.IntervalCaption)}};
-    if (data.HasRandom)
-        entries.push_back({1, data.RandomSource.isEmpty()
-                                  ? QStringLiteral("Random (parallel analysis)")
-                                  : QStringLiteral("Random: %1").arg(data.RandomSource)});
-    if (data.ReferenceLine)
-        entries.push_back({2, QStringLiteral("Kaiser criterion (eigenvalue 1)")});
-    const RetentionStatus statuses[] = {RetentionStatus::Retain, RetentionStatus::Uncertain,
-                                        RetentionStatus::Drop};
-    const QString names[] = {QStringLiteral("Retain"), QStringLiteral("Uncertain"),
-                             QStringLiteral("Drop")};
-    for (int i = 0; i < 3; ++i) {
-        const RetentionStatus status = statuses[i];
-        if (std::any_of(data.Points.begin(), data.Points.end(),
-                        [status](const ScreePlotPoint& point) { return point.Status == status; }))
-            entries.push_back({3 + i, names[i]});
-    }
-    if (std::any_of(data.Points.begin(), data.Points.end(),
-                    [](const ScreePlotPoint& point) { return point.NoInterval; }))
-        entries.push_back({6, QStringLiteral("No interval (at or below zero)")});
-    return entries;
-}
-
-// Where each legend entry starts inside the legend's box, and the box's size. With no width
-// limit the entries stand one a line; below the plot they flow along lines of `maxWidth`.
-struct LegendArrangement {
-    std::vector<QPointF> Origins;
-    QSizeF Size;
-};
-
-LegendArrangement ArrangeLegend(const ScreePlotData& data, double maxWidth = 0.0) {
-    const double scale = Scale(data);
-    const QFontMetricsF metrics(TickFont(data));
-    const double pad = 4 * scale;
-    const double line = kLegendLine * scale;
-    LegendArrangement arrangement;
-    double x = 0.0;
-    double y = pad;
-    double widest = 0.0;
-    for (const LegendEntry& entry : LegendEntries(data)) {
-        const double width =
-            kLegendSampleWidth * scale + metrics.horizontalAdvance(entry.Text) + 10 * scale;
-        if (x > 0.0 && (maxWidth <= 0.0 || x + width > maxWidth)) {
-            x = 0.0;
-            y += line;
-        }
-        arrangement.Origins.emplace_back(x, y);
-        x += width;
-        widest = std::max(widest, x);
-    }
-    arrangement.Size = QSizeF(widest, y + line + pad);
-    return arrangement;
 }
 
 // 1, 2 or 5 times a power of ten, the first at least `raw`.
@@ -225,10 +149,11 @@ bool CoversData(const QRectF& box, const ScreePlotGeometry& geometry, const Scre
     return false;
 }
 
-// The plot's geometry with the legend inside the area, or with room for it on the right.
+// The plot's geometry with the legend inside the area, or with room for it beside or below.
 enum class LegendPlace { Inside, Beside, Below };
 
-ScreePlotGeometry Layout(const QRectF& bounds, const ScreePlotData& data, LegendPlace place) {
+ScreePlotGeometry Layout(const QRectF& bounds, const ScreePlotData& data, LegendPlace place,
+                         const PlotLegend& legendContent) {
     ScreePlotGeometry geometry;
     const double scale = Scale(data);
     const double highest = HighestValue(data);
@@ -254,11 +179,8 @@ ScreePlotGeometry Layout(const QRectF& bounds, const ScreePlotData& data, Legend
     if (!data.Title.isEmpty())
         top += QFontMetricsF(TitleFont(data)).height() + kGap * scale;
     double right = kMarginRight * scale;
-    // Below the plot the entries flow along lines as wide as the figure.
-    const LegendArrangement arrangement =
-        ArrangeLegend(data, place == LegendPlace::Below ? bounds.width() - 2 * kGap * scale : 0.0);
-    geometry.LegendOrigins = arrangement.Origins;
-    const QSizeF legend = arrangement.Size;
+    geometry.LegendContent = legendContent;
+    const QSizeF legend = legendContent.Size;
     if (place == LegendPlace::Beside)
         right += legend.width() + kGap * scale;
     double legendBelow = 0.0;
@@ -350,89 +272,6 @@ void DrawAxes(QPainter& painter, const QRectF& bounds, const ScreePlotGeometry& 
     painter.restore();
 }
 
-// A circle: filled for retained components (and when there is nothing to compare with), half
-// filled for uncertain ones, hollow for dropped ones.
-void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, RetentionStatus status,
-                        double scale) {
-    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    painter.setPen(QPen(kObservedColour, 1.4 * scale));
-    painter.setBrush(status == RetentionStatus::Drop ? QBrush(Qt::white) : QBrush(kObservedColour));
-    if (status == RetentionStatus::Uncertain) {
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(box);
-        QPainterPath half;
-        half.moveTo(centre);
-        half.arcTo(box, 90, 180); // the left half
-        half.closeSubpath();
-        painter.fillPath(half, kObservedColour);
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.drawEllipse(box);
-}
-
-// A small dot: an eigenvalue with neither interval nor status, unlike any status's circle.
-void DrawNoIntervalMarker(QPainter& painter, QPointF centre, double radius) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kObservedColour);
-    painter.drawEllipse(centre, 0.45 * radius, 0.45 * radius);
-}
-
-void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double scale) {
-    painter.setPen(QPen(kRandomColour, 1.2 * scale));
-    painter.setBrush(kRandomColour);
-    painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
-}
-
-// The legend's box is opaque: some journals' checkers refuse transparency in a PDF.
-void DrawLegend(QPainter& painter, const ScreePlotGeometry& geometry, const ScreePlotData& data) {
-    const double scale = Scale(data);
-    const std::vector<LegendEntry> entries = LegendEntries(data);
-    painter.setFont(TickFont(data));
-    const QRectF box = geometry.Legend;
-    painter.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 1.0 * scale));
-    painter.setBrush(Qt::white);
-    painter.drawRect(box);
-    const double lineHeight = kLegendLine * scale;
-    for (std::size_t i = 0; i < entries.size() && i < geometry.LegendOrigins.size(); ++i) {
-        const double left = box.left() + geometry.LegendOrigins[i].x();
-        const double y = box.top() + geometry.LegendOrigins[i].y() + lineHeight / 2;
-        const QPointF sample(left + 17 * scale, y);
-        switch (entries[i].Kind) {
-        case 0:
-            painter.setPen(QPen(kObservedColour, 1.4 * scale));
-            painter.drawLine(QPointF(sample.x(), y - 6 * scale),
-                             QPointF(sample.x(), y + 6 * scale));
-            DrawObservedMarker(painter, sample, 3.5 * scale, RetentionStatus::Retain, scale);
-            break;
-        case 1:
-            painter.setPen(QPen(kRandomColour, 1.6 * scale, Qt::DashLine));
-            painter.drawLine(QPointF(sample.x() - 11 * scale, y),
-                             QPointF(sample.x() + 11 * scale, y));
-            DrawRandomMarker(painter, sample, 2.5 * scale, scale);
-            break;
-        case 2:
-            painter.setPen(QPen(kReferenceColour, 1.2 * scale, Qt::DashDotLine));
-            painter.drawLine(QPointF(sample.x() - 11 * scale, y),
-                             QPointF(sample.x() + 11 * scale, y));
-            break;
-        case 6:
-            DrawNoIntervalMarker(painter, sample, 4.5 * scale);
-            break;
-        default:
-            DrawObservedMarker(painter, sample, 4.5 * scale,
-                               entries[i].Kind == 3   ? RetentionStatus::Retain
-                               : entries[i].Kind == 4 ? RetentionStatus::Uncertain
-                                                      : RetentionStatus::Drop,
-                               scale);
-            break;
-        }
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(left + kLegendSampleWidth * scale, y - lineHeight / 2,
-                                box.right() - left - kLegendSampleWidth * scale, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, entries[i].Text);
-    }
-}
-
 } // namespace
 
 ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString& title,
@@ -449,8 +288,9 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
                                ? QString::fromUtf8(MethodName(analysis.Settings.Method))
                            : mixed ? QStringLiteral("bootstrap (else asymptotic)")
                                    : QStringLiteral("bootstrap");
-    data.IntervalCaption = QStringLiteral("%1% %2 interval")
-                               .arg(QString::number(analysis.Settings.Level, 'g', 4), method);
+    const QString level = QString::number(analysis.Settings.Level, 'g', 4);
+    data.IntervalCaption = QStringLiteral("%1% %2 interval").arg(level, method);
+    data.IntervalShortCaption = QStringLiteral("%1% interval").arg(level);
     // The asymptotic formula is derived for a full matrix's eigenvalues.
     if (analysis.Reduced && (analysis.Settings.Method != IntervalMethod::Bootstrap || mixed))
         data.IntervalCaption += QStringLiteral(" (approximate)");
@@ -491,28 +331,60 @@ QString TickText(double value, double step, bool scientific) {
 }
 
 ScreePlotGeometry LayoutScreePlot(const QRectF& bounds, const ScreePlotData& data) {
-    ScreePlotGeometry geometry = Layout(bounds, data, LegendPlace::Inside);
-    // The first corner where the legend hides nothing; else beside the plot.
-    const double inset = kGap * Scale(data);
-    const LegendArrangement arrangement = ArrangeLegend(data);
-    const QSizeF size = arrangement.Size;
-    const QRectF area = geometry.Area.adjusted(inset, inset, -inset, -inset);
-    const QPointF corners[] = {{area.right() - size.width(), area.top()},
-                               {area.left(), area.top()},
-                               {area.right() - size.width(), area.bottom() - size.height()},
-                               {area.left(), area.bottom() - size.height()}};
-    for (const QPointF& corner : corners) {
-        const QRectF box(corner, size);
-        if (area.contains(box) && !CoversData(box.adjusted(-3, -3, 3, 3), geometry, data)) {
-            geometry.Legend = box;
-            return geometry;
+    const double scale = Scale(data);
+    const double font = data.FontPixels;
+    const double besideLimit = 0.4 * bounds.width() - kGap * scale;
+    const double belowWidth = bounds.width() - 2 * kGap * scale;
+    // Below, the plot area keeps at least half the figure's height.
+    const auto keepsHalf = [&bounds](const ScreePlotGeometry& geometry) {
+        return geometry.Area.height() >= 0.5 * bounds.height();
+    };
+    for (const LegendWording wording : {LegendWording::Full, LegendWording::Short}) {
+        // Inside, in the first corner where the legend hides nothing; its texts may wrap to half
+        // the plot's width.
+        ScreePlotGeometry geometry = Layout(bounds, data, LegendPlace::Inside, {});
+        const double inset = kGap * scale;
+        const QRectF area = geometry.Area.adjusted(inset, inset, -inset, -inset);
+        for (const double width : {0.0, 0.5 * area.width()}) {
+            const PlotLegend legend = ArrangeLegend(data, wording, font, width, false);
+            const QSizeF size = legend.Size;
+            const QPointF corners[] = {{area.right() - size.width(), area.top()},
+                                       {area.left(), area.top()},
+                                       {area.right() - size.width(), area.bottom() - size.height()},
+                                       {area.left(), area.bottom() - size.height()}};
+            for (const QPointF& corner : corners) {
+                const QRectF box(corner, size);
+                if (area.contains(box) && !CoversData(box.adjusted(-3, -3, 3, 3), geometry, data)) {
+                    geometry.LegendContent = legend;
+                    geometry.Legend = box;
+                    return geometry;
+                }
+            }
         }
+        // Beside the plot while that leaves it most of the width.
+        const PlotLegend beside = ArrangeLegend(data, wording, font, 0.0, false);
+        if (beside.Size.width() <= besideLimit) {
+            geometry = Layout(bounds, data, LegendPlace::Beside, beside);
+            if (geometry.Legend.bottom() <= bounds.bottom() - kGap * scale)
+                return geometry;
+        }
+        // Below, its entries flowing along lines as wide as the figure.
+        geometry = Layout(bounds, data, LegendPlace::Below,
+                          ArrangeLegend(data, wording, font, belowWidth, true));
+        if (keepsHalf(geometry))
+            return geometry;
     }
-    // Beside the plot while that leaves it most of the width; else below it.
-    const double besideWidth = size.width() + kGap * Scale(data);
-    return Layout(bounds, data,
-                  bounds.width() - besideWidth >= 0.6 * bounds.width() ? LegendPlace::Beside
-                                                                       : LegendPlace::Below);
+    // A small figure or large text: the short legend in smaller text, down to 60% of the tick
+    // labels' but not below 6 points (8 units), which journals ask as the least.
+    ScreePlotGeometry geometry;
+    for (const double factor : {0.9, 0.8, 0.7, 0.6}) {
+        const double legendFont = std::max(factor * font, std::min(font, 8.0));
+        geometry = Layout(bounds, data, LegendPlace::Below,
+                          ArrangeLegend(data, LegendWording::Short, legendFont, belowWidth, true));
+        if (keepsHalf(geometry) || legendFont <= 8.0)
+            break;
+    }
+    return geometry;
 }
 
 void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData& data) {
@@ -586,7 +458,7 @@ void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData
                                point.Status, scale);
     }
     painter.restore();
-    DrawLegend(painter, geometry, data);
+    DrawLegend(painter, geometry.Legend, geometry.LegendContent);
     painter.restore();
 }
 

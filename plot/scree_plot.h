@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/retention.h"
+#include "plot/scree_legend.h"
 
 #include <optional>
 #include <vector>
@@ -28,10 +29,11 @@ struct ScreePlotPoint {
 struct ScreePlotData {
     std::vector<ScreePlotPoint> Points;
     bool HasRandom = false;
-    bool ReferenceLine = true; // a line at eigenvalue 1
-    QString Title;             // the label; none when empty, elided with "…" when too long
-    QString IntervalCaption;   // "95% asymptotic interval", for the legend
-    QString RandomSource;      // where the random eigenvalues came from, for the legend
+    bool ReferenceLine = true;    // a line at eigenvalue 1
+    QString Title;                // the label; none when empty, elided with "…" when too long
+    QString IntervalCaption;      // "95% asymptotic interval", for the legend
+    QString IntervalShortCaption; // "95% interval", where a small figure has no room for more
+    QString RandomSource;         // where the random eigenvalues came from, for the legend
     QString XAxisTitle = QStringLiteral("Component");
     double FontPixels = 11.0; // the tick labels' size in logical units; the rest scale with it
 };
@@ -48,9 +50,9 @@ struct ScreePlotGeometry {
     double YMax = 1.0;
     double YStep = 0.5;
     int XLabelStep = 1;
-    bool Scientific = false; // tick labels as 1.5×10⁸
-    QRectF Legend;           // in a corner where it hides no data, else beside or below the plot
-    std::vector<QPointF> LegendOrigins; // each entry's place inside the legend
+    bool Scientific = false;  // tick labels as 1.5×10⁸
+    QRectF Legend;            // in a corner where it hides no data, else beside or below the plot
+    PlotLegend LegendContent; // the entries and their places inside the legend
 
     QPointF ToDevice(double component, double value) const;
 };

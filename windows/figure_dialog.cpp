@@ -16,16 +16,6 @@ namespace tarvodex {
 
 namespace {
 
-struct Preset {
-    const char* Caption;
-    double WidthCm;
-    double HeightCm;
-};
-
-// Common journal figure widths: one column and two.
-constexpr Preset kPresets[] = {{"Single column, 8.5 \u00d7 6.5 cm", 8.5, 6.5},
-                               {"Double column, 17.5 \u00d7 10 cm", 17.5, 10.0}};
-
 QDoubleSpinBox* SizeBox(const char* name, const QString& role) {
     auto* box = Named(new QDoubleSpinBox, name, role);
     box->setDecimals(2);
@@ -71,7 +61,7 @@ FigureDialog::FigureDialog(const PlotFigure& figure, QWidget* parent) : QDialog(
     setAccessibleName(QStringLiteral("Figure Size"));
 
     PresetBox = Named(new QComboBox, "PresetBox", QStringLiteral("Preset"));
-    for (const Preset& preset : kPresets)
+    for (const FigurePreset& preset : kFigurePresets)
         PresetBox->addItem(QString::fromUtf8(preset.Caption));
     PresetBox->addItem(QStringLiteral("Custom"));
     WidthBox = SizeBox("WidthBox", QStringLiteral("Width"));
@@ -130,20 +120,20 @@ PlotFigure FigureDialog::Figure() const {
 void FigureDialog::ShowPreset() {
     const double toCm = kCentimetresPerInch / UnitsPerInch();
     int index = PresetBox->count() - 1;
-    for (int i = 0; i < static_cast<int>(std::size(kPresets)); ++i)
-        if (std::fabs(WidthBox->value() * toCm - kPresets[i].WidthCm) < 0.01 &&
-            std::fabs(HeightBox->value() * toCm - kPresets[i].HeightCm) < 0.01)
+    for (int i = 0; i < static_cast<int>(std::size(kFigurePresets)); ++i)
+        if (std::fabs(WidthBox->value() * toCm - kFigurePresets[i].WidthCm) < 0.01 &&
+            std::fabs(HeightBox->value() * toCm - kFigurePresets[i].HeightCm) < 0.01)
             index = i;
     PresetBox->setCurrentIndex(index);
 }
 
 void FigureDialog::ApplyPreset() {
     const int index = PresetBox->currentIndex();
-    if (index >= static_cast<int>(std::size(kPresets)))
+    if (index >= static_cast<int>(std::size(kFigurePresets)))
         return;
     const double fromCm = UnitsPerInch() / kCentimetresPerInch;
-    WidthBox->setValue(kPresets[index].WidthCm * fromCm);
-    HeightBox->setValue(kPresets[index].HeightCm * fromCm);
+    WidthBox->setValue(kFigurePresets[index].WidthCm * fromCm);
+    HeightBox->setValue(kFigurePresets[index].HeightCm * fromCm);
 }
 
 // The same size in the other unit.

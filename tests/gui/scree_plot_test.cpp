@@ -255,6 +255,83 @@ private slots:
         QVERIFY(svg.contains("WWW\xe2\x80\xa6<")); // …
     }
 
+    // At every preset and font size the longest legend (every status, eigenvalues without an
+    // interval, a bootstrap's caption, a long source) stays inside the figure: no ink on its
+    // outermost pixels, the legend inside the plot area or clear of it, and with the presets' text
+    // up to 10 points the plot keeps half the figure's height.
+    void nothingCrossesTheFigureEdge_data() {
+        QTest::addColumn<QSizeF>("inches");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("factor");
+        QTest::addColumn<bool>("keepsHalf");
+        for (const FigurePreset& preset : kFigurePresets)
+            for (const double points : {6.0, 8.0, 10.0, 12.0})
+                for (const bool factor : {false, true})
+                    QTest::addRow("%s, %g pt, %s", preset.Caption, points,
+                                  factor ? "factor" : "components")
+                        << QSizeF(preset.WidthCm, preset.HeightCm) / kCentimetresPerInch << points
+                        << factor << (points <= 10.0);
+        QTest::addRow("6 x 5 cm, 8 pt")
+            << QSizeF(6, 5) / kCentimetresPerInch << 8.0 << false << false;
+        QTest::addRow("30 x 20 cm, 8 pt")
+            << QSizeF(30, 20) / kCentimetresPerInch << 8.0 << true << true;
+    }
+
+    void nothingCrossesTheFigureEdge() {
+        QFETCH(QSizeF, inches);
+        QFETCH(double, points);
+        QFETCH(bool, factor);
+        QFETCH(bool, keepsHalf);
+        ScreePlotData longest;
+        longest.HasRandom = true;
+        longest.ReferenceLine = !factor;
+        longest.XAxisTitle = factor ? QStringLiteral("Factor") : QStringLiteral("Component");
+        longest.IntervalCaption =
+            QStringLiteral("95% bootstrap (else asymptotic) interval (approximate)");
+        longest.IntervalShortCaption = QStringLiteral("95% interval");
+        longest.RandomSource =
+            QStringLiteral("95th percentile of 100,000 permutations, seed 4294967295, polychoric");
+        const RetentionStatus statuses[] = {RetentionStatus::Retain, RetentionStatus::Retain,
+                                            RetentionStatus::Uncertain, RetentionStatus::Drop,
+                                            RetentionStatus::Drop};
+        const double values[] = {3.1, 1.9, 1.2, 0.7, 0.4, -0.2};
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            ScreePlotPoint point{values[i], values[i] * 0.8, values[i] * 1.2, 1.3 - 0.1 * i};
+            if (i < std::size(statuses))
+                point.Status = statuses[i];
+            else
+                point.NoInterval = true;
+            longest.Points.push_back(point);
+        }
+        PlotFigure figure;
+        figure.Inches = inches;
+        figure.FontPoints = points;
+        const QImage image = RenderFigure(longest, figure).convertToFormat(QImage::Format_RGB32);
+        if (qEnvironmentVariableIsSet("TARVODEX_SAVE_FIGURES"))
+            image.save(QStringLiteral("%1/%2.png")
+                           .arg(qEnvironmentVariable("TARVODEX_SAVE_FIGURES"),
+                                QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_')));
+        const int w = image.width();
+        const int h = image.height();
+        for (int x = 0; x < w; ++x)
+            for (const int y : {0, 1, h - 2, h - 1})
+                QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255),
+                         qPrintable(QStringLiteral("ink at (%1, %2)").arg(x).arg(y)));
+        for (int y = 0; y < h; ++y)
+            for (const int x : {0, 1, w - 2, w - 1})
+                QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255),
+                         qPrintable(QStringLiteral("ink at (%1, %2)").arg(x).arg(y)));
+
+        const QRectF bounds(QPointF(0, 0), figure.LogicalSize());
+        const ScreePlotGeometry geometry = LayoutScreePlot(bounds, ForFigure(longest, figure));
+        QVERIFY(bounds.contains(geometry.Legend));
+        QVERIFY(geometry.Area.contains(geometry.Legend) ||
+                !geometry.Area.intersects(geometry.Legend));
+        if (keepsHalf)
+            QVERIFY2(geometry.Area.height() >= 0.5 * bounds.height(),
+                     qPrintable(QString::number(geometry.Area.height())));
+    }
+
     void hoverFindsTheComponentUnderThePointer() {
         const QRectF bounds(QPointF(0, 0), kSize);
         const ScreePlotGeometry geometry = LayoutScreePlot(bounds, data);
