@@ -32,10 +32,16 @@ int RetentionTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() ||
-        (role != Qt::DisplayRole && role != Qt::UserRole && role != Qt::TextAlignmentRole))
+    if (!index.isValid())
         return {};
     const ComponentResult& row = analysis_.Components[static_cast<std::size_t>(index.row())];
+    // The note is short in the cell, so that every column fits; the whole sentence is its tip.
+    if (role == Qt::ToolTipRole && index.column() == Note)
+        return row.NotSeparated ? ToQString(kNotSeparated)
+               : row.NoInterval ? ToQString(kNoInterval)
+                                : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::UserRole && role != Qt::TextAlignmentRole)
+        return {};
     const bool sortKey = role == Qt::UserRole;
     const auto number = [sortKey](double value) -> QVariant {
         return sortKey ? QVariant(value) : QVariant(Fixed4(value));
@@ -70,8 +76,8 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
                    : QVariant(QString());
     case Note:
         // A bootstrap interval that cannot be trusted was replaced by the asymptotic one.
-        return row.NotSeparated ? ToQString(kNotSeparated)
-               : row.NoInterval ? ToQString(kNoInterval)
+        return row.NotSeparated ? QStringLiteral("not separated")
+               : row.NoInterval ? QStringLiteral("no interval")
                                 : QString();
     default:
         return {};
@@ -84,6 +90,9 @@ QVariant RetentionTableModel::headerData(int section, Qt::Orientation orientatio
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == Component && analysis_.Factors)
         return QStringLiteral("Factor");
+    // On two lines, so that every column fits beside the inputs.
+    if (section == OverlapsNext)
+        return QStringLiteral("Overlaps\nnext");
     return QString::fromLatin1(kHeaders[section]);
 }
 

@@ -17,6 +17,7 @@
 #include "windows/menu_handlers.h"
 #include "windows/prompts.h"
 #include "windows/qt_text.h"
+#include "windows/retention_help_dialog.h"
 #include "windows/retention_table_model.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
@@ -146,7 +147,7 @@ RetentionWnd::RetentionWnd() : QMainWindow(nullptr) {
     setWindowTitle(QStringLiteral("Retention"));
     setAccessibleName(QStringLiteral("Retention"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(1040, 760); // tall enough for every input without scrolling
+    resize(1100, 760); // every input and every table column in view
     CreateControls();
     RestoreSettings();
     AddMenuHandlers();
@@ -495,11 +496,16 @@ QString RetentionWnd::SelectedRowsAsTsv() const {
         return cells.join(u'\t') + u'\n';
     };
     QString text = line([this](int column) {
-        return sorted_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        return sorted_->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+            .toString()
+            .replace(u'\n', u' ');
     });
+    // A note is copied whole, as its tip says it, not as the cell shortens it.
     for (const int row : rows)
         text += line([this, row](int column) {
-            return sorted_->index(row, column).data(Qt::DisplayRole).toString();
+            const QModelIndex cell = sorted_->index(row, column);
+            const QVariant whole = cell.data(Qt::ToolTipRole);
+            return (whole.isValid() ? whole : cell.data(Qt::DisplayRole)).toString();
         });
     return text;
 }
@@ -523,6 +529,14 @@ bool RetentionWnd::eventFilter(QObject* watched, QEvent* event) {
         !key->text().isEmpty())
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void RetentionWnd::ShowHelp() {
+    if (!Help)
+        Help = new RetentionHelpDialog(this);
+    Help->show();
+    Help->raise();
+    Help->activateWindow();
 }
 
 void RetentionWnd::ChooseFigureSize() {

@@ -34,6 +34,7 @@ namespace tarvodex {
 
 struct CalculationInputs;
 struct LoadedData;
+class RetentionHelpDialog;
 class RetentionTableModel;
 class ScreePlotWidget;
 class SimulationPanel;
@@ -79,8 +80,8 @@ public:
     QPushButton* CopyImageBtn = nullptr;
     QPushButton* PrintPlotBtn = nullptr;
     QPushButton* CopyMethodsBtn = nullptr;
-    QPushButton* HelpBtn = nullptr; // shows or hides HelpText
-    QLabel* HelpText = nullptr;
+    QPushButton* HelpBtn = nullptr;      // opens How to Read This
+    RetentionHelpDialog* Help = nullptr; // made when first asked for
 
     // Reads the inputs and brings table, plot and summary up to date (changes do this by
     // themselves a moment after the last keystroke).
@@ -97,6 +98,7 @@ public slots:
 
 public:
     void ChooseFigureSize();
+    void ShowHelp(); // How to Read This, beside the window
     void SavePlotAs();
     void CopyImage();
     void PrintPlot();

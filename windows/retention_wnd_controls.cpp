@@ -2,8 +2,10 @@
 // The retention window's controls, in layouts: inputs and settings on the left, the summary, the
 // plot, the table and the export buttons on the right.
 #include "engine/label.h"
+#include "windows/frozen_column_table.h"
 #include "windows/named.h"
 #include "windows/qt_text.h"
+#include "windows/retention_help_dialog.h"
 #include "windows/retention_table_model.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
@@ -217,62 +219,15 @@ QWidget* RetentionWnd::CreateInputs() {
     return column;
 }
 
-// How to read the window, in the program's own words.
-const char* const kHelp =
-    "<b>Retain</b>: the random eigenvalue lies below the whole interval of the observed one. "
-    "<b>Uncertain</b>: it lies inside the interval. <b>Drop</b>: it lies above the interval. "
-    "These are what the interval rule says, not proof: the rule is a heuristic with no "
-    "established error rate, and the random eigenvalue it compares with is already a percentile "
-    "of random data. The interval rule counts the leading components up to the first that is "
-    "not retained; plain parallel analysis counts them while the observed eigenvalue exceeds the "
-    "random one. <b>Overlaps next</b> marks neighbouring intervals that overlap, a stricter "
-    "variant of North et al.'s rule of thumb (which compares the spacing of two eigenvalues "
-    "with one sampling error, \u03bb\u221a(2/N)): such components may not be told apart."
-    "<br>Compare like with like: random eigenvalues of principal components with observed "
-    "principal-component eigenvalues, those of a common factor analysis (reduced correlation "
-    "matrix) with factor eigenvalues; with a data file open, <b>Common factor</b> computes the "
-    "data's reduced eigenvalues itself. The asymptotic standard error \u221a(2\u03bb\u00b2/N) "
-    "is approximate: derived for a covariance matrix's distinct eigenvalues of normal data, it is "
-    "usually too wide for the largest eigenvalues of a correlation matrix, can be too narrow for "
-    "small ones, and does not see the bias of sample eigenvalues (the largest come out too "
-    "large, the smallest too small). For reduced eigenvalues it is not derived at all."
-    "<br><b>Simulate</b> draws the random "
-    "eigenvalues here: normal data with the same N and p, the chosen percentile (Glorfeld) or "
-    "mean over the replications; the same seed gives the same numbers. With a data file open, "
-    "<b>Permute the data</b> shuffles each variable on its own instead, which keeps every "
-    "variable's own distribution (Buja &amp; Eyuboglu). With polychoric correlations of ordinal "
-    "items both keep each item's categories.<br><b>Bootstrap</b> (with a data file) resamples "
-    "the rows and takes each eigenvalue's percentile interval, which does not assume normal "
-    "data. The bootstrap is inconsistent for equal eigenvalues (Beran &amp; Srivastava; Hall et "
-    "al.) and unreliable for nearly equal ones in finite samples, so this program uses its own "
-    "screen: a component whose percentile interval, at the chosen level, overlaps a "
-    "neighbour's is marked \u201cnot separated: bootstrap interval unreliable\u201d and shown "
-    "with the asymptotic interval, which also assumes distinct eigenvalues: for such components "
-    "neither interval is reliable.<br>The other criteria: <b>Kaiser</b> keeps eigenvalues above "
-    "1 (Kaiser, 1960; principal components only); the <b>empirical Kaiser</b> criterion raises "
-    "that bar to (1 + \u221a(p/N))\u00b2, the asymptotic upper edge of random eigenvalues "
-    "(Marchenko\u2013Pastur), lowered by what earlier components took (defined for a correlation "
-    "matrix's eigenvalues, so not for reduced ones); <b>optimal coordinates</b> keep a leading "
-    "eigenvalue at or above the line through the next one and the last of all p (so they need "
-    "all p eigenvalues) and at or above the random eigenvalue (1 without one); the "
-    "<b>acceleration factor</b> keeps the components before the sharpest bend of the scree, "
-    "looking for the bend only after eigenvalues at or above the random ones (Ra\u00eeche et "
-    "al., as R's nFactors). <b>MAP</b> (with a data file) keeps the number of components whose "
-    "removal leaves the smallest average squared (or fourth-power) partial correlation.";
-
 QWidget* RetentionWnd::CreateResults() {
     SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary"));
-    HelpText = MessageLabel("HelpText", QStringLiteral("How to read this window"));
-    HelpText->setTextFormat(Qt::RichText);
-    HelpText->setText(QString::fromUtf8(kHelp));
-    HelpText->setVisible(false);
     Plot = new ScreePlotWidget;
 
     model_ = new RetentionTableModel(this);
     sorted_ = new QSortFilterProxyModel(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(Qt::UserRole);
-    Table = Named(new QTableView, "RetentionTable", QStringLiteral("Components"));
+    Table = Named(new FrozenColumnTable, "RetentionTable", QStringLiteral("Components"));
     Table->setModel(sorted_);
     Table->setSortingEnabled(true);
     Table->sortByColumn(RetentionTableModel::Component, Qt::AscendingOrder);
@@ -292,9 +247,8 @@ QWidget* RetentionWnd::CreateResults() {
     CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy &Image"));
     PrintPlotBtn = Button("PrintPlotBtn", QStringLiteral("&Print Plot\u2026"));
     CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy &Methods Text"));
-    HelpBtn = Button("HelpBtn", QStringLiteral("How to &Read This"));
-    HelpBtn->setCheckable(true);
-    connect(HelpBtn, &QPushButton::toggled, HelpText, &QLabel::setVisible);
+    HelpBtn = Button("HelpBtn", QStringLiteral("How to &Read This\u2026"));
+    connect(HelpBtn, &QPushButton::clicked, this, &RetentionWnd::ShowHelp);
     connect(SavePlotBtn, &QPushButton::clicked, this, &RetentionWnd::SavePlotAs);
     connect(FigureSizeBtn, &QPushButton::clicked, this, &RetentionWnd::ChooseFigureSize);
     connect(CopyImageBtn, &QPushButton::clicked, this, &RetentionWnd::CopyImage);
@@ -327,7 +281,6 @@ QWidget* RetentionWnd::CreateResults() {
     column->setObjectName(QStringLiteral("RetentionResults"));
     auto* layout = new QVBoxLayout(column);
     layout->addWidget(SummaryText);
-    layout->addWidget(HelpText);
     layout->addWidget(results, 1);
     layout->addLayout(buttons);
     return column;

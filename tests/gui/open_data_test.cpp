@@ -8,6 +8,7 @@
 #include "windows/control_wnd.h"
 #include "windows/data_variables_dialog.h"
 #include "windows/filtered_text_area.h"
+#include "windows/frozen_column_table.h"
 #include "windows/open_data.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
@@ -20,12 +21,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -108,8 +111,28 @@ private slots:
         QVERIFY(analysis.Components[2].NotSeparated);
         QCOMPARE(retention->Table->model()->index(2, 6).data().toString(), QStringLiteral("drop"));
         QCOMPARE(retention->Table->model()->index(2, 8).data().toString(),
+                 QStringLiteral("not separated"));
+        QCOMPARE(retention->Table->model()->index(2, 8).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("not separated: bootstrap interval unreliable"));
         QVERIFY(!retention->Table->isColumnHidden(8));
+        // Every column, the note's too, fits at the window's default size.
+        QCOMPARE(retention->size(), QSize(1100, 760));
+        QVERIFY(!retention->Table->horizontalScrollBar()->isVisible());
+        // Narrower, the table scrolls sideways and the Component column stays in view.
+        auto* table = qobject_cast<FrozenColumnTable*>(retention->Table);
+        QVERIFY(table && !table->Frozen->isVisible());
+        retention->resize(820, 760);
+        QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        QVERIFY(table->Frozen->isVisible());
+        QCOMPARE(table->Frozen->geometry().left(), table->frameWidth());
+        QCOMPARE(table->Frozen->columnWidth(0), table->columnWidth(0));
+        QCOMPARE(table->Frozen->horizontalHeader()->isSectionHidden(1), true);
+        QCOMPARE(table->Frozen->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Component"));
+        table->horizontalScrollBar()->setValue(0);
+        QVERIFY(!table->Frozen->isVisible());
+        retention->resize(1100, 760);
         QCOMPARE(retention->Plot->Data().IntervalCaption,
                  QStringLiteral("90% bootstrap (else asymptotic) interval"));
         QVERIFY2(retention->SummaryText->text().contains(QStringLiteral("MAP 2 (fourth power 2)")),

@@ -12,6 +12,7 @@
 #include "windows/filtered_text_area.h"
 #include "windows/menu.h"
 #include "windows/qt_text.h"
+#include "windows/retention_help_dialog.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/simulation_panel.h"
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 using namespace tarvodex;
 using tarvodex::testing::RecordingPrompts;
@@ -419,7 +421,9 @@ private slots:
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
         QCOMPARE(Cell(window, 3, 2), QStringLiteral("\u2014"));
         QCOMPARE(Cell(window, 3, 3), QStringLiteral("\u2014"));
-        QCOMPARE(Cell(window, 3, 8), QStringLiteral("no interval: eigenvalue at or below zero"));
+        QCOMPARE(Cell(window, 3, 8), QStringLiteral("no interval"));
+        QCOMPARE(window->Table->model()->index(3, 8).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("no interval: eigenvalue at or below zero"));
         QVERIFY(!window->Table->isColumnHidden(8));
         QCOMPARE(window->Table->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Factor"));
@@ -470,6 +474,25 @@ private slots:
         QVERIFY(copied != nullptr);
         QCOMPARE(qvariant_cast<QImage>(copied->imageData()).size(), QSize(1004, 768));
         QVERIFY(copied->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    }
+
+    // How to Read This opens beside the window, whole and scrollable, and leaves the results their
+    // room; it explains the table's short notes and MAP.
+    void howToReadThisIsAWindowOfItsOwn() {
+        const QSize plotBefore = window->Plot->size();
+        QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
+        QVERIFY(window->Help && window->Help->isVisible());
+        QCOMPARE(window->Help->windowTitle(), QStringLiteral("How to Read This"));
+        QCOMPARE(window->Plot->size(), plotBefore);
+        const QString text = window->Help->Text->toPlainText();
+        QVERIFY(
+            text.contains(QStringLiteral("not separated: the bootstrap interval is unreliable")));
+        QVERIFY(text.contains(QStringLiteral("no interval: the eigenvalue is at or below zero")));
+        QVERIFY(text.contains(QStringLiteral("MAP, Velicer's minimum average partial test")));
+        window->Help->close();
+        QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
+        QVERIFY(window->Help->isVisible());
+        window->Help->close();
     }
 
     void settingsAreRememberedBetweenRuns() {

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/retention_help_dialog.h"
+
+#include "windows/named.h"
+
+#include <QDialogButtonBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace tarvodex {
+
+namespace {
+
+// How to read the window, in the program's own words.
+const char* const kHelp =
+    "<h3>Status</h3>"
+    "<p><b>Retain</b>: the random eigenvalue lies below the whole interval of the observed one. "
+    "<b>Uncertain</b>: it lies inside the interval. <b>Drop</b>: it lies above the interval. "
+    "These are what the interval rule says, not proof: the rule is a heuristic with no "
+    "established error rate, and the random eigenvalue it compares with is already a percentile "
+    "of random data. The interval rule counts the leading components up to the first that is "
+    "not retained; plain parallel analysis counts them while the observed eigenvalue exceeds the "
+    "random one.</p>"
+    "<p><b>Overlaps next</b> marks neighbouring intervals that overlap, a stricter variant of "
+    "North et al.'s rule of thumb (which compares the spacing of two eigenvalues with one "
+    "sampling error, \u03bb\u221a(2/N)): such components may not be told apart.</p>"
+    "<h3>Note</h3>"
+    "<p><b>not separated</b>: the bootstrap interval is unreliable for this component (see "
+    "Bootstrap below), so the table and the plot show the asymptotic interval instead.<br>"
+    "<b>no interval</b>: the eigenvalue is at or below zero, as the last eigenvalues of a reduced "
+    "correlation matrix usually are. It counts among the variables but gets no interval and no "
+    "status; the plot draws it as a small dot.</p>"
+    "<h3>Random eigenvalues</h3>"
+    "<p>Compare like with like: random eigenvalues of principal components with observed "
+    "principal-component eigenvalues, those of a common factor analysis (reduced correlation "
+    "matrix) with factor eigenvalues; with a data file open, <b>Common factor</b> computes the "
+    "data's reduced eigenvalues itself.</p>"
+    "<p><b>Simulate</b> draws the random eigenvalues here: normal data with the same N and p, the "
+    "chosen percentile (Glorfeld) or mean over the replications; the same seed gives the same "
+    "numbers. With a data file open, <b>Permute the data</b> shuffles each variable on its own "
+    "instead, which keeps every variable's own distribution (Buja &amp; Eyuboglu). With "
+    "polychoric correlations of ordinal items both keep each item's categories.</p>"
+    "<h3>Intervals</h3>"
+    "<p>The asymptotic standard error \u221a(2\u03bb\u00b2/N) is approximate: derived for a "
+    "covariance matrix's distinct eigenvalues of normal data, it is usually too wide for the "
+    "largest eigenvalues of a correlation matrix, can be too narrow for small ones, and does not "
+    "see the bias of sample eigenvalues (the largest come out too large, the smallest too small). "
+    "For reduced eigenvalues it is not derived at all.</p>"
+    "<p><b>Bootstrap</b> (with a data file) resamples the rows and takes each eigenvalue's "
+    "percentile interval, which does not assume normal data. The bootstrap is inconsistent for "
+    "equal eigenvalues (Beran &amp; Srivastava; Hall et al.) and unreliable for nearly equal ones "
+    "in finite samples, so this program uses its own screen: a component whose percentile "
+    "interval, at the chosen level, overlaps a neighbour's is marked \u201cnot separated: "
+    "bootstrap interval unreliable\u201d and shown with the asymptotic interval, which also "
+    "assumes distinct eigenvalues: for such components neither interval is reliable.</p>"
+    "<h3>The other criteria</h3>"
+    "<p><b>Kaiser</b> keeps eigenvalues above 1 (Kaiser, 1960; principal components only).</p>"
+    "<p>The <b>empirical Kaiser</b> criterion raises that bar to (1 + \u221a(p/N))\u00b2, the "
+    "asymptotic upper edge of random eigenvalues (Marchenko\u2013Pastur), lowered by what earlier "
+    "components took (defined for a correlation matrix's eigenvalues, so not for reduced "
+    "ones).</p>"
+    "<p><b>Optimal coordinates</b> keep a leading eigenvalue at or above the line through the "
+    "next one and the last of all p (so they need all p eigenvalues) and at or above the random "
+    "eigenvalue (1 without one).</p>"
+    "<p>The <b>acceleration factor</b> keeps the components before the sharpest bend of the "
+    "scree, looking for the bend only after eigenvalues at or above the random ones "
+    "(Ra\u00eeche et al., as R's nFactors).</p>"
+    "<p><b>MAP</b>, Velicer's minimum average partial test (with a data file): it removes the "
+    "first m principal components from the correlation matrix, for m = 0, 1, 2, \u2026, and "
+    "averages the squares of the partial correlations that are left (Velicer, 1976), or their "
+    "fourth powers (Velicer, Eaton &amp; Fava, 2000). While components remove what the variables "
+    "share, the average falls; once they begin to remove what is unique to single variables, it "
+    "rises again. The count is the m where the average is smallest, so 0 means that no component "
+    "leaves less partial correlation than none. MAP always works on the full correlation matrix "
+    "of the kind chosen (Pearson, Spearman or polychoric), also when the window analyses common "
+    "factors.</p>";
+
+} // namespace
+
+QString RetentionHelpHtml() {
+    return QString::fromUtf8(kHelp);
+}
+
+RetentionHelpDialog::RetentionHelpDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("RetentionHelpDialog"));
+    setWindowTitle(QStringLiteral("How to Read This"));
+    setAccessibleName(QStringLiteral("How to Read This"));
+    Text = Named(new QTextBrowser, "HelpText", QStringLiteral("How to read the retention window"));
+    Text->setHtml(RetentionHelpHtml());
+    Text->setOpenLinks(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text, 1);
+    layout->addWidget(buttons);
+    resize(560, 640);
+}
+
+} // namespace tarvodex
