@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Simulating: 412 of 1,000 replications" on standard error while a long simulation runs, only
-// when standard error is a terminal and only after the first second; the line is wiped at the end.
+// "Simulating: 412 of 1,000 replications, about 3 s left" on standard error while a long
+// simulation runs, only when standard error is a terminal and only after the first second; the
+// line is wiped at the end.
 #pragma once
 
 #include <atomic>

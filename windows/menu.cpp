@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace tarvodex {
@@ -129,8 +130,18 @@ std::vector<QMenu*> Menu::Menus() const {
 void Menu::InstallOn(QMainWindow* window) {
     auto* bar = new QMenuBar(window);
     bar->setAccessibleName(QStringLiteral("Menu bar"));
-    for (const auto& menu : menus_)
+    for (const auto& menu : menus_) {
         bar->addMenu(menu.get());
+        // Alt with the title's first letter opens the menu (Alt+F: File), as an ampersand in the
+        // title would, but without changing the title's text.
+        const QString title = menu->title();
+        if (title.isEmpty() || !menu->menuAction()->isVisible())
+            continue;
+        auto* open = new QShortcut(QKeySequence(Qt::ALT | title.at(0).toUpper().unicode()), window);
+        open->setObjectName(QStringLiteral("Open%1Menu").arg(title));
+        connect(open, &QShortcut::activated, bar,
+                [bar, entry = menu->menuAction()] { bar->setActiveAction(entry); });
+    }
     window->setMenuBar(bar);
 }
 

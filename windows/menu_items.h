@@ -15,6 +15,7 @@ enum class MenuItemId {
     Print,
     FileQuit,
     UntitledMenu7,
+    OpenDataSeparator,
     OpenDataMenuItem,
     OpenRecentDataMenuItem,
     UntitledMenu0,
@@ -62,7 +63,8 @@ inline constexpr MenuItemDefinition kMenuItems[] = {
     {Print, FileMenu, "Print", Plain, "Print", "", true},
     {FileQuit, FileMenu, "FileQuit", Quit, "Quit", "Ctrl+Q", true},
     {UntitledMenu7, FileMenu, "UntitledMenu7", Plain, "", "", false},
-    // Tarvodex's own item, after the specified File items.
+    // Tarvodex's own items, after the specified File items and set apart from them.
+    {OpenDataSeparator, FileMenu, "OpenDataSeparator", Plain, "-", "", false},
     {OpenDataMenuItem, FileMenu, "OpenDataMenuItem", Plain, "Open Data\u2026", "Ctrl+O", true},
     {OpenRecentDataMenuItem, FileMenu, "OpenRecentDataMenuItem", Plain, "Open Recent Data", "",
      true},

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/simulation_panel.h"
 
+#include "engine/progress_text.h"
 #include "windows/named.h"
+#include "windows/qt_text.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,6 +59,11 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
                        QStringLiteral("New random seed"));
     NewSeedBtn->setAutoDefault(false);
     Progress = Named(new QProgressBar, "SimulationProgress", QStringLiteral("Simulation progress"));
+    // The text stands beside the bar, not on it, where styles draw it in two colours that the
+    // fill cuts through.
+    Progress->setTextVisible(false);
+    ProgressLbl = Named(new QLabel, "SimulationProgressText", QStringLiteral("Progress"));
+    ProgressLbl->setWordWrap(true);
     CancelBtn = Named(new QPushButton(QStringLiteral("Cancel")), "CancelSimulationBtn",
                       QStringLiteral("Cancel the simulation"));
     CancelBtn->setAutoDefault(false);
@@ -83,6 +91,7 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Analysis:"), AnalysisBox);
     form->addRow(QStringLiteral("Seed:"), seedRow);
     form->addRow(progressRow);
+    form->addRow(ProgressLbl);
     ShowProgress(0, 0);
 
     auto* layout = new QVBoxLayout(this);
@@ -166,12 +175,26 @@ SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
 void SimulationPanel::ShowProgress(std::size_t done, std::size_t total, const char* unit) {
     const bool shown = total > 0;
     Progress->setVisible(shown);
+    ProgressLbl->setVisible(shown);
     CancelBtn->setVisible(shown);
-    if (shown) {
-        Progress->setRange(0, static_cast<int>(total));
-        Progress->setValue(static_cast<int>(done));
-        Progress->setFormat(QStringLiteral("%v of %m ") + QLatin1String(unit));
+    if (!shown) {
+        runTotal_ = 0;
+        return;
     }
+    // A new run (or the bootstrap after the simulation) starts the clock again.
+    const QString unitText = QString::fromUtf8(unit);
+    if (total != runTotal_ || unitText != runUnit_ || !runClock_.isValid() ||
+        static_cast<int>(done) < Progress->value()) {
+        runClock_.start();
+        runTotal_ = total;
+        runUnit_ = unitText;
+    }
+    Progress->setRange(0, static_cast<int>(total));
+    Progress->setValue(static_cast<int>(done));
+    const QString text = ToQString(
+        ProgressText(done, total, unit, static_cast<double>(runClock_.elapsed()) / 1000.0));
+    ProgressLbl->setText(text);
+    Progress->setAccessibleDescription(text);
 }
 
 } // namespace tarvodex

@@ -7,12 +7,14 @@
 
 #include "simulation/parallel_analysis.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -33,7 +35,8 @@ public:
     QComboBox* AnalysisBox = nullptr;
     QLineEdit* SeedFld = nullptr;
     QPushButton* NewSeedBtn = nullptr;
-    QProgressBar* Progress = nullptr;
+    QProgressBar* Progress = nullptr; // the bar alone: its text is ProgressLbl's
+    QLabel* ProgressLbl = nullptr;    // "11,843 of 100,000 replications, about 15 s left"
     QPushButton* CancelBtn = nullptr;
     QWidget* Settings = nullptr; // the simulated side's controls
 
@@ -46,7 +49,8 @@ public:
     void OfferPermutation(bool offered);
     // The settings for N subjects and `eigenvalues` typed; Variables as given or that count.
     SimulationSettings SettingsFor(std::int64_t subjects, std::size_t eigenvalues) const;
-    // Shows the bar for `done` of `total` (replications or resamples), or hides it when total is 0.
+    // Shows the bar for `done` of `total` (replications or resamples), with the time left once
+    // the run has gone two seconds, or hides it when total is 0.
     void ShowProgress(std::size_t done, std::size_t total, const char* unit = "replications");
 
 signals:
@@ -54,6 +58,9 @@ signals:
 
 private:
     void ShowSource();
+    QElapsedTimer runClock_; // since the run being shown began
+    std::size_t runTotal_ = 0;
+    QString runUnit_;
 };
 
 } // namespace tarvodex

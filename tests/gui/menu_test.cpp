@@ -10,6 +10,7 @@
 #include "windows/menu_handlers.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <QAction>
 #include <QClipboard>
@@ -52,7 +53,7 @@ private slots:
         QCOMPARE(
             shown,
             (QStringList{
-                "File:", "  Print [] Print", "  Quit [Ctrl+Q] FileQuit",
+                "File:", "  Print [] Print", "  Quit [Ctrl+Q] FileQuit", "  ---",
                 "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem",
                 "  Open Recent Data [] OpenRecentDataMenuItem", "Edit:", "  Undo [Ctrl+Z] EditUndo",
                 "  ---", "  Cut [Ctrl+X] EditCut", "  Copy [Ctrl+C] EditCopy",
@@ -140,6 +141,27 @@ private slots:
         window->EigenFld->moveCursor(QTextCursor::End);
         QTest::keyClick(window->EigenFld, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("3.5\n3.5\n"));
+        QCOMPARE(prompts.beeps, 0);
+    }
+
+    // Alt with a title's first letter opens that menu, from the eigenvalue field too, whose key
+    // filter would refuse the letter; the titles keep their text.
+    void altWithTheFirstLetterOpensAMenu() {
+        window->EigenFld->setPlainText(QStringLiteral("3.5\n"));
+        window->EigenFld->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
+        const std::pair<Qt::Key, MenuItemId> menus[] = {{Qt::Key_F, MenuItemId::FileMenu},
+                                                        {Qt::Key_E, MenuItemId::UntitledMenu0},
+                                                        {Qt::Key_W, MenuItemId::WindowMenu}};
+        for (const auto& [key, id] : menus) {
+            QMenu* menu = Menu::instance()->Item(id)->menu();
+            QTest::keyClick(window->EigenFld, key, Qt::AltModifier);
+            QTRY_VERIFY2(menu->isVisible(), qPrintable(menu->title()));
+            menu->close();
+            QTRY_VERIFY(!menu->isVisible());
+        }
+        QCOMPARE(Menu::instance()->Item(MenuItemId::FileMenu)->text(), QStringLiteral("File"));
+        QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("3.5\n"));
         QCOMPARE(prompts.beeps, 0);
     }
 

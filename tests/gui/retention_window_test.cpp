@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -446,6 +447,14 @@ private slots:
         window->Recompute();
         QTRY_VERIFY(window->Simulation->Progress->isVisible());
         QVERIFY(!window->SavePlotBtn->isEnabled());
+        // The count stands beside the bar, with thousands separators, not on its fill.
+        QVERIFY(!window->Simulation->Progress->isTextVisible());
+        QVERIFY(window->Simulation->ProgressLbl->isVisible());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})* of 100,000 replications"))
+                .match(window->Simulation->ProgressLbl->text())
+                .hasMatch(),
+            qPrintable(window->Simulation->ProgressLbl->text()));
         window->Simulation->CancelBtn->click();
         QVERIFY(!window->Simulation->Progress->isVisible());
         QCOMPARE(window->RandomMessage->text(),
