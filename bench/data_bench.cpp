@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a data file of 100,000 rows × 50 variables as CSV and as SPSS .sav, and 1,000
-// permutations or bootstrap resamples of 10,000 × 50, on every core.
+// Reading a data file of 100,000 rows × 50 variables as CSV (the goal: at least 250 MB/s on one
+// core) and as SPSS .sav, and 1,000 permutations or bootstrap resamples of 10,000 × 50, on every
+// core.
 #include "data/data_set.h"
 #include "simulation/bootstrap.h"
 #include "simulation/permutation.h"
@@ -38,14 +39,18 @@ std::string Csv(std::size_t rows, std::size_t columns) {
     return text;
 }
 
+// From a file, as the program reads one: 100,000 rows × 50 variables, about 38 MB.
 void BM_ReadCsv(benchmark::State& state) {
+    const auto path = (std::filesystem::temp_directory_path() / "tarvodex-bench.csv").string();
     const std::string text = Csv(100'000, 50);
+    std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {
-        std::istringstream in(text);
-        const tarvodex::data::DataSet data = tarvodex::data::ReadDelimitedData(in, {});
+        const tarvodex::data::DataSet data = tarvodex::data::ReadDataFile(path, {});
         benchmark::DoNotOptimize(data.Values.data());
     }
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
 }
 
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,9 +1,150 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/csv_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace tarvodex::data {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+// A field's text: a view of the block, or (for a quoted field, whose doubled quotation marks are
+// undone) a stretch of the record's scratch text.
+struct FieldSpan {
+    bool Scratch;
+    std::size_t Begin;
+    std::size_t End;
+};
+
+// The text read and not yet handed over: whole records are parsed in place; a record that runs
+// past the end of the block is parsed again once more text has been read behind it.
+class Block {
+public:
+    explicit Block(std::istream& in) : in_(in), bytes_(kBlock) {}
+
+    // Keeps the text from `from` on, moved to the front, and reads more behind it (a larger
+    // block when the text kept fills it). False at the end of the stream.
+    bool ReadMore(std::size_t from) {
+        const std::size_t kept = length_ - from;
+        std::memmove(bytes_.data(), bytes_.data() + from, kept);
+        length_ = kept;
+        if (length_ == bytes_.size())
+            bytes_.resize(bytes_.size() * 2);
+        in_.read(bytes_.data() + length_, static_cast<std::streamsize>(bytes_.size() - length_));
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        length_ += got;
+        ended_ = got == 0 || !in_;
+        return got > 0;
+    }
+
+    const char* Data() const { return bytes_.data(); }
+    std::size_t Length() const { return length_; }
+    bool Ended() const { return ended_; }
+
+private:
+    std::istream& in_;
+    std::vector<char> bytes_;
+    std::size_t length_ = 0;
+    bool ended_ = false;
+};
+
+enum class Parsed { Record, Blank, NeedMore, Unclosed };
+
+// The characters that end a plain field: the separator and the line breaks, looked up in one
+// step for every character of the file.
+class FieldEnds {
+public:
+    explicit FieldEnds(char separator) {
+        ends_['\n'] = true;
+        ends_['\r'] = true;
+        ends_[static_cast<unsigned char>(separator)] = true;
+    }
+    // The end of the plain field that starts at `i`: the first ending character, or `length`.
+    std::size_t From(const char* text, std::size_t i, std::size_t length) const {
+        while (i < length && !ends_[static_cast<unsigned char>(text[i])])
+            ++i;
+        return i;
+    }
+
+private:
+    std::array<bool, 256> ends_{};
+};
+
+// Parses the record that starts at `at`: its fields into `spans` (quoted ones into `scratch`),
+// where the next begins into `next`, and the line breaks it holds into `lines`.
+Parsed ParseRecord(const Block& block, std::size_t at, char separator, const FieldEnds& ends,
+                   std::vector<FieldSpan>& spans, std::string& scratch, std::size_t& next,
+                   std::size_t& lines) {
+    const char* text = block.Data();
+    const std::size_t length = block.Length();
+    const bool ended = block.Ended();
+    spans.clear();
+    scratch.clear();
+    lines = 0;
+    std::size_t i = at;
+    for (;;) {
+        // One field: quoted at its start, or plain up to a separator or a line break.
+        if (i < length && text[i] == '"') {
+            const std::size_t begin = scratch.size();
+            ++i;
+            for (;;) {
+                const auto* quote =
+                    static_cast<const char*>(std::memchr(text + i, '"', length - i));
+                if (quote == nullptr)
+                    return ended ? Parsed::Unclosed : Parsed::NeedMore;
+                const auto q = static_cast<std::size_t>(quote - text);
+                lines += static_cast<std::size_t>(std::count(text + i, quote, '\n'));
+                scratch.append(text + i, quote);
+                if (q + 1 == length && !ended)
+                    return Parsed::NeedMore; // a doubled quotation mark, or the closing one?
+                if (q + 1 < length && text[q + 1] == '"') {
+                    scratch += '"';
+                    i = q + 2;
+                    continue;
+                }
+                i = q + 1;
+                break;
+            }
+            // After the closing quotation mark the rest of the field is taken as it stands.
+            const std::size_t rest = i;
+            i = ends.From(text, i, length);
+            scratch.append(text + rest, text + i);
+            spans.push_back({true, begin, scratch.size()});
+        } else {
+            const std::size_t begin = i;
+            i = ends.From(text, i, length);
+            spans.push_back({false, begin, i});
+        }
+        if (i == length) {
+            if (!ended)
+                return Parsed::NeedMore;
+            next = i;
+            break;
+        }
+        if (text[i] == separator) {
+            ++i;
+            continue;
+        }
+        // A line break: CR LF, LF or CR alone.
+        ++lines;
+        if (text[i] == '\r') {
+            if (i + 1 == length && !ended)
+                return Parsed::NeedMore;
+            if (i + 1 < length && text[i + 1] == '\n')
+                ++i;
+        }
+        next = i + 1;
+        break;
+    }
+    const bool blank = spans.size() == 1 && !spans[0].Scratch && spans[0].Begin == spans[0].End;
+    return blank ? Parsed::Blank : Parsed::Record;
+}
+
+} // namespace
 
 char DetectSeparator(std::string_view firstLine) {
     std::array<std::size_t, 3> counts{};
@@ -24,120 +165,65 @@ char DetectSeparator(std::string_view firstLine) {
 
 CsvScan ReadCsv(std::istream& in, char separator, const RecordVisitor& visit) {
     CsvScan scan;
-    constexpr std::size_t kBlock = 1 << 16;
-    std::string block(kBlock, '\0');
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    bool afterQuote = false; // the character before was a quotation mark inside a quoted field
-    bool atStart = true;
-    bool sawCarriageReturn = false;
-    bool fieldStarted = false;
-    std::size_t line = 1;
-    std::size_t recordLine = 1;
-    std::string pending; // what came before the separator was known
-    const auto endRecord = [&]() {
-        const bool empty = fields.size() == 1 && fields[0].empty() && !fieldStarted;
-        bool go = true;
-        if (!empty)
-            go = visit(fields, recordLine, separator);
-        fields.assign(1, std::string());
-        fieldStarted = false;
-        return go;
-    };
-    const auto feed = [&](char c) -> bool {
-        if (quoted) {
-            if (afterQuote) {
-                afterQuote = false;
-                if (c == '"') {
-                    fields.back() += '"';
-                    return true;
-                }
-                quoted = false; // the closing quotation mark; c is handled below
-            } else if (c == '"') {
-                afterQuote = true;
-                return true;
-            } else {
-                if (c == '\n')
-                    ++line;
-                fields.back() += c;
-                return true;
-            }
-        }
-        if (c == '\r') {
-            sawCarriageReturn = true;
-            ++line;
-            return endRecord() && (recordLine = line, true);
-        }
-        if (c == '\n') {
-            if (sawCarriageReturn) {
-                sawCarriageReturn = false;
-                return true;
-            }
-            ++line;
-            const bool go = endRecord();
-            recordLine = line;
-            return go;
-        }
-        sawCarriageReturn = false;
-        if (c == separator) {
-            fields.emplace_back();
-            fieldStarted = true;
-            return true;
-        }
-        if (c == '"' && fields.back().empty()) {
-            quoted = true;
-            fieldStarted = true;
-            return true;
-        }
-        fields.back() += c;
-        fieldStarted = true;
-        return true;
-    };
-    bool known = separator != 0;
-    bool go = true;
-    while (go && in) {
-        in.read(block.data(), static_cast<std::streamsize>(kBlock));
-        std::string_view chunk(block.data(), static_cast<std::size_t>(in.gcount()));
-        if (atStart) {
-            if (chunk.starts_with("\xEF\xBB\xBF"))
-                chunk.remove_prefix(3);
-            atStart = false;
-        }
-        if (!known) {
-            pending += chunk;
-            const std::size_t end = pending.find_first_of("\r\n");
-            if (end == std::string::npos && in)
-                continue; // the first line goes on
-            separator = DetectSeparator(std::string_view(pending).substr(0, end));
-            known = true;
-            for (const char c : pending)
-                if (!(go = feed(c)))
-                    break;
-            pending.clear();
-            continue;
-        }
-        for (const char c : chunk)
-            if (!(go = feed(c)))
+    Block block(in);
+    block.ReadMore(0);
+    std::size_t at = 0;
+    if (std::string_view(block.Data(), block.Length()).starts_with("\xEF\xBB\xBF"))
+        at = 3;
+    if (separator == 0) {
+        // The first line, however long, decides.
+        for (;;) {
+            const std::string_view text(block.Data() + at, block.Length() - at);
+            const std::size_t end = text.find_first_of("\r\n");
+            if (end != std::string_view::npos || block.Ended()) {
+                separator = DetectSeparator(text.substr(0, end));
                 break;
-    }
-    if (!known) {
-        separator = DetectSeparator(pending);
-        for (const char c : pending)
-            if (!(go = feed(c)))
-                break;
+            }
+            block.ReadMore(at);
+            at = 0;
+        }
     }
     scan.Separator = separator;
-    if (in.bad()) {
+
+    const FieldEnds ends(separator);
+    std::vector<FieldSpan> spans;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    std::size_t line = 1;
+    for (;;) {
+        if (at == block.Length()) {
+            if (block.Ended() || !block.ReadMore(at))
+                break;
+            at = 0;
+        }
+        std::size_t next = 0;
+        std::size_t lines = 0;
+        const Parsed parsed = ParseRecord(block, at, separator, ends, spans, scratch, next, lines);
+        if (parsed == Parsed::NeedMore) {
+            block.ReadMore(at);
+            at = 0;
+            continue;
+        }
+        if (parsed == Parsed::Unclosed) {
+            scan.FailureMessage = "Line " + std::to_string(line) +
+                                  ": a quotation mark is not closed before the end of the file.";
+            return scan;
+        }
+        if (parsed == Parsed::Record) {
+            fields.clear();
+            for (const FieldSpan& span : spans)
+                fields.emplace_back(
+                    span.Scratch
+                        ? std::string_view(scratch).substr(span.Begin, span.End - span.Begin)
+                        : std::string_view(block.Data() + span.Begin, span.End - span.Begin));
+            if (!visit(fields, line, separator))
+                return scan;
+        }
+        line += lines;
+        at = next;
+    }
+    if (in.bad())
         scan.FailureMessage = "The file could not be read to its end.";
-        return scan;
-    }
-    if (go && quoted && !afterQuote) {
-        scan.FailureMessage = "Line " + std::to_string(recordLine) +
-                              ": a quotation mark is not closed before the end of the file.";
-        return scan;
-    }
-    if (go)
-        endRecord();
     return scan;
 }
 

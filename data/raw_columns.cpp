@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -17,6 +18,50 @@ namespace tarvodex::data {
 namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+// A guess from the file's size never reserves more than this many rows ahead.
+constexpr std::size_t kMostReservedRows = std::size_t{1} << 26;
+
+// Clinger's fast path: a plain decimal such as "-1.2345" whose digits, read as a whole number,
+// are at most 2^53 and whose fraction has at most 22 digits is that whole number, exact in a
+// double, divided by a power of ten that is exact too; IEEE division rounds the quotient
+// correctly, so the value is the one std::from_chars gives, several times faster. False for
+// anything else (an exponent, a blank, text), which then goes to std::from_chars.
+bool FastDecimal(std::string_view text, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    // The digits before the point, then those after it; the sum wraps harmlessly past 18 digits,
+    // which are refused below.
+    std::uint64_t whole = 0;
+    const char* const first = p;
+    unsigned digit = 0;
+    while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+        whole = whole * 10 + digit;
+        ++p;
+    }
+    const auto before = static_cast<int>(p - first);
+    int fraction = 0;
+    if (p != end && *p == '.' && before > 0) {
+        const char* const point = ++p;
+        while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+            whole = whole * 10 + digit;
+            ++p;
+        }
+        fraction = static_cast<int>(p - point);
+        if (fraction == 0)
+            return false;
+    }
+    if (p != end || before == 0 || before + fraction > 18 || fraction > 22 ||
+        whole > (std::uint64_t{1} << 53))
+        return false;
+    value = static_cast<double>(whole) / kPowersOfTen[fraction];
+    value = negative ? -value : value;
+    return true;
+}
 
 // A cell's number; NaN for a missing value; false when the cell holds text.
 bool ReadCell(std::string_view cell, bool decimalComma, const std::string& missingCode,
@@ -27,6 +72,8 @@ bool ReadCell(std::string_view cell, bool decimalComma, const std::string& missi
         value = kMissing;
         return true;
     }
+    if (!decimalComma && FastDecimal(cell, value))
+        return true;
     std::string buffer;
     if (cell.front() == '+')
         cell.remove_prefix(1);
@@ -53,7 +100,7 @@ DataSet Failure(std::string message) {
 }
 
 // Counts 1, 2, 3 … with no gap: a row number, not a measurement.
-bool IsRowNumber(const std::vector<double>& column) {
+bool IsRowNumber(std::span<const double> column) {
     for (std::size_t i = 0; i < column.size(); ++i)
         if (column[i] != static_cast<double>(i + 1))
             return false;
@@ -129,13 +176,16 @@ std::string Quoted(std::string_view text) {
     return "\u201c" + std::string(text) + "\u201d";
 }
 
-RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options) {
+RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,
+                                std::uintmax_t bytes) {
     RawColumns raw;
     std::string problem;
     bool decimalComma = options.DecimalComma;
+    bool reserved = false;
+    std::vector<unsigned char> text; // bytes, not std::vector<bool>'s bits: read for every cell
     const CsvScan scan = ReadCsv(
         in, options.Separator,
-        [&](const std::vector<std::string>& fields, std::size_t line, char separator) {
+        [&](std::span<const std::string_view> fields, std::size_t line, char separator) {
             if (options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed)) {
                 problem = kReadingCancelled;
                 return false;
@@ -143,12 +193,22 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options) {
             if (raw.Names.empty()) {
                 // Semicolon-separated files come from locales that write decimal commas.
                 decimalComma = decimalComma || separator == ';';
-                for (const std::string& field : fields)
+                for (const std::string_view field : fields)
                     raw.Names.emplace_back(WithoutBlanks(field));
                 raw.Labels.resize(raw.Names.size());
                 raw.Columns.resize(raw.Names.size());
-                raw.Text.assign(raw.Names.size(), false);
+                text.assign(raw.Names.size(), 0);
                 return true;
+            }
+            if (!reserved && bytes > 0) {
+                // Room for as many rows as records like the first fill the file, so that the
+                // columns are not copied again and again as they grow.
+                std::size_t recordBytes = fields.size();
+                for (const std::string_view field : fields)
+                    recordBytes += field.size();
+                const std::size_t rows = bytes / recordBytes + bytes / recordBytes / 16 + 16;
+                raw.Columns.reserve(std::min<std::size_t>(rows, kMostReservedRows));
+                reserved = true;
             }
             if (fields.size() > raw.Names.size()) {
                 problem = "Line " + std::to_string(line) + ": " + std::to_string(fields.size()) +
@@ -156,17 +216,18 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options) {
                           " columns.";
                 return false;
             }
+            // A short record's missing fields are missing values.
             for (std::size_t j = 0; j < raw.Names.size(); ++j) {
-                if (raw.Text[j])
+                if (text[j] != 0)
                     continue;
                 double value = kMissing;
                 if (j < fields.size() &&
                     !ReadCell(fields[j], decimalComma, options.MissingCode, value)) {
-                    raw.Text[j] = true; // text: its numbers so far are no longer needed
-                    std::vector<double>().swap(raw.Columns[j]);
+                    text[j] = 1; // text: its numbers so far are no longer needed
+                    raw.Columns.clear(j);
                     continue;
                 }
-                raw.Columns[j].push_back(value);
+                raw.Columns.push_back(j, value);
             }
             return true;
         });
@@ -176,6 +237,7 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options) {
         return RawFailure(problem);
     if (raw.Names.empty())
         return RawFailure("The file is empty.");
+    raw.Text.assign(text.begin(), text.end());
     raw.Separator = scan.Separator;
     raw.Format = SeparatorName(scan.Separator);
     return raw;
@@ -193,10 +255,14 @@ RawColumns ReadColumnsFromFile(const std::string& path, const DataOptions& optio
         in.close();
         return ReadStatisticalFile(path, options.Cancel);
     }
-    return ReadDelimitedColumns(in, options);
+    return ReadDelimitedColumns(in, options, std::filesystem::file_size(file, error));
 }
 
-DataSet SelectVariables(const RawColumns& raw, const DataOptions& options) {
+namespace {
+
+// The chosen variables of `raw`; with `owned` (raw itself, no longer needed) their values move
+// into the data set inside their block where every row is kept.
+DataSet Select(const RawColumns& raw, const DataOptions& options, RawColumns* owned) {
     if (!raw.FailureMessage.empty())
         return Failure(raw.FailureMessage);
     DataSet data;
@@ -213,12 +279,15 @@ DataSet SelectVariables(const RawColumns& raw, const DataOptions& options) {
             return Failure("The variables have different numbers of rows: the file is damaged.");
     // A row is complete with a value in every chosen variable. Listwise deletion keeps only
     // those; pairwise deletion keeps every row, and N is the fewest rows two variables share.
-    std::vector<bool> complete(rows, true);
-    for (const std::size_t j : chosen)
+    // Bytes, not std::vector<bool>'s bits: this loop runs over every cell.
+    std::vector<unsigned char> complete(rows, 1);
+    for (const std::size_t j : chosen) {
+        const std::span<const double> column = raw.Columns[j];
         for (std::size_t i = 0; i < rows; ++i)
-            complete[i] = complete[i] && !std::isnan(raw.Columns[j][i]);
+            complete[i] &= static_cast<unsigned char>(!std::isnan(column[i]));
+    }
     const auto completeRows =
-        static_cast<std::size_t>(std::count(complete.begin(), complete.end(), true));
+        static_cast<std::size_t>(std::count(complete.begin(), complete.end(), 1));
     data.RowsDropped = rows - completeRows;
     data.Rows = data.Pairwise ? FewestPairedRows(raw, chosen, rows) : completeRows;
     const char* which =
@@ -235,28 +304,48 @@ DataSet SelectVariables(const RawColumns& raw, const DataOptions& options) {
                        std::to_string(chosen.size() - data.Rows + 1) +
                        " eigenvalues are zero. Choose fewer variables.");
     data.StoredRows = data.Pairwise ? rows : completeRows;
-    data.Values.reserve(data.StoredRows * chosen.size());
-    for (const std::size_t j : chosen) {
+    std::vector<std::string> names;
+    for (const std::size_t j : chosen)
+        names.push_back(raw.Names[j]);
+    if (owned != nullptr && (data.Pairwise || completeRows == rows)) {
+        data.Values = owned->Columns.TakeColumns(chosen, rows);
+    } else {
+        data.Values.reserve(data.StoredRows * chosen.size());
+        for (const std::size_t j : chosen) {
+            const std::span<const double> column = raw.Columns[j];
+            for (std::size_t i = 0; i < rows; ++i)
+                if (complete[i] || data.Pairwise)
+                    data.Values.push_back(column[i]);
+        }
+    }
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        // NaN (missing, pairwise) compares false both ways and so never becomes a bound.
         double low = std::numeric_limits<double>::infinity();
         double high = -low;
-        for (std::size_t i = 0; i < rows; ++i) {
-            const double value = raw.Columns[j][i];
-            if (!complete[i] && !data.Pairwise)
-                continue;
-            data.Values.push_back(value);
-            if (!std::isnan(value)) {
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
+        const double* column = data.Values.data() + k * data.StoredRows;
+        for (const double* value = column; value != column + data.StoredRows; ++value) {
+            low = *value < low ? *value : low;
+            high = *value > high ? *value : high;
         }
         if (low == high)
-            return Failure("The variable " + Quoted(raw.Names[j]) +
+            return Failure("The variable " + Quoted(names[k]) +
                            " has the same value in every row: its correlations are undefined. "
                            "Leave it out.");
-        data.Names.push_back(raw.Names[j]);
+        data.Names.push_back(names[k]);
+        const std::size_t j = chosen[k];
         data.Labels.push_back(j < raw.Labels.size() ? raw.Labels[j] : std::string());
     }
     return data;
+}
+
+} // namespace
+
+DataSet SelectVariables(const RawColumns& raw, const DataOptions& options) {
+    return Select(raw, options, nullptr);
+}
+
+DataSet SelectVariables(RawColumns&& raw, const DataOptions& options) {
+    return Select(raw, options, &raw);
 }
 
 } // namespace tarvodex::data

@@ -4,8 +4,11 @@
 // dropping incomplete rows is the same for all of them.
 #pragma once
 
+#include "data/column_store.h"
 #include "data/data_set.h"
 
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -13,20 +16,24 @@ namespace tarvodex::data {
 
 struct RawColumns {
     std::vector<std::string> Names;
-    std::vector<std::string> Labels;          // a variable's label, or empty
-    std::vector<std::vector<double>> Columns; // NaN where missing; emptied for text
-    std::vector<bool> Text;                   // holds text, not numbers
-    std::string Format;                       // "comma-separated", "SPSS" …
-    char Separator = 0;                       // the delimited formats' only
-    std::string FailureMessage;               // empty on success
+    std::vector<std::string> Labels; // a variable's label, or empty
+    ColumnStore Columns;             // NaN where missing; emptied for text
+    std::vector<bool> Text;          // holds text, not numbers
+    std::string Format;              // "comma-separated", "SPSS" …
+    char Separator = 0;              // the delimited formats' only
+    std::string FailureMessage;      // empty on success
 };
 
 // The variables `options` choose (by default every numeric one but a row number), their rows by
 // the missing-data handling chosen, and every reason they cannot be analysed.
 DataSet SelectVariables(const RawColumns& raw, const DataOptions& options);
+// The same from columns no longer needed, whose values then move into the data set.
+DataSet SelectVariables(RawColumns&& raw, const DataOptions& options);
 
-// The columns of a CSV or TSV text.
-RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options);
+// The columns of a CSV or TSV text; `bytes`, the text's size where it is known, lets the columns
+// take their room at once.
+RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,
+                                std::uintmax_t bytes = 0);
 
 // The columns of the file at `path`: a statistics package's file by its ending, else delimited
 // text. Refuses a folder or a file that cannot be opened.

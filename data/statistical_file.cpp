@@ -53,8 +53,7 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
     const int rows = readstat_get_row_count(metadata);
     raw.Columns.resize(static_cast<std::size_t>(std::max(0, readstat_get_var_count(metadata))));
     if (rows > 0)
-        for (auto& column : raw.Columns)
-            column.reserve(static_cast<std::size_t>(rows));
+        raw.Columns.reserve(static_cast<std::size_t>(rows));
     return READSTAT_HANDLER_OK;
 }
 
@@ -72,7 +71,7 @@ int OnVariable(int index, readstat_variable_t* variable, const char*, void* cont
     raw.Labels[j] = label != nullptr ? label : "";
     raw.Text[j] = readstat_variable_get_type(variable) == READSTAT_TYPE_STRING;
     if (raw.Text[j]) {
-        std::vector<double>().swap(raw.Columns[j]);
+        raw.Columns.clear(j);
         return READSTAT_HANDLER_SKIP_VARIABLE;
     }
     return READSTAT_HANDLER_OK;
@@ -89,8 +88,8 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
         return READSTAT_HANDLER_ABORT;
     }
     const auto j = static_cast<std::size_t>(readstat_variable_get_index(variable));
-    raw.Columns[j].push_back(
-        readstat_value_is_missing(value, variable) ? kMissing : readstat_double_value(value));
+    raw.Columns.push_back(
+        j, readstat_value_is_missing(value, variable) ? kMissing : readstat_double_value(value));
     return READSTAT_HANDLER_OK;
 }
 
