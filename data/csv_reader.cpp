@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -54,24 +56,45 @@ private:
 
 enum class Parsed { Record, Blank, NeedMore, Unclosed };
 
-// The characters that end a plain field: the separator and the line breaks, looked up in one
-// step for every character of the file.
+// The characters that end a plain field: the separator and the line breaks. Eight characters are
+// looked at in one step (a byte equal to one of them makes a zero byte after an exclusive or, and
+// the lowest zero byte is found without a false alarm below it), the rest one by one.
 class FieldEnds {
 public:
-    explicit FieldEnds(char separator) {
-        ends_['\n'] = true;
-        ends_['\r'] = true;
-        ends_[static_cast<unsigned char>(separator)] = true;
-    }
+    explicit FieldEnds(char separator) : separator_(separator), separators_(Repeated(separator)) {}
+
     // The end of the plain field that starts at `i`: the first ending character, or `length`.
     std::size_t From(const char* text, std::size_t i, std::size_t length) const {
-        while (i < length && !ends_[static_cast<unsigned char>(text[i])])
+        if constexpr (std::endian::native == std::endian::little) {
+            while (i + 8 <= length) {
+                std::uint64_t word;
+                std::memcpy(&word, text + i, 8);
+                const std::uint64_t found = ZeroBytes(word ^ separators_) |
+                                            ZeroBytes(word ^ kLineFeeds) |
+                                            ZeroBytes(word ^ kCarriageReturns);
+                if (found != 0)
+                    return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+                i += 8;
+            }
+        }
+        while (i < length && text[i] != separator_ && text[i] != '\n' && text[i] != '\r')
             ++i;
         return i;
     }
 
 private:
-    std::array<bool, 256> ends_{};
+    static constexpr std::uint64_t kOnes = 0x0101010101010101;
+    static constexpr std::uint64_t kHighs = 0x8080808080808080;
+    static constexpr std::uint64_t Repeated(char c) {
+        return kOnes * static_cast<unsigned char>(c);
+    }
+    static constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+    static constexpr std::uint64_t kCarriageReturns = kOnes * '\r';
+    // The high bit of each zero byte (and perhaps of bytes above the lowest zero one).
+    static std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+
+    char separator_;
+    std::uint64_t separators_;
 };
 
 // Parses the record that starts at `at`: its fields into `spans` (quoted ones into `scratch`),

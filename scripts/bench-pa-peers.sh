@@ -6,15 +6,16 @@
 # faster R peer, and whether the means of the first three random eigenvalues agree within four
 # Monte-Carlo standard errors. The largest size runs fewer replications in R and scales the time,
 # and says so.
-# Usage: scripts/bench-pa-peers.sh   (installs R, psych and nFactors from Debian's packages)
+# Usage: scripts/bench-pa-peers.sh   (installs R, psych, nFactors, data.table and pandas from
+# Debian's packages)
 # A second table sets the bootstrap and the permutation on a data file against R; a third,
 # polychoric correlations of Likert items and their ordinal permutation parallel analysis
-# against psych.
+# against psych; a fourth, reading a large CSV against data.table and pandas.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
 missing=()
-for package in r-base-core r-cran-psych r-cran-nfactors; do
+for package in r-base-core r-cran-psych r-cran-nfactors r-cran-data.table python3-pandas; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
@@ -170,3 +171,37 @@ printf '| polychoric matrix (whole run) | %s s | %.2f s | %.2f s | %.0f× | %s |
 printf '| 1,000 ordinal permutations | %s s | | %.0f s (fa.parallel, poly) | %.0f× | |\n' "$pa_ours" \
   "$(echo "$pa_t * $oscale" | bc -l)" "$(echo "$pa_t * $oscale / $pa_ours" | bc -l)"
 echo "(fa.parallel ran $oreps iterations; its time is scaled by $(printf '%.0f' "$oscale").)"
+
+# Reading a CSV: 100,000 rows × 50 variables written by R with 7 significant digits (about
+# 48 MB), the median of three runs each. Tarvodex's time is the whole tarvodex-cli run (reading,
+# the correlation matrix, its eigenvalues); data.table's fread is told to use one thread, as
+# Tarvodex reads on one; pandas reads with its C parser.
+cat > "$scratch/csv.R" <<'R'
+args <- commandArgs(trailingOnly = TRUE)
+suppressPackageStartupMessages(library(data.table))
+set.seed(4)
+x <- matrix(signif(rnorm(100000 * 50), 7), ncol = 50)
+colnames(x) <- paste0("v", 1:50)
+fwrite(as.data.table(x), args[1])
+times <- sapply(1:3, function(i) system.time(fread(args[1], nThread = 1))[["elapsed"]])
+cat(median(times), file.size(args[1]) / 1e6, "\n")
+R
+cat > "$scratch/csv.py" <<'PY'
+import statistics, sys, time
+import pandas
+times = []
+for _ in range(3):
+    start = time.perf_counter()
+    pandas.read_csv(sys.argv[1], engine="c")
+    times.append(time.perf_counter() - start)
+print(f"{statistics.median(times):.3f}")
+PY
+read -r fread_t megabytes < <(Rscript "$scratch/csv.R" "$scratch/wide.csv" 2>/dev/null)
+pandas_t=$(/usr/bin/python3 "$scratch/csv.py" "$scratch/wide.csv") # Debian's, with its pandas
+ours_t=$(for _ in 1 2 3; do timed "$scratch/wide.csv"; echo; done | median3)
+echo
+echo "| CSV, 100,000 × 50 ($(printf '%.1f' "$megabytes") MB) | Tarvodex (whole run) | data.table fread (1 thread) | pandas read_csv |"
+echo "|---|---|---|---|"
+printf '| seconds | %s s | %.3f s | %s s |\n' "$ours_t" "$fread_t" "$pandas_t"
+printf '| MB/s | %.0f | %.0f | %.0f |\n' "$(echo "$megabytes / $ours_t" | bc -l)" \
+  "$(echo "$megabytes / $fread_t" | bc -l)" "$(echo "$megabytes / $pandas_t" | bc -l)"
