@@ -41,9 +41,10 @@ std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
     return app;
 }
 
-// What the splash does not need: the menu bar (the About window has none) and the icon from the
-// icon theme (its lookup reads the theme and loads every image-format plugin). Both come once
-// the splash has been drawn, so that the user sees it as early as possible.
+// What the splash does not need: the menu bar (the About window has none; building it also
+// builds Open Recent Data's submenu and reaches for the clipboard) and the icon from the icon
+// theme (its lookup reads the theme and loads every image-format plugin). Both come once the
+// splash has been drawn, so that the user sees it as early as possible.
 void FinishStartup() {
     Menu::instance();
     // The installed icon theme entry; where it is not installed the windows keep the default.
@@ -84,7 +85,6 @@ void ApplicationAddMenuHandlers(Tarvodex* app) {
         OpenData();
         return false;
     });
-    InstallRecentDataMenu();
     SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
 }
 

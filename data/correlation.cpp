@@ -4,7 +4,6 @@
 #include "engine/entries.h"
 #include "engine/number_format.h"
 #include "simulation/ranks.h"
-#include "simulation/standardise.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
@@ -82,10 +81,30 @@ std::vector<double> CorrelationMatrix(const DataSet& data) {
     const auto n = static_cast<Eigen::Index>(data.StoredRows);
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     const Eigen::Map<const Eigen::MatrixXd> values(data.Values.data(), n, p);
-    Eigen::MatrixXd standard = values;
-    Standardise(standard);
+    // Each column scaled by its largest magnitude (so that no sum overflows), centred and brought
+    // to unit length, as the simulations standardise theirs, but a block of rows at a time: the
+    // cross products add up to the correlations without a second copy of a large data set.
+    Eigen::RowVectorXd largest(p);
+    Eigen::RowVectorXd centre(p);
+    Eigen::RowVectorXd length(p);
+    for (Eigen::Index j = 0; j < p; ++j) {
+        const double magnitude = values.col(j).cwiseAbs().maxCoeff();
+        largest(j) = magnitude > 0.0 ? magnitude : 1.0;
+        const auto scaled = values.col(j) / largest(j);
+        centre(j) = scaled.mean();
+        length(j) = (scaled.array() - centre(j)).matrix().norm();
+    }
+    constexpr Eigen::Index kRowsPerBlock = 4096;
     Eigen::MatrixXd correlation = Eigen::MatrixXd::Zero(p, p);
-    correlation.selfadjointView<Eigen::Lower>().rankUpdate(standard.transpose());
+    Eigen::MatrixXd block;
+    for (Eigen::Index start = 0; start < n; start += kRowsPerBlock) {
+        const Eigen::Index rows = std::min(kRowsPerBlock, n - start);
+        block = ((values.middleRows(start, rows).array().rowwise() / largest.array()).rowwise() -
+                 centre.array())
+                    .rowwise() /
+                length.array();
+        correlation.selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
+    }
     const Eigen::MatrixXd full = correlation.selfadjointView<Eigen::Lower>();
     return {full.data(), full.data() + full.size()};
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 
 namespace tarvodex {
 
@@ -15,9 +16,15 @@ QStringList& FolderOverride() {
     return folders;
 }
 
+// Read as the format its ending names, without asking every image plug-in whether it knows the
+// file better: that question loads each plug-in and its libraries, which the splash would wait for.
 QPixmap ReadPicture(const QString& path, qreal pixelRatio) {
-    QPixmap picture;
-    if (QFileInfo(path).isFile() && picture.load(path))
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    if (!picture.isNull())
         picture.setDevicePixelRatio(pixelRatio);
     return picture;
 }

@@ -186,7 +186,7 @@ fwrite(as.data.table(x), args[1])
 times <- sapply(1:3, function(i) system.time(fread(args[1], nThread = 1))[["elapsed"]])
 cat(median(times), file.size(args[1]) / 1e6, "\n")
 R
-cat > "$scratch/csv.py" <<'PY'
+cat > "$scratch/pandas_read.py" <<'PY'
 import statistics, sys, time
 import pandas
 times = []
@@ -197,7 +197,7 @@ for _ in range(3):
 print(f"{statistics.median(times):.3f}")
 PY
 read -r fread_t megabytes < <(Rscript "$scratch/csv.R" "$scratch/wide.csv" 2>/dev/null)
-pandas_t=$(/usr/bin/python3 "$scratch/csv.py" "$scratch/wide.csv") # Debian's, with its pandas
+pandas_t=$(/usr/bin/python3 "$scratch/pandas_read.py" "$scratch/wide.csv") # Debian's, with its pandas
 ours_t=$(for _ in 1 2 3; do timed "$scratch/wide.csv"; echo; done | median3)
 echo
 echo "| CSV, 100,000 × 50 ($(printf '%.1f' "$megabytes") MB) | Tarvodex (whole run) | data.table fread (1 thread) | pandas read_csv |"

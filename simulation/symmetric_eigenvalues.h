@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The eigenvalues of a symmetric matrix given by its lower triangle, with work space kept from
-// one call to the next. Where LAPACK is there (OpenBLAS), its blocked reduction to tridiagonal
-// form (dsyevd) does the work, several times faster than Eigen's unblocked one at a few hundred
-// variables; elsewhere (the Windows build) Eigen's solver does. Both agree to rounding.
+// one call to the next. Where LAPACK is there (OpenBLAS, loaded when first needed), its blocked
+// reduction to tridiagonal form (dsyevd) does the work, several times faster than Eigen's
+// unblocked one at a few hundred variables; elsewhere (the Windows build) Eigen's solver does.
+// Both agree to rounding.
 #pragma once
 
 #include <Eigen/Dense>
@@ -30,9 +31,8 @@ private:
 #if defined(TARVODEX_HAVE_LAPACK)
     std::vector<double> work_;
     std::vector<int> integerWork_;
-#else
-    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_;
 #endif
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_; // where LAPACK is not there
 };
 
 } // namespace tarvodex

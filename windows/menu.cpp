@@ -3,6 +3,7 @@
 
 #include "windows/edit_commands.h"
 #include "windows/menu_handlers.h"
+#include "windows/open_data.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -63,6 +64,7 @@ Menu::Menu() {
         }
     }
 
+    InstallRecentDataMenu();
     clipboardHasText_ = ClipboardHasText();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         clipboardHasText_ = ClipboardHasText();

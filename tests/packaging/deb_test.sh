@@ -26,7 +26,7 @@ for file in ./usr/bin/tarvodex ./usr/bin/tarvodex-cli ./usr/libexec/tarvodex/tar
 done
 
 depends=$(dpkg-deb -f "$package" Depends)
-for name in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins; do
+for name in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins liblapacke libopenblas0-pthread; do
   grep -qw "$name" <<<"$depends" || fail "the package does not depend on $name"
 done
 # Each name, without its version and alternatives, must be known to apt.
