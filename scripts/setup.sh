@@ -6,9 +6,10 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev libgtest-dev libbenchmark-dev
-                libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev libopenblas-dev liblapacke-dev libreadstat-dev
+                libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev libopenblas-dev liblapacke-dev
+                libreadstat-dev
                 fonts-dejavu-core fonts-liberation)
-windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev
+windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev
                   g++-mingw-w64-x86-64 wine
                   wine64)
 test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace

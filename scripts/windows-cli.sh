@@ -7,13 +7,17 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh windows
 
 build=build-windows
-# CLI11, nlohmann-json, Eigen and Boost.Random are header-only: the cross build reads the host's copies from a folder
-# that holds only them, so no other host header can reach the Windows compiler.
+# CLI11, nlohmann-json, Eigen, Boost (Random, Math) and LBFGS++ are header-only: the cross build
+# reads the host's copies from a folder that holds only them, so no other host header can reach
+# the Windows compiler.
 mkdir -p "$build/header-libraries"
 ln -sfn /usr/include/CLI "$build/header-libraries/CLI"
 ln -sfn /usr/include/nlohmann "$build/header-libraries/nlohmann"
 ln -sfn /usr/include/eigen3/Eigen "$build/header-libraries/Eigen"
 ln -sfn /usr/include/boost "$build/header-libraries/boost"
+ln -sfn /usr/include/LBFGSpp "$build/header-libraries/LBFGSpp"
+ln -sfn /usr/include/LBFGS.h "$build/header-libraries/LBFGS.h"
+ln -sfn /usr/include/LBFGSB.h "$build/header-libraries/LBFGSB.h"
 
 # -O2: at -O3 GCC 12 warns of uninitialised strings in GoogleTest case tables where there are none.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
