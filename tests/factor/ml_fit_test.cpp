@@ -1,51 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Maximum likelihood factor fits against R's factanal (tests/fixtures/data/factanal.R): the
 // uniquenesses, the Bartlett-corrected χ² and its degrees of freedom, to 1e-5.
-#include "data/correlation.h"
-#include "data/data_set.h"
 #include "factor/ml_fit.h"
+#include "factor_fixtures.h"
 
-#include <fstream>
+#include <cmath>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace tarvodex::factor {
 namespace {
-
-std::string Fixture(const std::string& name) {
-    return std::string(TARVODEX_FIXTURES_DIR) + "/data/" + name;
-}
-
-Eigen::MatrixXd SurveyCorrelations(std::size_t& rows) {
-    const data::DataSet data = data::ReadDataFile(Fixture("survey.csv"), {});
-    rows = data.Rows;
-    const std::vector<double> matrix = data::CorrelationMatrix(data);
-    const auto p = static_cast<Eigen::Index>(data.Names.size());
-    return Eigen::Map<const Eigen::MatrixXd>(matrix.data(), p, p);
-}
-
-// A correlation matrix written as CSV with a header row.
-Eigen::MatrixXd HarmanCorrelations() {
-    std::ifstream in(Fixture("harman74_correlations.csv"));
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::stringstream cells(line);
-        std::string cell;
-        rows.emplace_back();
-        while (std::getline(cells, cell, ','))
-            rows.back().push_back(std::stod(cell));
-    }
-    Eigen::MatrixXd matrix(static_cast<Eigen::Index>(rows.size()),
-                           static_cast<Eigen::Index>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = 0; j < rows.size(); ++j)
-            matrix(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rows[i][j];
-    return matrix;
-}
 
 struct FactanalCase {
     const char* Name;
@@ -68,7 +32,7 @@ void ExpectFactanal(const FactorFit& fit, const FactanalCase& expected) {
 
 TEST(MaximumLikelihoodFit, AgreesWithFactanalOnTheSurvey) {
     std::size_t rows = 0;
-    const Eigen::MatrixXd correlation = SurveyCorrelations(rows);
+    const Eigen::MatrixXd correlation = fixtures::SurveyCorrelations(rows);
     ASSERT_EQ(rows, 197u);
     const FactanalCase cases[] = {
         {"survey, 1 factor",
@@ -86,7 +50,7 @@ TEST(MaximumLikelihoodFit, AgreesWithFactanalOnTheSurvey) {
 }
 
 TEST(MaximumLikelihoodFit, AgreesWithFactanalOnHarmansTwentyFourTests) {
-    const Eigen::MatrixXd correlation = HarmanCorrelations();
+    const Eigen::MatrixXd correlation = fixtures::HarmanCorrelations();
     ASSERT_EQ(correlation.rows(), 24);
     const FactanalCase fourFactors{
         "Harman, 4 factors",
