@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/least_squares_fit.h"
 
-#include "factor/ml_fit.h"
+#include "factor/bounded_uniquenesses.h"
 
-#include <LBFGSB.h>
 #include <algorithm>
 #include <cmath>
 
@@ -11,19 +10,16 @@ namespace tarvodex::factor {
 
 namespace {
 
-constexpr double kScale = 0.01; // as the maximum likelihood fit: steps of a sensible size
-
 class Residual {
 public:
     Residual(const Eigen::MatrixXd& correlation, int factors)
         : correlation_(correlation), factors_(factors) {}
 
-    double operator()(const Eigen::VectorXd& scaled, Eigen::VectorXd& gradient) {
-        const Eigen::VectorXd psi = scaled * kScale;
+    double operator()(const Eigen::VectorXd& psi, Eigen::VectorXd& gradient) {
         const Eigen::MatrixXd loadings = Loadings(psi);
         const Eigen::MatrixXd residual =
             correlation_ - loadings * loadings.transpose() - Eigen::MatrixXd(psi.asDiagonal());
-        gradient = -residual.diagonal() * kScale;
+        gradient = -residual.diagonal();
         return 0.5 * residual.squaredNorm();
     }
 
@@ -63,33 +59,16 @@ LeastSquaresFit FitLeastSquares(const Eigen::MatrixXd& correlation, int factors)
         return fit;
     }
     // Start at 1 − SMC, the usual communality estimate.
-    const Eigen::VectorXd inverseDiagonal =
-        cholesky.solve(Eigen::MatrixXd::Identity(p, p)).diagonal();
-    Eigen::VectorXd scaled =
-        inverseDiagonal.cwiseInverse().cwiseMax(kLowestUniqueness).cwiseMin(1.0) / kScale;
-    LBFGSpp::LBFGSBParam<double> parameters;
-    parameters.epsilon = 1e-10;
-    parameters.epsilon_rel = 1e-10;
-    parameters.max_iterations = 1000;
-    LBFGSpp::LBFGSBSolver<double> solver(parameters);
+    fit.Uniquenesses = detail::InverseDiagonal(cholesky).cwiseInverse();
     Residual residual(correlation, factors);
-    double value = 0.0;
-    try {
-        solver.minimize(residual, scaled, value,
-                        Eigen::VectorXd::Constant(p, kLowestUniqueness / kScale),
-                        Eigen::VectorXd::Constant(p, 1.0 / kScale));
-    } catch (const std::exception&) {
-        // The line search can stop short at a bound: the point reached is the fit.
-    }
-    fit.Uniquenesses = scaled * kScale;
+    detail::MinimiseOverUniquenesses(residual, fit.Uniquenesses, 1e-10);
     Eigen::VectorXd gradient;
-    fit.Discrepancy = residual(scaled, gradient);
+    fit.Discrepancy = residual(fit.Uniquenesses, gradient);
     fit.Loadings = residual.Loadings(fit.Uniquenesses);
     Eigen::MatrixXd offDiagonal = correlation - fit.Loadings * fit.Loadings.transpose();
     offDiagonal.diagonal().setZero();
     fit.OffDiagonalResidual = offDiagonal.squaredNorm();
-    fit.HeywoodCases =
-        static_cast<int>((fit.Uniquenesses.array() <= kLowestUniqueness * (1.0 + 1e-9)).count());
+    fit.HeywoodCases = detail::HeywoodCases(fit.Uniquenesses);
     return fit;
 }
 

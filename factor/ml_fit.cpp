@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/ml_fit.h"
 
-#include <LBFGSB.h>
+#include "factor/bounded_uniquenesses.h"
+
 #include <algorithm>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
@@ -10,29 +11,24 @@ namespace tarvodex::factor {
 
 namespace {
 
-// The optimiser works on Ψ / kScale, as factanal's parscale of 0.01 has it: steps of a sensible
-// size for values between 0.005 and 1.
-constexpr double kScale = 0.01;
-
 // F and its gradient in Ψ for k factors (factanal's objective and analytic gradient).
 class Discrepancy {
 public:
     Discrepancy(const Eigen::MatrixXd& correlation, int factors)
         : correlation_(correlation), factors_(factors) {}
 
-    double operator()(const Eigen::VectorXd& scaled, Eigen::VectorXd& gradient) {
-        const Eigen::VectorXd psi = scaled * kScale;
+    double operator()(const Eigen::VectorXd& psi, Eigen::VectorXd& gradient) {
         const Eigen::Index p = correlation_.rows();
         const Eigen::VectorXd& values = Decompose(psi);
         double sum = 0.0;
         for (Eigen::Index i = 0; i < p - factors_; ++i)
             sum += values(i) - std::log(values(i));
-        // The gradient diag(ΛΛᵀ + Ψ − R) / Ψ², in the optimiser's scale.
+        // The gradient diag(ΛΛᵀ + Ψ − R) / Ψ².
         const Eigen::MatrixXd loadings = LoadingsOfDecomposition(psi);
         gradient.resize(p);
         for (Eigen::Index i = 0; i < p; ++i)
-            gradient(i) = (loadings.row(i).squaredNorm() + psi(i) - correlation_(i, i)) /
-                          (psi(i) * psi(i)) * kScale;
+            gradient(i) =
+                (loadings.row(i).squaredNorm() + psi(i) - correlation_(i, i)) / (psi(i) * psi(i));
         return sum + static_cast<double>(factors_) - static_cast<double>(p);
     }
 
@@ -110,35 +106,14 @@ FactorFit FitMaximumLikelihood(const Eigen::MatrixXd& correlation, int factors,
         fit.Converged = true;
     } else {
         // factanal's start: (1 − k / 2p) / diag(R⁻¹).
-        const Eigen::VectorXd inverseDiagonal =
-            cholesky.solve(Eigen::MatrixXd::Identity(p, p)).diagonal();
-        Eigen::VectorXd scaled =
-            ((1.0 - 0.5 * factors / static_cast<double>(p)) * inverseDiagonal.cwiseInverse())
-                .cwiseMax(kLowestUniqueness)
-                .cwiseMin(1.0) /
-            kScale;
-        LBFGSpp::LBFGSBParam<double> parameters;
-        parameters.epsilon = 1e-9;
-        parameters.epsilon_rel = 1e-9;
-        parameters.max_iterations = 1000;
-        LBFGSpp::LBFGSBSolver<double> solver(parameters);
+        fit.Uniquenesses = (1.0 - 0.5 * factors / static_cast<double>(p)) *
+                           detail::InverseDiagonal(cholesky).cwiseInverse();
         Discrepancy discrepancy(correlation, factors);
-        const Eigen::VectorXd lower = Eigen::VectorXd::Constant(p, kLowestUniqueness / kScale);
-        const Eigen::VectorXd upper = Eigen::VectorXd::Constant(p, 1.0 / kScale);
-        double value = 0.0;
-        try {
-            solver.minimize(discrepancy, scaled, value, lower, upper);
-            fit.Converged = true;
-        } catch (const std::exception&) {
-            // The line search can stop short at the bounds; the point reached is kept and checked.
-            fit.Converged = false;
-        }
-        fit.Uniquenesses = scaled * kScale;
+        fit.Converged = detail::MinimiseOverUniquenesses(discrepancy, fit.Uniquenesses, 1e-9);
         Eigen::VectorXd gradient;
-        fit.Discrepancy = discrepancy(scaled, gradient);
+        fit.Discrepancy = discrepancy(fit.Uniquenesses, gradient);
         fit.Loadings = discrepancy.Loadings(fit.Uniquenesses);
-        fit.HeywoodCases = static_cast<int>(
-            (fit.Uniquenesses.array() <= kLowestUniqueness * (1.0 + 1e-9)).count());
+        fit.HeywoodCases = detail::HeywoodCases(fit.Uniquenesses);
     }
     fit.Statistic = Bartlett(observations, p, factors) * fit.Discrepancy;
     fit.PValue = ChiSquareUpperTail(fit.Statistic, fit.DegreesOfFreedom);
