@@ -339,14 +339,17 @@ ScreePlotGeometry LayoutScreePlot(const QRectF& bounds, const ScreePlotData& dat
     const auto keepsHalf = [&bounds](const ScreePlotGeometry& geometry) {
         return geometry.Area.height() >= 0.5 * bounds.height();
     };
+    // The plot with the legend inside: the same geometry for either wording.
+    const ScreePlotGeometry inside = Layout(bounds, data, LegendPlace::Inside, {});
+    const double inset = kGap * scale;
+    const QRectF area = inside.Area.adjusted(inset, inset, -inset, -inset);
     for (const LegendWording wording : {LegendWording::Full, LegendWording::Short}) {
         // Inside, in the first corner where the legend hides nothing; its texts may wrap to half
         // the plot's width.
-        ScreePlotGeometry geometry = Layout(bounds, data, LegendPlace::Inside, {});
-        const double inset = kGap * scale;
-        const QRectF area = geometry.Area.adjusted(inset, inset, -inset, -inset);
+        const PlotLegend natural = ArrangeLegend(data, wording, font, 0.0, false);
         for (const double width : {0.0, 0.5 * area.width()}) {
-            const PlotLegend legend = ArrangeLegend(data, wording, font, width, false);
+            const PlotLegend legend =
+                width > 0.0 ? ArrangeLegend(data, wording, font, width, false) : natural;
             const QSizeF size = legend.Size;
             const QPointF corners[] = {{area.right() - size.width(), area.top()},
                                        {area.left(), area.top()},
@@ -354,7 +357,8 @@ ScreePlotGeometry LayoutScreePlot(const QRectF& bounds, const ScreePlotData& dat
                                        {area.left(), area.bottom() - size.height()}};
             for (const QPointF& corner : corners) {
                 const QRectF box(corner, size);
-                if (area.contains(box) && !CoversData(box.adjusted(-3, -3, 3, 3), geometry, data)) {
+                if (area.contains(box) && !CoversData(box.adjusted(-3, -3, 3, 3), inside, data)) {
+                    ScreePlotGeometry geometry = inside;
                     geometry.LegendContent = legend;
                     geometry.Legend = box;
                     return geometry;
@@ -362,17 +366,16 @@ ScreePlotGeometry LayoutScreePlot(const QRectF& bounds, const ScreePlotData& dat
             }
         }
         // Beside the plot while that leaves it most of the width.
-        const PlotLegend beside = ArrangeLegend(data, wording, font, 0.0, false);
-        if (beside.Size.width() <= besideLimit) {
-            geometry = Layout(bounds, data, LegendPlace::Beside, beside);
-            if (geometry.Legend.bottom() <= bounds.bottom() - kGap * scale)
-                return geometry;
+        if (natural.Size.width() <= besideLimit) {
+            const ScreePlotGeometry beside = Layout(bounds, data, LegendPlace::Beside, natural);
+            if (beside.Legend.bottom() <= bounds.bottom() - kGap * scale)
+                return beside;
         }
         // Below, its entries flowing along lines as wide as the figure.
-        geometry = Layout(bounds, data, LegendPlace::Below,
-                          ArrangeLegend(data, wording, font, belowWidth, true));
-        if (keepsHalf(geometry))
-            return geometry;
+        const ScreePlotGeometry below = Layout(
+            bounds, data, LegendPlace::Below, ArrangeLegend(data, wording, font, belowWidth, true));
+        if (keepsHalf(below))
+            return below;
     }
     // A small figure or large text: the short legend in smaller text, down to 60% of the tick
     // labels' but not below 6 points (8 units), which journals ask as the least.
