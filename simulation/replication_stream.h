@@ -30,4 +30,19 @@ inline boost::random::mt19937_64 ResampleStream(std::uint64_t seed, std::size_t 
     return boost::random::mt19937_64(sequence);
 }
 
+// The stream of replication `replication` at step `step` of a retention method whose simulations
+// are told apart by `domain` (one word per method): a method's numbers depend only on the seed,
+// and no two methods, steps or replications share a stream.
+inline boost::random::mt19937_64 MethodStream(std::uint64_t seed, std::uint32_t domain,
+                                              std::size_t step, std::size_t replication) {
+    const auto r = static_cast<std::uint64_t>(replication);
+    boost::random::seed_seq sequence{static_cast<std::uint32_t>(seed),
+                                     static_cast<std::uint32_t>(seed >> 32),
+                                     static_cast<std::uint32_t>(r),
+                                     static_cast<std::uint32_t>(r >> 32),
+                                     domain,
+                                     static_cast<std::uint32_t>(step)};
+    return boost::random::mt19937_64(sequence);
+}
+
 } // namespace tarvodex

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "factor/comparison_data.h"
+
+#include "factor/nest.h"
+#include "simulation/replication_stream.h"
+#include "simulation/replications.h"
+#include "simulation/standardise.h"
+#include "simulation/symmetric_eigenvalues.h"
+
+#include <algorithm>
+#include <boost/random/normal_distribution.hpp>
+#include <boost/random/uniform_int_distribution.hpp>
+#include <cmath>
+#include <numeric>
+
+namespace tarvodex::factor {
+
+namespace {
+
+constexpr std::uint32_t kComparisonDataDomain = 0xCD0A7A;
+
+Eigen::MatrixXd CorrelationOf(Eigen::MatrixXd columns) {
+    Standardise(columns);
+    Eigen::MatrixXd product = Eigen::MatrixXd::Zero(columns.cols(), columns.cols());
+    product.selfadjointView<Eigen::Lower>().rankUpdate(columns.transpose());
+    return product.selfadjointView<Eigen::Lower>();
+}
+
+// Square root of the mean squared residual correlation below the diagonal.
+double ResidualRmsr(const Eigen::MatrixXd& residual) {
+    const Eigen::Index p = residual.rows();
+    double sum = 0.0;
+    for (Eigen::Index j = 0; j < p; ++j)
+        for (Eigen::Index i = j + 1; i < p; ++i)
+            sum += residual(i, j) * residual(i, j);
+    return std::sqrt(sum / (0.5 * static_cast<double>(p * p - p)));
+}
+
+// Each column of `scores` replaced by the sorted `distributions` column in the order of its ranks:
+// the population keeps the structure's ordering and the data's marginal distribution.
+void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distributions) {
+    const Eigen::Index n = scores.rows();
+    std::vector<Eigen::Index> order(static_cast<std::size_t>(n));
+    for (Eigen::Index j = 0; j < scores.cols(); ++j) {
+        std::iota(order.begin(), order.end(), Eigen::Index{0});
+        const auto column = scores.col(j);
+        std::stable_sort(order.begin(), order.end(), [&column](Eigen::Index a, Eigen::Index b) {
+            return column(a) < column(b);
+        });
+        for (Eigen::Index r = 0; r < n; ++r)
+            scores(order[static_cast<std::size_t>(r)], j) = distributions(r, j);
+    }
+}
+
+// Shared·Λᵀ + Unique·diag(u), u = √(1 − h²) (0 where the communality reaches 1).
+Eigen::MatrixXd StructuredScores(const Eigen::MatrixXd& shared, const Eigen::MatrixXd& unique,
+                                 Eigen::MatrixXd loadings) {
+    loadings = loadings.cwiseMax(-1.0).cwiseMin(1.0);
+    if (loadings(0, 0) < 0.0)
+        loadings = -loadings;
+    const Eigen::VectorXd communality = loadings.rowwise().squaredNorm();
+    const Eigen::VectorXd uniqueLoading = (1.0 - communality.array()).max(0.0).sqrt().matrix();
+    Eigen::MatrixXd scores = shared * loadings.transpose();
+    scores += unique * uniqueLoading.asDiagonal();
+    return scores;
+}
+
+double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
+                  const std::vector<double>& eigenvalues, boost::random::mt19937_64& engine,
+                  Eigen::MatrixXd& sample, SymmetricEigenvalues& solver) {
+    const Eigen::Index p = population.cols();
+    boost::random::uniform_int_distribution<Eigen::Index> pick(0, population.rows() - 1);
+    sample.resize(static_cast<Eigen::Index>(rows), p);
+    for (Eigen::Index r = 0; r < sample.rows(); ++r)
+        sample.row(r) = population.row(pick(engine));
+    Standardise(sample);
+    Eigen::MatrixXd product = Eigen::MatrixXd::Zero(p, p);
+    product.selfadjointView<Eigen::Lower>().rankUpdate(sample.transpose());
+    const Eigen::VectorXd& values = solver.Compute(product); // ascending
+    double sum = 0.0;
+    for (Eigen::Index i = 0; i < p; ++i) {
+        const double difference = values(p - 1 - i) - eigenvalues[static_cast<std::size_t>(i)];
+        sum += difference * difference;
+    }
+    return std::sqrt(sum / static_cast<double>(p));
+}
+
+} // namespace
+
+Eigen::MatrixXd PrincipalAxisLoadings(const Eigen::MatrixXd& correlation, int factors) {
+    const Eigen::Index p = correlation.rows();
+    Eigen::VectorXd communality(p);
+    const Eigen::LDLT<Eigen::MatrixXd> factor(correlation);
+    const Eigen::MatrixXd inverse = factor.solve(Eigen::MatrixXd::Identity(p, p));
+    for (Eigen::Index i = 0; i < p; ++i)
+        communality(i) = std::clamp(1.0 - 1.0 / inverse(i, i), 0.0, 1.0);
+    if (!communality.allFinite())
+        communality.setConstant(0.5);
+    Eigen::MatrixXd loadings(p, factors);
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        Eigen::MatrixXd reduced = correlation;
+        reduced.diagonal() = communality;
+        solver.compute(reduced);
+        for (int j = 0; j < factors; ++j) {
+            const Eigen::Index column = p - 1 - j;
+            loadings.col(j) = solver.eigenvectors().col(column) *
+                              std::sqrt(std::max(solver.eigenvalues()(column), 0.0));
+        }
+        const Eigen::VectorXd next = loadings.rowwise().squaredNorm();
+        const double change = (next - communality).cwiseAbs().maxCoeff();
+        communality = next;
+        if (change < 0.001)
+            break;
+    }
+    return loadings;
+}
+
+Eigen::MatrixXd GeneratePopulation(const Eigen::MatrixXd& columns, int factors, std::size_t cases,
+                                   int maxTrials, boost::random::mt19937_64& engine) {
+    const Eigen::Index n = columns.rows();
+    const Eigen::Index p = columns.cols();
+    const auto size = static_cast<Eigen::Index>(cases);
+    // Each variable's distribution: `cases` values drawn from its own with replacement, sorted.
+    Eigen::MatrixXd distributions(size, p);
+    boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
+    for (Eigen::Index j = 0; j < p; ++j) {
+        for (Eigen::Index r = 0; r < size; ++r)
+            distributions(r, j) = columns(pick(engine), j);
+        std::sort(distributions.col(j).data(), distributions.col(j).data() + size);
+    }
+    boost::random::normal_distribution<double> normal;
+    Eigen::MatrixXd shared(size, factors);
+    for (Eigen::Index j = 0; j < factors; ++j)
+        for (Eigen::Index r = 0; r < size; ++r)
+            shared(r, j) = normal(engine);
+    Eigen::MatrixXd unique(size, p);
+    for (Eigen::Index j = 0; j < p; ++j)
+        for (Eigen::Index r = 0; r < size; ++r)
+            unique(r, j) = normal(engine);
+
+    // The intermediate correlations are moved by the residuals until the population reproduces
+    // the target, halving the step after each trial that does not improve.
+    const Eigen::MatrixXd target = CorrelationOf(columns);
+    Eigen::MatrixXd intermediate = target;
+    Eigen::MatrixXd best = target;
+    Eigen::MatrixXd bestResidual = Eigen::MatrixXd::Zero(p, p);
+    double bestRmsr = 1.0;
+    for (int withoutImprovement = 0; withoutImprovement < maxTrials;) {
+        Eigen::MatrixXd scores =
+            StructuredScores(shared, unique, PrincipalAxisLoadings(intermediate, factors));
+        ImposeDistributions(scores, distributions);
+        const Eigen::MatrixXd residual = target - CorrelationOf(scores);
+        const double rmsr = ResidualRmsr(residual);
+        if (rmsr < bestRmsr) {
+            bestRmsr = rmsr;
+            best = intermediate;
+            bestResidual = residual;
+            intermediate += residual;
+            withoutImprovement = 0;
+        } else {
+            ++withoutImprovement;
+            intermediate = best + std::pow(0.5, withoutImprovement) * bestResidual;
+        }
+    }
+    Eigen::MatrixXd population =
+        StructuredScores(shared, unique, PrincipalAxisLoadings(best, factors));
+    ImposeDistributions(population, distributions);
+    return population;
+}
+
+double RankSumLessPValue(const std::vector<double>& lower, const std::vector<double>& higher) {
+    const std::size_t nx = lower.size();
+    const std::size_t ny = higher.size();
+    std::vector<std::pair<double, bool>> pooled; // value, from `lower`
+    pooled.reserve(nx + ny);
+    for (const double value : lower)
+        pooled.emplace_back(value, true);
+    for (const double value : higher)
+        pooled.emplace_back(value, false);
+    std::sort(pooled.begin(), pooled.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    double rankSum = 0.0;
+    double ties = 0.0; // Σ (t³ − t) over groups of ties
+    for (std::size_t i = 0; i < pooled.size();) {
+        std::size_t j = i;
+        while (j < pooled.size() && pooled[j].first == pooled[i].first)
+            ++j;
+        const double midRank = 0.5 * static_cast<double>(i + 1 + j);
+        for (std::size_t m = i; m < j; ++m)
+            if (pooled[m].second)
+                rankSum += midRank;
+        const auto t = static_cast<double>(j - i);
+        ties += t * t * t - t;
+        i = j;
+    }
+    const auto x = static_cast<double>(nx);
+    const auto y = static_cast<double>(ny);
+    const double statistic = rankSum - x * (x + 1.0) / 2.0;
+    const double sigma =
+        std::sqrt(x * y / 12.0 * ((x + y + 1.0) - ties / ((x + y) * (x + y - 1.0))));
+    if (!(sigma > 0.0))
+        return 1.0;
+    const double z = (statistic - x * y / 2.0 + 0.5) / sigma;
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
+                                    const std::vector<double>& eigenvalues,
+                                    const ComparisonDataSettings& settings,
+                                    const SimulationControl& control) {
+    ComparisonDataResult result;
+    result.Settings = settings;
+    const Eigen::Index p = columns.cols();
+    const auto rows = static_cast<std::size_t>(columns.rows());
+    if (rows <= static_cast<std::size_t>(p) || eigenvalues.size() != static_cast<std::size_t>(p)) {
+        result.FailureMessage = "Comparison data needs more complete rows than variables.";
+        return result;
+    }
+    const int most = NestMostTested(static_cast<std::size_t>(p));
+    std::vector<double> previous;
+    int count = 0;
+    for (int k = 1; k <= most; ++k) {
+        auto engine =
+            MethodStream(settings.Seed, kComparisonDataDomain, static_cast<std::size_t>(k), 0);
+        const Eigen::MatrixXd population =
+            GeneratePopulation(columns, k, settings.Population, settings.MaxTrials, engine);
+        auto rmsr = RunEachReplication(
+            settings.Samples, 1, control,
+            [p] {
+                return std::pair{Eigen::MatrixXd(),
+                                 SymmetricEigenvalues(static_cast<std::size_t>(p))};
+            },
+            [&](auto& work, std::size_t s, double* out) {
+                auto stream = MethodStream(settings.Seed, kComparisonDataDomain,
+                                           static_cast<std::size_t>(k), s + 1);
+                *out = SampleRmsr(population, rows, eigenvalues, stream, work.first, work.second);
+            });
+        if (!rmsr) {
+            result.Cancelled = true;
+            return result;
+        }
+        ComparisonDataStep step;
+        step.Factors = k;
+        step.MeanRmsr =
+            std::accumulate(rmsr->begin(), rmsr->end(), 0.0) / static_cast<double>(rmsr->size());
+        if (k > 1) {
+            step.PValue = RankSumLessPValue(*rmsr, previous);
+            step.Improved = *step.PValue < settings.Alpha;
+        }
+        result.Steps.push_back(step);
+        if (!step.Improved)
+            break;
+        count = k;
+        previous = std::move(*rmsr);
+    }
+    result.Count = count;
+    return result;
+}
+
+} // namespace tarvodex::factor

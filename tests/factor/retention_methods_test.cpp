@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention criteria built on factor fits: the sequential χ² test against factanal's p-values,
+// Hull's hull and scree test on hand-made solutions, the Mann–Whitney test against R's
+// wilcox.test, and NEST and comparison data on structures with a known number of factors, the
+// same on one thread as on two.
+#include "factor/comparison_data.h"
+#include "factor/model_sequence.h"
+#include "factor/nest.h"
+#include "factor_fixtures.h"
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/normal_distribution.hpp>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tarvodex::factor {
+namespace {
+
+// Two factors of four variables each, loadings `loading`, uncorrelated factors.
+Eigen::MatrixXd TwoFactorLoadings(double loading) {
+    Eigen::MatrixXd loadings = Eigen::MatrixXd::Zero(8, 2);
+    loadings.block(0, 0, 4, 1).setConstant(loading);
+    loadings.block(4, 1, 4, 1).setConstant(loading);
+    return loadings;
+}
+
+Eigen::MatrixXd PopulationCorrelation(const Eigen::MatrixXd& loadings) {
+    Eigen::MatrixXd sigma = loadings * loadings.transpose();
+    sigma.diagonal().setOnes();
+    return sigma;
+}
+
+std::vector<double> DescendingEigenvalues(const Eigen::MatrixXd& matrix) {
+    const Eigen::VectorXd ascending =
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(matrix).eigenvalues();
+    return {ascending.reverse().begin(), ascending.reverse().end()};
+}
+
+// N rows of data from the loadings' model; with `categories` > 0 each variable is cut into that
+// many ordered categories at fixed normal thresholds.
+Eigen::MatrixXd ModelData(const Eigen::MatrixXd& loadings, Eigen::Index rows, int categories) {
+    boost::random::mt19937_64 engine(20261214);
+    boost::random::normal_distribution<double> normal;
+    const Eigen::Index p = loadings.rows();
+    Eigen::MatrixXd data(rows, p);
+    for (Eigen::Index r = 0; r < rows; ++r) {
+        Eigen::VectorXd factors(loadings.cols());
+        for (Eigen::Index f = 0; f < factors.size(); ++f)
+            factors(f) = normal(engine);
+        for (Eigen::Index j = 0; j < p; ++j) {
+            const double unique = std::sqrt(1.0 - loadings.row(j).squaredNorm());
+            double value = loadings.row(j).dot(factors) + unique * normal(engine);
+            if (categories > 0)
+                value = std::clamp(std::floor(value * categories / 4.0 + categories / 2.0), 0.0,
+                                   categories - 1.0) +
+                        1.0;
+            data(r, j) = value;
+        }
+    }
+    return data;
+}
+
+Eigen::MatrixXd CorrelationOf(const Eigen::MatrixXd& data) {
+    const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
+    const Eigen::MatrixXd covariance = centred.transpose() * centred;
+    const Eigen::VectorXd scale = covariance.diagonal().cwiseSqrt().cwiseInverse();
+    return scale.asDiagonal() * covariance * scale.asDiagonal();
+}
+
+TEST(SequentialModelTest, StopsAtTheFirstFactanalFitNotRejected) {
+    // factanal(covmat = Harman74.cor, factors = k)$PVAL for k = 4, 5: 0.0224, 0.128.
+    const SequentialTest test = SequentialModelTest(fixtures::HarmanCorrelations(), 145);
+    ASSERT_TRUE(test.Count.has_value());
+    EXPECT_EQ(*test.Count, 5);
+    EXPECT_NEAR(FitMaximumLikelihood(fixtures::HarmanCorrelations(), 4, 145).PValue, 0.02239559,
+                1e-6);
+    EXPECT_NEAR(FitMaximumLikelihood(fixtures::HarmanCorrelations(), 5, 145).PValue, 0.1283264,
+                1e-6);
+}
+
+TEST(SequentialModelTest, ZeroFactorsWhenTheVariablesAreUncorrelated) {
+    const SequentialTest test = SequentialModelTest(Eigen::MatrixXd::Identity(6, 6), 200);
+    EXPECT_EQ(test.Count, 0);
+}
+
+TEST(LargestIdentifiedFactors, LeavesDegreesOfFreedom) {
+    // df = ((p − k)² − p − k)/2 ≥ 0: p = 3 → 1, p = 6 → 3, p = 25 → 18.
+    EXPECT_EQ(LargestIdentifiedFactors(3), 1);
+    EXPECT_EQ(LargestIdentifiedFactors(6), 3);
+    EXPECT_EQ(LargestIdentifiedFactors(25), 18);
+}
+
+TEST(HullOfSolutions, DropsPointsUnderTheHullAndChoosesTheSharpestElbow) {
+    // p = 10: complexities 0, 10, 19, 27, 34, 40. The 3-factor fit (.96) lies under the chord
+    // from 2 to 4 factors; the 5-factor fit is no better than 4's. Scree values: 1 factor
+    // (.06)/(.35/9) = 1.543, 2 factors (.35/9)/(.02/15) = 29.17.
+    const HullResult hull = HullOfSolutions({{0, 0.0, 0.0, false, {}},
+                                             {1, 10.0, 0.6, false, {}},
+                                             {2, 19.0, 0.95, false, {}},
+                                             {3, 27.0, 0.96, false, {}},
+                                             {4, 34.0, 0.97, false, {}},
+                                             {5, 40.0, 0.97, false, {}}});
+    ASSERT_EQ(hull.Points.size(), 6u);
+    const bool onHull[] = {true, true, true, false, true, false};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(hull.Points[i].OnHull, onHull[i]) << i << " factors";
+    ASSERT_TRUE(hull.Points[1].ScreeTest && hull.Points[2].ScreeTest);
+    EXPECT_NEAR(*hull.Points[1].ScreeTest, 0.06 / (0.35 / 9.0), 1e-12);
+    EXPECT_NEAR(*hull.Points[2].ScreeTest, (0.35 / 9.0) / (0.02 / 15.0), 1e-12);
+    EXPECT_FALSE(hull.Points[4].ScreeTest.has_value());
+    EXPECT_EQ(hull.Count, 2);
+}
+
+TEST(HullOfSolutions, NoCountWithoutAnInnerSolution) {
+    EXPECT_FALSE(HullOfSolutions({{0, 0.0, 0.0, false, {}}, {1, 10.0, 0.9, false, {}}}).Count);
+}
+
+TEST(HullMethod, CannotChooseTheLastSolutionOnTheHull) {
+    // A clean two-factor structure: the CFI reaches its ceiling of 1 at two factors, so three and
+    // four (no better) leave the hull, two becomes its last solution and has no scree value, and
+    // the choice falls on one. This is the published method's behaviour with the CFI, one reason
+    // it fails in some easy conditions; the agreement line shows it against the others.
+    const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.6), 500, 0);
+    const HullResult hull = HullMethod(CorrelationOf(data), 500, 4);
+    ASSERT_EQ(hull.Points.size(), 5u);
+    EXPECT_EQ(hull.Points[2].Fit, 1.0);
+    EXPECT_FALSE(hull.Points[3].OnHull);
+    EXPECT_EQ(hull.Count, 1);
+}
+
+TEST(RankSumTest, AgreesWithWilcoxTestWithTies) {
+    // wilcox.test(x, y, alternative = "less", exact = FALSE, correct = TRUE)$p.value
+    const std::vector<double> x = {1.5, 2.0, 2.0, 3.1, 0.4, 2.0, 5.5, 1.1};
+    const std::vector<double> y = {2.0, 3.3, 4.1, 2.0, 6.0, 5.2, 1.1, 7.0, 3.3};
+    EXPECT_NEAR(RankSumLessPValue(x, y), 0.039554235084443549, 1e-14);
+}
+
+TEST(Nest, CountsTheFactorsOfAnExactStructure) {
+    const Eigen::MatrixXd sigma = PopulationCorrelation(TwoFactorLoadings(0.7));
+    NestSettings settings;
+    settings.Replications = 200;
+    const NestResult result =
+        NextEigenvalueSufficiencyTest(sigma, DescendingEigenvalues(sigma), 500, settings);
+    ASSERT_TRUE(result.FailureMessage.empty()) << result.FailureMessage;
+    EXPECT_EQ(result.Count, 2);
+    ASSERT_EQ(result.Steps.size(), 3u); // the third eigenvalue is the first not above its reference
+    EXPECT_TRUE(result.Steps[0].Passed);
+    EXPECT_TRUE(result.Steps[1].Passed);
+    EXPECT_FALSE(result.Steps[2].Passed);
+    EXPECT_EQ(result.MostTested, 6); // ⌊0.8 · 8⌋
+}
+
+TEST(Nest, SameOnOneThreadAsOnTwo) {
+    const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.5), 300, 0);
+    const Eigen::MatrixXd correlation = CorrelationOf(data);
+    NestSettings settings;
+    settings.Replications = 100;
+    settings.Seed = 7;
+    SimulationControl one;
+    one.Threads = 1;
+    SimulationControl two;
+    two.Threads = 2;
+    const auto eigenvalues = DescendingEigenvalues(correlation);
+    const NestResult a =
+        NextEigenvalueSufficiencyTest(correlation, eigenvalues, 300, settings, one);
+    const NestResult b =
+        NextEigenvalueSufficiencyTest(correlation, eigenvalues, 300, settings, two);
+    ASSERT_EQ(a.Steps.size(), b.Steps.size());
+    for (std::size_t i = 0; i < a.Steps.size(); ++i)
+        EXPECT_EQ(a.Steps[i].Reference, b.Steps[i].Reference);
+    EXPECT_EQ(a.Count, b.Count);
+}
+
+TEST(Nest, RefusesFewerSubjectsThanVariables) {
+    const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(8, 8);
+    const NestResult result =
+        NextEigenvalueSufficiencyTest(identity, std::vector<double>(8, 1.0), 8, {});
+    EXPECT_EQ(result.FailureMessage, "NEST needs more subjects than variables.");
+    EXPECT_FALSE(result.Count);
+}
+
+struct ComparisonCase {
+    const char* Name;
+    int Categories;
+};
+
+class ComparisonDataTest : public testing::TestWithParam<ComparisonCase> {};
+
+TEST_P(ComparisonDataTest, CountsTwoFactorsTheSameOnOneThreadAsOnTwo) {
+    const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.6), 400, GetParam().Categories);
+    const auto eigenvalues = DescendingEigenvalues(CorrelationOf(data));
+    ComparisonDataSettings settings;
+    settings.Population = 5000;
+    settings.Samples = 100;
+    SimulationControl one;
+    one.Threads = 1;
+    SimulationControl two;
+    two.Threads = 2;
+    const ComparisonDataResult a = ComparisonData(data, eigenvalues, settings, one);
+    const ComparisonDataResult b = ComparisonData(data, eigenvalues, settings, two);
+    ASSERT_TRUE(a.FailureMessage.empty()) << a.FailureMessage;
+    EXPECT_EQ(a.Count, 2);
+    ASSERT_EQ(a.Steps.size(), 3u); // 3 factors do not improve on 2
+    EXPECT_FALSE(a.Steps[2].Improved);
+    ASSERT_EQ(b.Steps.size(), a.Steps.size());
+    for (std::size_t i = 0; i < a.Steps.size(); ++i)
+        EXPECT_EQ(a.Steps[i].MeanRmsr, b.Steps[i].MeanRmsr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ComparisonDataTest,
+                         testing::Values(ComparisonCase{"continuous", 0},
+                                         ComparisonCase{"five_categories", 5}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(GeneratePopulation, KeepsEveryVariablesCategories) {
+    const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.6), 300, 5);
+    boost::random::mt19937_64 engine(3);
+    const Eigen::MatrixXd population = GeneratePopulation(data, 2, 2000, 5, engine);
+    for (Eigen::Index j = 0; j < population.cols(); ++j)
+        for (Eigen::Index r = 0; r < population.rows(); ++r) {
+            const double value = population(r, j);
+            ASSERT_TRUE(value == std::floor(value) && value >= 1.0 && value <= 5.0) << value;
+        }
+    // And it reproduces the data's correlations closely (the generator's own goal).
+    EXPECT_LT((CorrelationOf(population) - CorrelationOf(data)).cwiseAbs().maxCoeff(), 0.08);
+}
+
+} // namespace
+} // namespace tarvodex::factor
