@@ -282,8 +282,32 @@ Result Run(const Request& request, const SimulationControl& control) {
             return result;
         }
     }
-    return Assemble(request, observed, random ? &*random : nullptr,
-                    bootstrap ? &*bootstrap : nullptr);
+    Result result =
+        Assemble(request, observed, random ? &*random : nullptr, bootstrap ? &*bootstrap : nullptr);
+    if (result.FailureMessage.empty() && request.ModelCriteria.Any()) {
+        const ModelCriteriaResult criteria = RunModelCriteriaFor(request, result, control);
+        if (criteria.Cancelled) {
+            Result cancelled;
+            cancelled.Cancelled = true;
+            return cancelled;
+        }
+        ApplyModelCriteria(criteria, result.Criteria);
+    }
+    return result;
+}
+
+std::optional<std::size_t> ParallelCount(const Result& result) {
+    if (!result.Analysis.HasRandom)
+        return std::nullopt;
+    return result.Analysis.RetainedByParallelAnalysis;
+}
+
+ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
+                                        const SimulationControl& control) {
+    ModelCriteriaSettings settings = request.ModelSettings;
+    settings.Seed = request.Simulation.Seed;
+    return RunModelCriteria(request.Data.get(), request.ModelCriteria, settings,
+                            ParallelCount(result), control);
 }
 
 std::string MethodsParagraph(const Request& request, const Result& result) {

@@ -7,6 +7,7 @@
 // keeps their results; the command line runs them in turn. Neither decides anything else.
 #pragma once
 
+#include "analysis/model_criteria.h"
 #include "analysis/prepared_data.h"
 #include "engine/criteria.h"
 #include "engine/methods_text.h"
@@ -42,6 +43,9 @@ struct Request {
     std::string GivenSource; // where the given list came from, in the user's words
     IntervalSettings Interval;
     std::size_t Resamples = 1000; // the bootstrap's
+    // The criteria on fitted factor models to run, and their settings (the seed is Simulation's).
+    ModelCriteriaChoice ModelCriteria;
+    ModelCriteriaSettings ModelSettings;
 };
 
 // The eigenvalues the analysis looks at: the data's full or reduced ones, or those typed.
@@ -85,6 +89,13 @@ struct Result {
 // where WantsBootstrap.
 Result Assemble(const Request& request, const ObservedValues& observed,
                 const SimulationResult* random, const BootstrapResult* bootstrap);
+
+// The parallel analysis's count of a result, when it had random eigenvalues.
+std::optional<std::size_t> ParallelCount(const Result& result);
+
+// The model criteria of a request, after the result that gives Hull its parallel analysis count.
+ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
+                                        const SimulationControl& control = {});
 
 // Every stage in turn; control.Done counts the replications and then the resamples.
 Result Run(const Request& request, const SimulationControl& control = {});

@@ -175,6 +175,37 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     return line;
 }
 
+bool ReadModelCriteria(const std::string& text, analysis::ModelCriteriaChoice& choice,
+                       std::string& problem) {
+    if (text == "all") {
+        choice = analysis::ModelCriteriaChoice::All();
+        return true;
+    }
+    choice = {};
+    if (text == "none")
+        return true;
+    std::string_view rest = text;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name == "nest")
+            choice.Nest = true;
+        else if (name == "cd")
+            choice.ComparisonData = true;
+        else if (name == "hull")
+            choice.Hull = true;
+        else if (name == "smt")
+            choice.SequentialTest = true;
+        else {
+            problem = "\"" + std::string(name) + "\" is not one of all, none, nest, cd, hull, smt";
+            return false;
+        }
+        if (comma == std::string_view::npos)
+            return true;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argc > 1 && std::string_view(argv[1]) == "simulate")
         return ParseSimulateCommand(argc - 1, argv + 1);
@@ -219,6 +250,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                    "where they are binary)")
         ->needs(data)
         ->type_name("pearson|spearman|polychoric");
+    std::string criteria;
+    app.add_option("--criteria", criteria,
+                   "Criteria on fitted factor models, from the data: all (default), none, or a "
+                   "comma-separated list of nest, cd (comparison data), hull, smt (sequential "
+                   "chi-square test)")
+        ->type_name("LIST");
     app.add_flag("--permute", options.Permute,
                  "Random eigenvalues from the data, each column shuffled on its own")
         ->needs(data);
@@ -332,6 +369,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (!correlation.empty() && correlation != "pearson")
         return UsageError("--correlation: \"" + correlation +
                           "\" is not one of pearson, spearman, polychoric");
+    if (!criteria.empty() && !ReadModelCriteria(criteria, options.ModelCriteria, problem))
+        return UsageError("--criteria: " + problem);
     if (missing == "pairwise")
         options.Pairwise = true;
     else if (!missing.empty() && missing != "listwise")

@@ -2,6 +2,7 @@
 // The options of tarvodex-cli, read with CLI11.
 #pragma once
 
+#include "analysis/model_criteria.h"
 #include "analysis/prepared_data.h"
 #include "cli/figure_options.h"
 #include "engine/retention.h"
@@ -43,7 +44,14 @@ struct CliOptions {
     bool Pairwise = false; // pairwise deletion of missing values in place of listwise
     // --interval bootstrap: resamples of the data's rows (seeded by --seed).
     std::size_t Resamples = 1000;
+    // --criteria: which criteria on fitted factor models run (they need --data).
+    analysis::ModelCriteriaChoice ModelCriteria = analysis::ModelCriteriaChoice::All();
 };
+
+// "all", "none" or a comma-separated list of nest, cd, hull and smt; false with a message for
+// anything else.
+bool ReadModelCriteria(const std::string& text, analysis::ModelCriteriaChoice& choice,
+                       std::string& problem);
 
 // What the command line asks for: run with the options, or stop at once with an exit code and
 // the text for standard output (help, version) or standard error (a usage error).

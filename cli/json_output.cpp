@@ -168,8 +168,46 @@ void AppendCriteria(std::string& out, const RetentionAnalysis& analysis,
     AppendCount(out, "optimal_coordinates", criteria.OptimalCoordinates);
     AppendCount(out, "acceleration_factor", criteria.AccelerationFactor);
     AppendCount(out, "map_squared", criteria.MapSquared);
-    AppendCount(out, "map_fourth", criteria.MapFourth, true);
-    out += "  }";
+    AppendCount(out, "map_fourth", criteria.MapFourth);
+    AppendCount(out, "nest", criteria.Nest.Count);
+    AppendCount(out, "comparison_data", criteria.ComparisonData.Count);
+    AppendCount(out, "hull", criteria.Hull.Count);
+    AppendCount(out, "smt", criteria.SequentialTest.Count);
+    out += "    \"agreement\": ";
+    const std::string agreement =
+        AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));
+    agreement.empty() ? void(out += "null") : AppendString(out, agreement);
+    out += "\n  }";
+}
+
+// Why a chosen model criterion has no count (null when it has one), or nothing when not chosen.
+Json Unavailable(const ModelCriterion& criterion) {
+    return criterion.Unavailable.empty() ? Json(nullptr) : Json(criterion.Unavailable);
+}
+
+// The settings of the criteria on fitted factor models that were asked for.
+void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteria) {
+    const ModelCriteriaSettings& settings = criteria.ModelSettings;
+    Json block = Json::object();
+    block["seed"] = settings.Seed;
+    if (criteria.Nest.Chosen)
+        block["nest"] = Json{{"replications", settings.NestReplications},
+                             {"alpha", settings.NestAlpha},
+                             {"unavailable", Unavailable(criteria.Nest)}};
+    if (criteria.ComparisonData.Chosen)
+        block["comparison_data"] = Json{{"population", settings.ComparisonPopulation},
+                                        {"samples", settings.ComparisonSamples},
+                                        {"alpha", settings.ComparisonAlpha},
+                                        {"unavailable", Unavailable(criteria.ComparisonData)}};
+    if (criteria.Hull.Chosen)
+        block["hull"] = Json{{"fit", "CFI"},
+                             {"most_factors", settings.HullMost},
+                             {"unavailable", Unavailable(criteria.Hull)}};
+    if (criteria.SequentialTest.Chosen)
+        block["smt"] = Json{{"alpha", settings.SequentialAlpha},
+                            {"unavailable", Unavailable(criteria.SequentialTest)}};
+    out += ",\n  \"model_criteria\": ";
+    AppendNested(out, block, 1);
 }
 
 } // namespace
@@ -199,6 +237,8 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
         AppendData(out, *extras.Data, extras.Reduced);
     if (extras.Bootstrap != nullptr)
         out += ",\n  \"bootstrap\": " + BootstrapSettingsJson(*extras.Bootstrap);
+    if (extras.Criteria != nullptr && extras.Criteria->AnyModelCriterion())
+        AppendModelCriteriaSettings(out, *extras.Criteria);
     out += ",\n  \"components\": [";
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
         out += i == 0 ? "\n    " : ",\n    ";

@@ -191,6 +191,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
     request.Simulation = options.Simulation;
     request.Interval = options.Settings;
     request.Resamples = options.Resamples;
+    request.ModelCriteria = options.ModelCriteria;
     request.Source = SourceOf(options);
     std::string text;
     std::string message;
@@ -273,10 +274,24 @@ int RunParsed(const CliOptions& options, Streams& streams,
     }
 
     task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
-    const analysis::Result result = analysis::Assemble(
-        request, observed, random ? &*random : nullptr, bootstrap ? &*bootstrap : nullptr);
+    analysis::Result result = analysis::Assemble(request, observed, random ? &*random : nullptr,
+                                                 bootstrap ? &*bootstrap : nullptr);
     if (!result.FailureMessage.empty())
         return BadData(streams, result.FailureMessage);
+    if (request.ModelCriteria.Any()) {
+        task = "run the criteria on fitted factor models";
+        const std::size_t work =
+            request.Data ? analysis::ModelCriteriaWork(*request.Data, request.ModelCriteria,
+                                                       request.ModelSettings,
+                                                       analysis::ParallelCount(result))
+                         : 1;
+        analysis::ApplyModelCriteria(WithProgress(work, streams,
+                                                  [&](const SimulationControl& c) {
+                                                      return analysis::RunModelCriteriaFor(
+                                                          request, result, c);
+                                                  }),
+                                     result.Criteria);
+    }
     if (!options.PlotFile.empty()) {
         if (const std::string error =
                 plotWriter(result.Analysis, options.Label, result.RandomSource, options.PlotFile,

@@ -112,3 +112,47 @@ std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenv
 }
 
 } // namespace tarvodex
+
+namespace tarvodex {
+
+std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel) {
+    // The criteria the comparisons rank best, in the order the line names them.
+    const std::pair<const char*, std::optional<std::size_t>> named[] = {
+        {"NEST", criteria.Nest.Count},
+        {"CD", criteria.ComparisonData.Count},
+        {"PA", parallel},
+        {"MAP", criteria.MapSquared},
+        {"Hull", criteria.Hull.Count},
+        {"SMT", criteria.SequentialTest.Count},
+    };
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> groups; // count, names
+    for (const auto& [name, count] : named) {
+        if (!count)
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g) { return g.first == *count; });
+        if (group == groups.end())
+            groups.push_back({*count, {name}});
+        else
+            group->second.emplace_back(name);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+        return a.second.size() != b.second.size() ? a.second.size() > b.second.size()
+                                                  : a.first < b.first;
+    });
+    std::string line;
+    for (const auto& [count, names] : groups) {
+        if (!line.empty())
+            line += "; ";
+        if (names.size() == 1) {
+            line += names.front() + " " + std::to_string(count);
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            line += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        line += ": " + std::to_string(count);
+    }
+    return line;
+}
+
+} // namespace tarvodex

@@ -24,6 +24,26 @@
 
 namespace tarvodex {
 
+// A criterion that compares fitted factor models (NEST, comparison data, Hull, the sequential χ²
+// test): its count, or why there is none.
+struct ModelCriterion {
+    bool Chosen = false;              // asked for
+    std::optional<std::size_t> Count; // when it ran to the end
+    std::string Unavailable;          // "needs the data", …; empty when it ran
+};
+
+// The settings the model criteria ran with, for the methods paragraph and the JSON.
+struct ModelCriteriaSettings {
+    std::size_t NestReplications = 1000;
+    double NestAlpha = 0.05;
+    std::size_t ComparisonPopulation = 10'000;
+    std::size_t ComparisonSamples = 500;
+    double ComparisonAlpha = 0.30;
+    std::size_t HullMost = 0; // J, the most factors Hull fits
+    double SequentialAlpha = 0.05;
+    std::uint64_t Seed = 1;
+};
+
 struct CriteriaCounts {
     std::optional<std::size_t> Kaiser;          // none for common factor eigenvalues
     std::optional<std::size_t> EmpiricalKaiser; // none for common factor eigenvalues
@@ -33,7 +53,22 @@ struct CriteriaCounts {
     // Velicer's MAP test needs the correlation matrix: only from a data file.
     std::optional<std::size_t> MapSquared;
     std::optional<std::size_t> MapFourth;
+    // On fitted factor models, from a data file or its correlation matrix only.
+    ModelCriterion Nest;
+    ModelCriterion ComparisonData;
+    ModelCriterion Hull;
+    ModelCriterion SequentialTest;
+    ModelCriteriaSettings ModelSettings;
+
+    bool AnyModelCriterion() const {
+        return Nest.Chosen || ComparisonData.Chosen || Hull.Chosen || SequentialTest.Chosen;
+    }
 };
+
+// Where the criteria agree: "NEST, CD, PA and MAP: 5; Hull 4; SMT 7". Counts are grouped by value,
+// the largest group first (ties: the smaller count first); `parallel` the parallel analysis's
+// count when there is one.
+std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel);
 
 // `eigenvalues` non-increasing, the first n of p; `random` the parallel analysis's criterion
 // values (may be shorter or empty).

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/model_criteria.h"
+
+#include "factor/comparison_data.h"
+#include "factor/model_sequence.h"
+#include "factor/nest.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+
+namespace tarvodex::analysis {
+
+namespace {
+
+std::vector<double> DescendingEigenvalues(const Eigen::MatrixXd& matrix) {
+    const Eigen::VectorXd ascending =
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(matrix, Eigen::EigenvaluesOnly)
+            .eigenvalues();
+    return {ascending.reverse().begin(), ascending.reverse().end()};
+}
+
+Eigen::MatrixXd PearsonOf(const Eigen::MatrixXd& columns) {
+    const Eigen::MatrixXd centred = columns.rowwise() - columns.colwise().mean();
+    const Eigen::MatrixXd product = centred.transpose() * centred;
+    const Eigen::VectorXd scale = product.diagonal().cwiseSqrt().cwiseInverse();
+    return scale.asDiagonal() * product * scale.asDiagonal();
+}
+
+void Mark(ModelCriterion& criterion, bool chosen, const std::string& unavailable) {
+    criterion.Chosen = chosen;
+    criterion.Unavailable = chosen ? unavailable : std::string();
+}
+
+} // namespace
+
+std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel) {
+    const auto largest = static_cast<std::size_t>(factor::LargestIdentifiedFactors(variables));
+    return parallel ? std::min(*parallel + 1, largest) : largest;
+}
+
+ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
+                                     ModelCriteriaSettings settings,
+                                     std::optional<std::size_t> parallel,
+                                     const SimulationControl& control) {
+    ModelCriteriaResult result;
+    const std::string missing = data == nullptr ? kNeedsTheData : "";
+    Mark(result.Nest, choice.Nest, missing);
+    Mark(result.ComparisonData, choice.ComparisonData,
+         !missing.empty() || data->Resamplable() ? missing : kNeedsWholeRows);
+    Mark(result.Hull, choice.Hull, missing);
+    Mark(result.SequentialTest, choice.SequentialTest, missing);
+    if (data == nullptr) {
+        result.Settings = settings;
+        return result;
+    }
+    const auto p = static_cast<Eigen::Index>(data->Variables());
+    const Eigen::MatrixXd correlation =
+        Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
+    const std::size_t rows = data->Data.Rows;
+    settings.HullMost = HullMost(data->Variables(), parallel);
+    result.Settings = settings;
+    if (choice.SequentialTest) {
+        const factor::SequentialTest test =
+            factor::SequentialModelTest(correlation, rows, settings.SequentialAlpha);
+        if (test.Count)
+            result.SequentialTest.Count = static_cast<std::size_t>(*test.Count);
+        else
+            result.SequentialTest.Unavailable =
+                "every model up to " + std::to_string(test.LargestTested) + " factors is rejected";
+    }
+    if (choice.Hull) {
+        const factor::HullResult hull =
+            factor::HullMethod(correlation, rows, static_cast<int>(settings.HullMost));
+        if (hull.Count)
+            result.Hull.Count = static_cast<std::size_t>(*hull.Count);
+        else
+            result.Hull.Unavailable = "no solution inside the hull";
+    }
+    if (choice.Nest) {
+        factor::NestSettings nest;
+        nest.Replications = settings.NestReplications;
+        nest.Alpha = settings.NestAlpha;
+        nest.Seed = settings.Seed;
+        const factor::NestResult run = factor::NextEigenvalueSufficiencyTest(
+            correlation, DescendingEigenvalues(correlation), rows, nest, control);
+        if (run.Cancelled) {
+            result.Cancelled = true;
+            return result;
+        }
+        if (run.Count)
+            result.Nest.Count = static_cast<std::size_t>(*run.Count);
+        else
+            result.Nest.Unavailable = run.FailureMessage;
+    }
+    if (choice.ComparisonData && data->Resamplable()) {
+        const Eigen::MatrixXd columns = Eigen::Map<const Eigen::MatrixXd>(
+            data->Data.Values.data(), static_cast<Eigen::Index>(data->Data.StoredRows), p);
+        factor::ComparisonDataSettings comparison;
+        comparison.Population = settings.ComparisonPopulation;
+        comparison.Samples = settings.ComparisonSamples;
+        comparison.Alpha = settings.ComparisonAlpha;
+        comparison.Seed = settings.Seed;
+        const factor::ComparisonDataResult run = factor::ComparisonData(
+            columns, DescendingEigenvalues(PearsonOf(columns)), comparison, control);
+        if (run.Cancelled) {
+            result.Cancelled = true;
+            return result;
+        }
+        if (run.Count)
+            result.ComparisonData.Count = static_cast<std::size_t>(*run.Count);
+        else
+            result.ComparisonData.Unavailable = run.FailureMessage;
+    }
+    return result;
+}
+
+std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
+                              const ModelCriteriaSettings& settings,
+                              std::optional<std::size_t> parallel) {
+    const std::size_t steps = std::min<std::size_t>(
+        parallel.value_or(1) + 2,
+        static_cast<std::size_t>(std::max(1, factor::NestMostTested(data.Variables()))));
+    std::size_t work = 0;
+    if (choice.Nest)
+        work += steps * settings.NestReplications;
+    if (choice.ComparisonData && data.Resamplable())
+        work += steps * settings.ComparisonSamples;
+    return std::max<std::size_t>(work, 1);
+}
+
+void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& criteria) {
+    criteria.Nest = result.Nest;
+    criteria.ComparisonData = result.ComparisonData;
+    criteria.Hull = result.Hull;
+    criteria.SequentialTest = result.SequentialTest;
+    criteria.ModelSettings = result.Settings;
+}
+
+std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,
+                             const ModelCriteriaSettings& settings,
+                             std::optional<std::size_t> parallel) {
+    return "criteria " + std::to_string(choice.Nest) + std::to_string(choice.ComparisonData) +
+           std::to_string(choice.Hull) + std::to_string(choice.SequentialTest) + " " +
+           std::to_string(settings.NestReplications) + " " +
+           std::to_string(settings.ComparisonSamples) + " " + std::to_string(settings.Seed) + " " +
+           (parallel ? std::to_string(*parallel) : std::string("-"));
+}
+
+} // namespace tarvodex::analysis

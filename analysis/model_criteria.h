@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention criteria that compare fitted factor models, run on a prepared data set: NEST,
+// Hull and the sequential χ² test on its correlation matrix (of the kind chosen), comparison data
+// on its rows (Pearson correlations of the values, or of their ranks for Spearman). With typed
+// eigenvalues there is no matrix, so none of them runs; comparison data needs whole rows.
+#pragma once
+
+#include "analysis/prepared_data.h"
+#include "engine/criteria.h"
+#include "simulation/parallel_analysis.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace tarvodex::analysis {
+
+struct ModelCriteriaChoice {
+    bool Nest = false;
+    bool ComparisonData = false;
+    bool Hull = false;
+    bool SequentialTest = false;
+
+    static ModelCriteriaChoice All() { return {true, true, true, true}; }
+    bool Any() const { return Nest || ComparisonData || Hull || SequentialTest; }
+};
+
+inline constexpr const char* kNeedsTheData = "needs the data";
+inline constexpr const char* kNeedsWholeRows = "needs whole rows (not pairwise deletion)";
+
+struct ModelCriteriaResult {
+    ModelCriterion Nest, ComparisonData, Hull, SequentialTest;
+    ModelCriteriaSettings Settings;
+    bool Cancelled = false;
+};
+
+// Hull's J: the parallel analysis's count plus one (where there is none, the largest k with
+// degrees of freedom left).
+std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel);
+
+// Runs the chosen criteria on `data` (null: typed eigenvalues, each then "needs the data").
+// control.Done counts NEST's replications and comparison data's samples.
+ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
+                                     ModelCriteriaSettings settings,
+                                     std::optional<std::size_t> parallel,
+                                     const SimulationControl& control = {});
+
+// About how many replications and samples a run takes, for a progress bar: each simulated method
+// for as many steps as the parallel analysis's count plus two.
+std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
+                              const ModelCriteriaSettings& settings,
+                              std::optional<std::size_t> parallel);
+
+void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& criteria);
+
+// A key that tells runs apart (for the window's cache of results).
+std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,
+                             const ModelCriteriaSettings& settings,
+                             std::optional<std::size_t> parallel);
+
+} // namespace tarvodex::analysis
