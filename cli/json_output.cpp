@@ -237,7 +237,8 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
         AppendData(out, *extras.Data, extras.Reduced);
     if (extras.Bootstrap != nullptr)
         out += ",\n  \"bootstrap\": " + BootstrapSettingsJson(*extras.Bootstrap);
-    if (extras.Criteria != nullptr && extras.Criteria->AnyModelCriterion())
+    if (extras.Criteria != nullptr && extras.Data != nullptr &&
+        extras.Criteria->AnyModelCriterion())
         AppendModelCriteriaSettings(out, *extras.Criteria);
     out += ",\n  \"components\": [";
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {

@@ -125,6 +125,9 @@ std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::siz
         {"Hull", criteria.Hull.Count},
         {"SMT", criteria.SequentialTest.Count},
     };
+    if (!criteria.Nest.Count && !criteria.ComparisonData.Count && !criteria.Hull.Count &&
+        !criteria.SequentialTest.Count)
+        return {};
     std::vector<std::pair<std::size_t, std::vector<std::string>>> groups; // count, names
     for (const auto& [name, count] : named) {
         if (!count)

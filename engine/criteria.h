@@ -67,7 +67,7 @@ struct CriteriaCounts {
 
 // Where the criteria agree: "NEST, CD, PA and MAP: 5; Hull 4; SMT 7". Counts are grouped by value,
 // the largest group first (ties: the smaller count first); `parallel` the parallel analysis's
-// count when there is one.
+// count when there is one. Empty when none of the criteria on fitted factor models has a count.
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel);
 
 // `eigenvalues` non-increasing, the first n of p; `random` the parallel analysis's criterion

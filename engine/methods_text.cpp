@@ -80,6 +80,51 @@ std::string UncertainText(const RetentionAnalysis& analysis) {
 
 } // namespace
 
+namespace {
+
+// The criteria on fitted factor models that ran, with their settings, and where the criteria
+// agree; empty when none ran.
+std::string ModelCriteriaText(const CriteriaCounts& criteria, bool factors) {
+    const ModelCriteriaSettings& settings = criteria.ModelSettings;
+    std::vector<std::string> clauses;
+    if (criteria.Nest.Count)
+        clauses.push_back(
+            "the next eigenvalue sufficiency test (NEST; Achim, 2017; " +
+            WithThousands(settings.NestReplications) +
+            " data sets per step from the fitted maximum likelihood model, \u03b1 = " +
+            FormatShortest(settings.NestAlpha) + ") retained " +
+            Components(*criteria.Nest.Count, factors));
+    if (criteria.ComparisonData.Count)
+        clauses.push_back(
+            "comparison data (Ruscio & Roche, 2012; populations of " +
+            WithThousands(settings.ComparisonPopulation) +
+            " cases that keep each variable's distribution, generated as Ruscio & Kaczetow, "
+            "2008, " +
+            WithThousands(settings.ComparisonSamples) +
+            " samples per step, \u03b1 = " + FormatShortest(settings.ComparisonAlpha) +
+            ") retained " + Components(*criteria.ComparisonData.Count, factors));
+    if (criteria.Hull.Count)
+        clauses.push_back("the Hull method (Lorenzo-Seva, Timmerman, & Kiers, 2011; maximum "
+                          "likelihood fits of 0 to " +
+                          std::to_string(settings.HullMost) +
+                          " factors, CFI against the number of parameters) retained " +
+                          Components(*criteria.Hull.Count, factors));
+    if (criteria.SequentialTest.Count)
+        clauses.push_back("the sequential \u03c7\u00b2 model test of the maximum likelihood fits "
+                          "(Auerswald & Moshagen, 2019; \u03b1 = " +
+                          FormatShortest(settings.SequentialAlpha) + ") retained " +
+                          Components(*criteria.SequentialTest.Count, factors));
+    if (clauses.empty())
+        return {};
+    std::string text =
+        " On fitted factor models, with seed " + std::to_string(settings.Seed) + ", ";
+    for (std::size_t i = 0; i < clauses.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == clauses.size() ? ", and " : ", ") + clauses[i];
+    return text + ".";
+}
+
+} // namespace
+
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,
                         const MethodsExtras& extras) {
     const bool log = analysis.Settings.Method == IntervalMethod::Log;
@@ -166,6 +211,7 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                     "(Velicer, 1976) and " +
                     Components(*criteria->MapFourth, false) +
                     " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
+        text += ModelCriteriaText(*criteria, analysis.Factors);
     }
     // The references in alphabetical order, each with what cites it.
     std::vector<std::string> references{
@@ -225,6 +271,27 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     cite(extras.CitesWothke, "Wothke, W. (1993). Nonpositive definite matrices in structural "
                              "modeling. In K. A. Bollen & J. S. Long (Eds.), Testing structural "
                              "equation models (pp. 256\u2013293). Newbury Park, CA: Sage.");
+    const auto ran = [criteria](ModelCriterion CriteriaCounts::*member) {
+        return criteria != nullptr && (criteria->*member).Count.has_value();
+    };
+    cite(ran(&CriteriaCounts::Nest),
+         "Achim, A. (2017). Testing the number of required dimensions in exploratory factor "
+         "analysis. The Quantitative Methods for Psychology, 13, 64\u201374.");
+    cite(ran(&CriteriaCounts::ComparisonData),
+         "Ruscio, J., & Roche, B. (2012). Determining the number of factors to retain in an "
+         "exploratory factor analysis using comparison data of known factorial structure. "
+         "Psychological Assessment, 24, 282\u2013292.");
+    cite(ran(&CriteriaCounts::ComparisonData),
+         "Ruscio, J., & Kaczetow, W. (2008). Simulating multivariate nonnormal data using an "
+         "iterative algorithm. Multivariate Behavioral Research, 43, 355\u2013381.");
+    cite(ran(&CriteriaCounts::Hull),
+         "Lorenzo-Seva, U., Timmerman, M. E., & Kiers, H. A. L. (2011). The Hull method for "
+         "selecting the number of common factors. Multivariate Behavioral Research, 46, "
+         "340\u2013364.");
+    cite(ran(&CriteriaCounts::SequentialTest),
+         "Auerswald, M., & Moshagen, M. (2019). How to determine the number of factors to retain "
+         "in exploratory factor analysis: A comparison of extraction methods under realistic "
+         "conditions. Psychological Methods, 24, 468\u2013491.");
     std::sort(references.begin(), references.end());
     text += "\n\nReferences";
     for (const std::string& reference : references)

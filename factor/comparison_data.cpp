@@ -71,8 +71,16 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     const Eigen::Index p = population.cols();
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, population.rows() - 1);
     sample.resize(static_cast<Eigen::Index>(rows), p);
-    for (Eigen::Index r = 0; r < sample.rows(); ++r)
-        sample.row(r) = population.row(pick(engine));
+    // A sample in which a variable takes a single value has no correlation matrix: it is drawn
+    // again (possible only with few rows or a nearly constant variable).
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (Eigen::Index r = 0; r < sample.rows(); ++r)
+            sample.row(r) = population.row(pick(engine));
+        const bool varies =
+            ((sample.colwise().maxCoeff() - sample.colwise().minCoeff()).array() > 0.0).all();
+        if (varies)
+            break;
+    }
     Standardise(sample);
     Eigen::MatrixXd product = Eigen::MatrixXd::Zero(p, p);
     product.selfadjointView<Eigen::Lower>().rankUpdate(sample.transpose());
@@ -183,7 +191,7 @@ double RankSumLessPValue(const std::vector<double>& lower, const std::vector<dou
     double rankSum = 0.0;
     double ties = 0.0; // Σ (t³ − t) over groups of ties
     for (std::size_t i = 0; i < pooled.size();) {
-        std::size_t j = i;
+        std::size_t j = i + 1;
         while (j < pooled.size() && pooled[j].first == pooled[i].first)
             ++j;
         const double midRank = 0.5 * static_cast<double>(i + 1 + j);
@@ -214,7 +222,7 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
     const Eigen::Index p = columns.cols();
     const auto rows = static_cast<std::size_t>(columns.rows());
     if (rows <= static_cast<std::size_t>(p) || eigenvalues.size() != static_cast<std::size_t>(p)) {
-        result.FailureMessage = "Comparison data needs more complete rows than variables.";
+        result.FailureMessage = "needs more complete rows than variables";
         return result;
     }
     const int most = NestMostTested(static_cast<std::size_t>(p));
@@ -238,6 +246,10 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
             });
         if (!rmsr) {
             result.Cancelled = true;
+            return result;
+        }
+        if (std::any_of(rmsr->begin(), rmsr->end(), [](double v) { return !std::isfinite(v); })) {
+            result.FailureMessage = "a variable takes a single value in the samples";
             return result;
         }
         ComparisonDataStep step;

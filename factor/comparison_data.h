@@ -46,7 +46,7 @@ struct ComparisonDataResult {
     ComparisonDataSettings Settings;
     std::vector<ComparisonDataStep> Steps;
     std::optional<int> Count;
-    std::string FailureMessage;
+    std::string FailureMessage; // why there is no count, as a verb phrase: "needs more …"
     bool Cancelled = false;
 };
 

@@ -83,7 +83,7 @@ NestResult NextEigenvalueSufficiencyTest(const Eigen::MatrixXd& correlation,
     result.MostTested = NestMostTested(static_cast<std::size_t>(p));
     const auto freedom = static_cast<std::int64_t>(observations) - 1;
     if (freedom < p) {
-        result.FailureMessage = "NEST needs more subjects than variables.";
+        result.FailureMessage = "needs more subjects than variables";
         return result;
     }
     int count = 0;

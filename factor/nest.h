@@ -40,9 +40,9 @@ struct NestStep {
 struct NestResult {
     NestSettings Settings;
     std::vector<NestStep> Steps;
-    std::optional<int> Count; // filled unless cancelled or failed
-    int MostTested = 0;       // ⌊0.8·p⌋
-    std::string FailureMessage;
+    std::optional<int> Count;   // filled unless cancelled or failed
+    int MostTested = 0;         // ⌊0.8·p⌋
+    std::string FailureMessage; // why there is no count, as a verb phrase: "needs more …"
     bool Cancelled = false;
 };
 

@@ -104,7 +104,51 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
         counts << QStringLiteral("MAP %1 (fourth power %2)")
                       .arg(*criteria.MapSquared)
                       .arg(*criteria.MapFourth);
-    return QStringLiteral("Criteria: %1.").arg(counts.join(QStringLiteral(", ")));
+    // The criteria on fitted factor models: counts, or why not, grouped by reason.
+    const std::pair<QString, const ModelCriterion*> models[] = {
+        {QStringLiteral("NEST"), &criteria.Nest},
+        {QStringLiteral("comparison data"), &criteria.ComparisonData},
+        {QStringLiteral("Hull"), &criteria.Hull},
+        {QStringLiteral("SMT"), &criteria.SequentialTest}};
+    std::vector<std::pair<QString, QStringList>> reasons; // reason, criteria
+    for (const auto& [name, criterion] : models) {
+        if (!criterion->Chosen)
+            continue;
+        if (criterion->Count) {
+            counts << QStringLiteral("%1 %2").arg(name).arg(*criterion->Count);
+            continue;
+        }
+        const QString reason = criterion->Unavailable.empty()
+                                   ? QStringLiteral("being computed\u2026")
+                                   : ToQString(criterion->Unavailable);
+        auto found = std::find_if(reasons.begin(), reasons.end(),
+                                  [&](const auto& r) { return r.first == reason; });
+        if (found == reasons.end())
+            reasons.push_back({reason, {name}});
+        else
+            found->second << name;
+    }
+    // "NEST, comparison data, Hull and SMT need the data"; "Hull: no solution inside the hull".
+    for (const auto& [reason, names] : reasons) {
+        QString joined = names.join(QStringLiteral(", "));
+        if (names.size() > 1)
+            joined.replace(joined.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+        if (reason.startsWith(QStringLiteral("needs ")))
+            counts << joined +
+                          (names.size() > 1 ? QStringLiteral(" need ")
+                                            : QStringLiteral(" needs ")) +
+                          reason.mid(6);
+        else
+            counts << joined + QStringLiteral(": ") + reason;
+    }
+    QString text = QStringLiteral("Criteria: %1.").arg(counts.join(QStringLiteral(", ")));
+    const std::string agreement = AgreementLine(
+        criteria, analysis.HasRandom
+                      ? std::optional<std::size_t>(analysis.RetainedByParallelAnalysis)
+                      : std::nullopt);
+    if (!agreement.empty() && criteria.AnyModelCriterion())
+        text += QStringLiteral(" Where they agree: %1.").arg(ToQString(agreement));
+    return text;
 }
 
 // Sets a status line and tells screen readers that it changed.
@@ -323,7 +367,38 @@ void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
         return;
     }
     request_ = request;
+    AddModelCriteria(request, result);
     ShowAnalysis(std::move(result));
+}
+
+void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::Result& result) {
+    analysis::Request criteriaRequest = request;
+    criteriaRequest.ModelCriteria = analysis::ModelCriteriaChoice::All();
+    if (!request.Data) {
+        analysis::ApplyModelCriteria(analysis::RunModelCriteriaFor(criteriaRequest, result),
+                                     result.Criteria);
+        return;
+    }
+    ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
+    settings.Seed = criteriaRequest.Simulation.Seed;
+    const std::optional<std::size_t> parallel = analysis::ParallelCount(result);
+    const std::string key =
+        analysis::ModelCriteriaKey(criteriaRequest.ModelCriteria, settings, parallel);
+    if (const auto* cached = runner_->Cached<analysis::ModelCriteriaResult>(key)) {
+        analysis::ApplyModelCriteria(*cached, result.Criteria);
+        return;
+    }
+    // Chosen, with neither a count nor a reason: being computed.
+    for (ModelCriterion* criterion : {&result.Criteria.Nest, &result.Criteria.ComparisonData,
+                                      &result.Criteria.Hull, &result.Criteria.SequentialTest})
+        criterion->Chosen = true;
+    const std::size_t work = analysis::ModelCriteriaWork(
+        *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
+    runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
+        return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
+    });
+    runClock_.start();
+    progressTimer_->start();
 }
 
 // The simulated random eigenvalues: from the cache at once, else a run in the background that
@@ -389,6 +464,11 @@ void RetentionWnd::CancelRun() {
     Simulation->ShowProgress(0, 0);
     const QString cancelled = QStringLiteral("The %1 was cancelled").arg(kind);
     Announce(RandomMessage, cancelled + QStringLiteral(": change a setting to run it again."));
+    // Results that wait only for the model criteria are complete otherwise: they say so.
+    for (ModelCriterion* criterion : {&result_.Criteria.Nest, &result_.Criteria.ComparisonData,
+                                      &result_.Criteria.Hull, &result_.Criteria.SequentialTest})
+        if (criterion->Chosen && !criterion->Count && criterion->Unavailable.empty())
+            criterion->Unavailable = "cancelled";
     if (result_.Analysis.Components.empty()) {
         Announce(SummaryText, cancelled + QStringLiteral(", and there are no complete results yet: "
                                                          "change a setting to run it again."));
@@ -412,8 +492,10 @@ void RetentionWnd::ShowSimulationProgress() {
     }
     // A short run shows no bar at all.
     if (runClock_.elapsed() >= progressDelay())
-        Simulation->ShowProgress(runner_->Done(), runner_->Total(),
-                                 runner_->RunningBootstrap() ? "resamples" : "replications");
+        Simulation->ShowProgress(std::min(runner_->Done(), runner_->Total()), runner_->Total(),
+                                 runner_->RunningBootstrap()       ? "resamples"
+                                 : runner_->RunningModelCriteria() ? "model-criteria draws"
+                                                                   : "replications");
 }
 
 int& RetentionWnd::progressDelay() {

@@ -138,6 +138,9 @@ private:
     // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
     void AnalyseAndShow(const analysis::Request& request, const analysis::ObservedValues& observed,
                         const SimulationResult* random);
+    // The criteria on fitted factor models: at once without data (they need it) or from the
+    // cache; else started in the background, shown as being computed until the run ends.
+    void AddModelCriteria(const analysis::Request& request, analysis::Result& result);
     void ShowAnalysis(analysis::Result result);
     void ShowError(const QString& message);
     // Whether the plot, table and exports show the current inputs; the exports act only then.

@@ -5,6 +5,7 @@
 // polled for the window's bar.
 #pragma once
 
+#include "analysis/model_criteria.h"
 #include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 
@@ -21,7 +22,7 @@
 
 namespace tarvodex {
 
-using RunResult = std::variant<SimulationResult, BootstrapResult>;
+using RunResult = std::variant<SimulationResult, BootstrapResult, analysis::ModelCriteriaResult>;
 using RunJob = std::function<RunResult(const SimulationControl&)>;
 
 class SimulationRunner : public QObject {
@@ -46,13 +47,15 @@ public:
     std::size_t Done() const { return done_ ? done_->load() : 0; }
     std::size_t Total() const { return running_ ? total_ : 0; }
     bool RunningBootstrap() const { return running_ && running_->starts_with("bootstrap"); }
-    // What the current run is, in words: "bootstrap", "permutation" or "simulation"; empty when
-    // none runs.
+    bool RunningModelCriteria() const { return running_ && running_->starts_with("criteria"); }
+    // What the current run is, in words: "bootstrap", "permutation", "run of NEST and comparison
+    // data" or "simulation"; empty when none runs.
     std::string RunningKind() const {
         if (!running_)
             return {};
         return RunningBootstrap()                 ? "bootstrap"
                : running_->starts_with("permute") ? "permutation"
+               : RunningModelCriteria()           ? "run of NEST and comparison data"
                                                   : "simulation";
     }
 

@@ -176,7 +176,7 @@ TEST(Nest, RefusesFewerSubjectsThanVariables) {
     const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(8, 8);
     const NestResult result =
         NextEigenvalueSufficiencyTest(identity, std::vector<double>(8, 1.0), 8, {});
-    EXPECT_EQ(result.FailureMessage, "NEST needs more subjects than variables.");
+    EXPECT_EQ(result.FailureMessage, "needs more subjects than variables");
     EXPECT_FALSE(result.Count);
 }
 

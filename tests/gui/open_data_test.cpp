@@ -175,6 +175,37 @@ private slots:
         retention->close();
     }
 
+    // NEST, comparison data, Hull and SMT run after the results are shown, without holding them
+    // up; their counts and where the criteria agree join the summary when the run ends.
+    void theRetentionWindowAddsTheModelCriteria() {
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        retention->Simulation->SourceBox->setCurrentIndex(0); // simulated
+        retention->Simulation->SeedFld->setText(QStringLiteral("1"));
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            retention->SummaryText->text().contains(QStringLiteral("Where they agree")), 20000);
+        QVERIFY(retention->SavePlotBtn->isEnabled());
+        QVERIFY2(retention->SummaryText->text().endsWith(
+                     QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 1, "
+                                    "SMT 2. Where they agree: NEST, CD, PA, MAP and SMT: 2; Hull "
+                                    "1.")),
+                 qPrintable(retention->SummaryText->text()));
+
+        // Pairwise deletion leaves no whole rows for comparison data's samples.
+        data::DataOptions pairwise;
+        pairwise.Missing = data::MissingData::Pairwise;
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral(
+                                     "NEST 2, Hull 1, SMT 2, comparison data needs whole rows "
+                                     "(not pairwise deletion). Where they agree: NEST, PA, MAP "
+                                     "and SMT: 2; Hull 1.")),
+                                 20000);
+        retention->close();
+    }
+
     void aBadFileLeavesTheFieldsAsTheyWere() {
         window->NVarsFld->setText(QStringLiteral("301"));
         const QString before = window->EigenFld->toPlainText();
@@ -271,7 +302,10 @@ private slots:
                  QStringLiteral("N = 198, p = 4: 198 rows of 4 variables (comma-separated); 2 "
                                 "rows with missing values left out; left out: \u201cRegion\u201d "
                                 "(text)."));
-        // Ctrl+A selects every row.
+        // Ctrl+A selects every row (in the dialog as the user has it: shown and active, so that
+        // no other window's shortcut takes the key).
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(list->selectedItems().size(), list->count());
 

@@ -53,7 +53,7 @@ const QString kRandomNine =
 const QString kBothRules = QStringLiteral(
     "The interval rule retains 2 components; parallel analysis alone retains 3 components. "
     "Criteria: interval rule 2, parallel analysis 3, Kaiser 3, empirical Kaiser 3, optimal "
-    "coordinates 3, acceleration factor 1.");
+    "coordinates 3, acceleration factor 1, NEST, comparison data, Hull and SMT need the data.");
 
 QString Fixture(const QString& name) {
     QFile file(QStringLiteral(TARVODEX_FIXTURES_DIR "/random/") + name);
@@ -124,7 +124,9 @@ private slots:
         QCOMPARE(window->SummaryText->text(),
                  QStringLiteral("Paste the random eigenvalues of a parallel analysis to see how "
                                 "many components to retain. Criteria: Kaiser 3, empirical Kaiser "
-                                "3, optimal coordinates 3, acceleration factor 1."));
+                                "3, optimal coordinates 3, acceleration factor 1, NEST, comparison "
+                                "data, Hull and SMT "
+                                "need the data."));
 
         // A new Calculate refreshes it.
         CalculateInMain(QStringLiteral("50"), QStringLiteral("12.5\n"), QString());
