@@ -117,5 +117,38 @@ TEST(CriteriaTest, SumsThatDoNotFitTheAnalysis) {
     EXPECT_TRUE(EigenvalueSumWarnings({2.945, 1.778}, 9, true).empty()); // the first few only
 }
 
+struct AgreementCase {
+    const char* Name;
+    std::optional<std::size_t> Nest, ComparisonData, Parallel, Map, Hull, Sequential;
+    const char* Line;
+};
+
+class AgreementLineTest : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(AgreementLineTest, GroupsTheCountsLargestGroupFirst) {
+    const AgreementCase& c = GetParam();
+    CriteriaCounts criteria;
+    criteria.Nest.Count = c.Nest;
+    criteria.ComparisonData.Count = c.ComparisonData;
+    criteria.MapSquared = c.Map;
+    criteria.Hull.Count = c.Hull;
+    criteria.SequentialTest.Count = c.Sequential;
+    EXPECT_EQ(AgreementLine(criteria, c.Parallel), c.Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, AgreementLineTest,
+    testing::Values(
+        AgreementCase{"issue_example", 5, 5, 5, 5, 4, 7, "NEST, CD, PA and MAP: 5; Hull 4; SMT 7"},
+        AgreementCase{"all_agree", 2, 2, 2, 2, 2, 2, "NEST, CD, PA, MAP, Hull and SMT: 2"},
+        // Two groups of two: the smaller count first; the single ones after them.
+        AgreementCase{"tied_groups", 3, 2, 3, 2, 1, std::nullopt,
+                      "CD and MAP: 2; NEST and PA: 3; Hull 1"},
+        AgreementCase{"without_data_criteria", std::nullopt, std::nullopt, 3, std::nullopt,
+                      std::nullopt, std::nullopt, ""},
+        AgreementCase{"without_parallel_analysis", 1, std::nullopt, std::nullopt, 1, std::nullopt,
+                      0, "NEST and MAP: 1; SMT 0"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace tarvodex
