@@ -41,11 +41,16 @@ constexpr const char* kSimulateUsageLine =
     "                    [--criterion mean|crawford|PERCENT] [--seed S] [--analysis pca|factor]\n"
     "                    [--format csv|tsv|json]\n";
 
+constexpr const char* kFitUsageLine =
+    "Usage: tarvodex-cli fit --data FILE --factors K [--columns NAMES] [--missing-code TEXT]\n"
+    "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n";
+
 CommandLine UsageError(const std::string& problem, const char* usage = kUsageLine) {
     CommandLine line;
     line.ExitCode = kExitUsage;
-    line.Error = "tarvodex-cli: " + problem + "\n" + usage + "Run tarvodex-cli " +
-                 (usage == kUsageLine ? "" : "simulate ") + "--help for more.\n";
+    const char* command = usage == kUsageLine ? "" : usage == kFitUsageLine ? "fit " : "simulate ";
+    line.Error = "tarvodex-cli: " + problem + "\n" + usage + "Run tarvodex-cli " + command +
+                 "--help for more.\n";
     return line;
 }
 
@@ -175,6 +180,57 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     return line;
 }
 
+// `tarvodex-cli fit …`: the maximum likelihood factor fit of a data file, as JSON for scripts.
+CommandLine ParseFitCommand(int argc, const char* const* argv) {
+    CommandLine line;
+    CliOptions& options = line.Options;
+    options.FitCommand = true;
+    options.Format = OutputFormat::Json;
+    CLI::App app{"The maximum likelihood exploratory factor analysis of a data file's correlation "
+                 "matrix with K factors (unrotated loadings, uniquenesses, the chi-square test, "
+                 "RMSEA, CFI and BIC), as JSON.",
+                 "tarvodex-cli fit"};
+    app.allow_windows_style_options(false);
+    app.get_formatter()->column_width(30);
+    app.add_option("--data", options.DataFile, "The data file: CSV or TSV with a header row")
+        ->required()
+        ->type_name("FILE");
+    app.add_option("--factors", options.FitFactors, "Number of factors (0: independence model)")
+        ->required()
+        ->type_name("K");
+    std::vector<std::string> columns;
+    app.add_option("--columns", columns, "Only these variables, by name (comma-separated)")
+        ->delimiter(',')
+        ->type_name("NAMES");
+    app.add_option("--missing-code", options.MissingCode, "A missing-value code besides empty")
+        ->type_name("TEXT");
+    std::string correlation;
+    app.add_option("--correlation", correlation, "pearson (default), spearman or polychoric")
+        ->type_name("pearson|spearman|polychoric");
+    app.add_flag("--decimal-comma", options.DecimalComma, "Numbers with a decimal comma");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        line.Output = app.help();
+        return line;
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what(), kFitUsageLine);
+    }
+    if (options.FitFactors < 0)
+        return UsageError("--factors: give 0 or more factors", kFitUsageLine);
+    options.Columns = columns;
+    if (correlation == "spearman")
+        options.Correlation = analysis::Correlation::Spearman;
+    else if (correlation == "polychoric")
+        options.Correlation = analysis::Correlation::Polychoric;
+    else if (!correlation.empty() && correlation != "pearson")
+        return UsageError("--correlation: \"" + correlation +
+                              "\" is not one of pearson, spearman, polychoric",
+                          kFitUsageLine);
+    line.Run = true;
+    return line;
+}
+
 bool ReadModelCriteria(const std::string& text, analysis::ModelCriteriaChoice& choice,
                        std::string& problem) {
     if (text == "all") {
@@ -209,6 +265,8 @@ bool ReadModelCriteria(const std::string& text, analysis::ModelCriteriaChoice& c
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argc > 1 && std::string_view(argv[1]) == "simulate")
         return ParseSimulateCommand(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "fit")
+        return ParseFitCommand(argc - 1, argv + 1);
     CommandLine line;
     CliOptions& options = line.Options;
     CLI::App app{"Confidence intervals for the eigenvalues of a principal components or common "

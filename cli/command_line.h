@@ -46,6 +46,9 @@ struct CliOptions {
     std::size_t Resamples = 1000;
     // --criteria: which criteria on fitted factor models run (they need --data).
     analysis::ModelCriteriaChoice ModelCriteria = analysis::ModelCriteriaChoice::All();
+    // `tarvodex-cli fit`: the maximum likelihood fit of FitFactors factors to the data.
+    bool FitCommand = false;
+    int FitFactors = 0;
 };
 
 // "all", "none" or a comma-separated list of nest, cd, hull and smt; false with a message for

@@ -4,6 +4,7 @@
 #include "analysis/pipeline.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
+#include "cli/fit_command.h"
 #include "cli/json_output.h"
 #include "cli/observed_file.h"
 #include "cli/progress_line.h"
@@ -140,6 +141,41 @@ int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string&
         WriteSimulationJson(result, streams.Out);
     else
         WriteSimulationTable(result, options.Format == OutputFormat::Tsv ? '\t' : ',', streams.Out);
+    if (!streams.Out.flush()) {
+        streams.Err << "tarvodex-cli: could not write the output.\n";
+        return kExitBadData;
+    }
+    return kExitSuccess;
+}
+
+int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task) {
+    task = "read " + InputName(options.DataFile);
+    data::DataOptions dataOptions;
+    dataOptions.DecimalComma = options.DecimalComma;
+    dataOptions.MissingCode = options.MissingCode;
+    dataOptions.Columns = options.Columns;
+    const auto data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
+    if (!data->FailureMessage.empty())
+        return BadData(streams, data->FailureMessage);
+    for (const std::string& note : data->Notes)
+        streams.Err << "Note: " << note << '\n';
+    task = "fit " + std::to_string(options.FitFactors) + " factors";
+    const auto p = static_cast<Eigen::Index>(data->Variables());
+    const Eigen::MatrixXd correlation =
+        Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
+    const factor::FactorFit fit =
+        factor::FitMaximumLikelihood(correlation, options.FitFactors, data->Data.Rows);
+    if (!fit.FailureMessage.empty())
+        return BadData(streams, fit.FailureMessage);
+    if (fit.DegreesOfFreedom < 0.0)
+        streams.Err << "Warning: " << options.FitFactors
+                    << " factors leave no degrees of freedom for " << p
+                    << " variables: the model is not identified.\n";
+    if (fit.HeywoodCases > 0)
+        streams.Err << "Warning: " << fit.HeywoodCases
+                    << (fit.HeywoodCases == 1 ? " uniqueness reached" : " uniquenesses reached")
+                    << " the lower bound of 0.005 (a Heywood case).\n";
+    WriteFitJson(*data, fit, streams.Out);
     if (!streams.Out.flush()) {
         streams.Err << "tarvodex-cli: could not write the output.\n";
         return kExitBadData;
@@ -346,6 +382,8 @@ int Run(int argc, const char* const* argv, Streams streams,
     try {
         if (line.Options.SimulateCommand)
             return RunSimulateCommand(line.Options, streams, task);
+        if (line.Options.FitCommand)
+            return RunFitCommand(line.Options, streams, task);
         return RunParsed(line.Options, streams, sourceDateEpoch, plotWriter, task);
     } catch (const std::bad_alloc&) {
         streams.Out.flush();

@@ -112,9 +112,20 @@ def main():
           "With 6 subjects and 9 variables the random correlation matrices have rank 5: their "
           "last 4 eigenvalues are zero.")
 
+    # `fit`: the maximum likelihood fit of two factors to the survey, as R's factanal gives it
+    # (tests/fixtures/data/factanal.R): uniquenesses to 1e-5, the statistic to 1e-5 relative.
+    survey = here.parent / "fixtures" / "data" / "survey.csv"
+    fit = json.loads(run("fit", "--data", str(survey), "--factors", "2"))
+    factanal = [0.5184547271, 0.3689613654, 0.4393702609, 0.3381969771, 0.5793359500,
+                0.5815126266]
+    for variable, uniqueness in zip(fit["variables"], factanal):
+        check(f"fit uniqueness {variable['name']}", abs(variable["uniqueness"] - uniqueness) < 1e-5)
+    check("fit statistic", abs(fit["chi_square"] - 1.1524261288) < 1e-5 * 1.1524261288)
+    check("fit degrees of freedom", fit["df"] == 4 and fit["rows_used"] == 197)
+
     passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
-              7 * len(stored_boot["components"]) + 5 + 5 * len(stored_factor["components"]) -
-              len(failures))
+              7 * len(stored_boot["components"]) + 5 + 5 * len(stored_factor["components"]) +
+              len(factanal) + 2 - len(failures))
     for failure in failures:
         print("FAILED", failure)
     print(f"simulation ({'byte-identical' if byte_identical else 'within 1e-12'}): "
