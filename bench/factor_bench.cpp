@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The maximum likelihood fit of 1 to 5 factors to the correlation matrix of 2,500 rows × 25
 // continuous variables (five factors of five, loadings .6), as the retention criteria that compare
-// fitted models run it many times. The goal: 5 factors in at most 20 ms.
+// fitted models run it many times, and the four criteria on that data set with their default
+// settings, on every core. Goals: the 5-factor fit at most 20 ms; NEST (1,000 replications a step)
+// at most 2 s; comparison data at most 5 s; Hull and SMT at most 0.5 s.
+#include "factor/comparison_data.h"
 #include "factor/ml_fit.h"
+#include "factor/model_sequence.h"
+#include "factor/nest.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -12,7 +17,7 @@ namespace {
 constexpr Eigen::Index kRows = 2500;
 constexpr Eigen::Index kVariables = 25;
 
-Eigen::MatrixXd FiveFactorCorrelations() {
+Eigen::MatrixXd FiveFactorData() {
     std::mt19937_64 random(11);
     std::normal_distribution<double> normal;
     Eigen::MatrixXd data(kRows, kVariables);
@@ -23,6 +28,11 @@ Eigen::MatrixXd FiveFactorCorrelations() {
         for (Eigen::Index j = 0; j < kVariables; ++j)
             data(i, j) = 0.6 * factors[j / 5] + 0.8 * normal(random);
     }
+    return data;
+}
+
+Eigen::MatrixXd FiveFactorCorrelations() {
+    const Eigen::MatrixXd data = FiveFactorData();
     const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
     const Eigen::MatrixXd covariance = centred.transpose() * centred;
     const Eigen::VectorXd scale = covariance.diagonal().cwiseSqrt().cwiseInverse();
@@ -39,6 +49,46 @@ void BM_MaximumLikelihoodFit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MaximumLikelihoodFit)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+std::vector<double> Eigenvalues(const Eigen::MatrixXd& correlation) {
+    const Eigen::VectorXd ascending =
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(correlation).eigenvalues();
+    return {ascending.reverse().begin(), ascending.reverse().end()};
+}
+
+void BM_Nest(benchmark::State& state) {
+    const Eigen::MatrixXd correlation = FiveFactorCorrelations();
+    const std::vector<double> eigenvalues = Eigenvalues(correlation);
+    for (auto _ : state) {
+        const auto result = tarvodex::factor::NextEigenvalueSufficiencyTest(
+            correlation, eigenvalues, kRows, tarvodex::factor::NestSettings{});
+        state.counters["count"] = result.Count.value_or(-1);
+    }
+}
+BENCHMARK(BM_Nest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ComparisonData(benchmark::State& state) {
+    const Eigen::MatrixXd data = FiveFactorData();
+    const std::vector<double> eigenvalues = Eigenvalues(FiveFactorCorrelations());
+    for (auto _ : state) {
+        const auto result = tarvodex::factor::ComparisonData(
+            data, eigenvalues, tarvodex::factor::ComparisonDataSettings{});
+        state.counters["count"] = result.Count.value_or(-1);
+    }
+}
+BENCHMARK(BM_ComparisonData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HullAndSequentialTest(benchmark::State& state) {
+    const Eigen::MatrixXd correlation = FiveFactorCorrelations();
+    for (auto _ : state) {
+        // J = the parallel analysis count (5) + 1.
+        const auto hull = tarvodex::factor::HullMethod(correlation, kRows, 6);
+        const auto test = tarvodex::factor::SequentialModelTest(correlation, kRows);
+        state.counters["hull"] = hull.Count.value_or(-1);
+        state.counters["smt"] = test.Count.value_or(-1);
+    }
+}
+BENCHMARK(BM_HullAndSequentialTest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "factor/model_sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvodex::factor {
 
@@ -57,12 +58,13 @@ HullResult HullOfSolutions(std::vector<HullPoint> points) {
     HullResult result;
     if (!points.empty())
         result.LargestFitted = points.back().Factors;
-    // Left out: any solution that a simpler one fits as well or better.
+    // Left out: any solution that a simpler one fits better.
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (kept.empty() || points[i].Fit > points[kept.back()].Fit)
+        if (kept.empty() || points[i].Fit >= points[kept.back()].Fit)
             kept.push_back(i);
-    // Then every middle solution of three that is not above its neighbours' chord, until none is.
+    // Then every middle solution of three that is not above its neighbours' chord, until none is
+    // (a run of equal fits keeps only its ends).
     for (bool removed = true; removed;) {
         removed = false;
         for (std::size_t j = 1; j + 1 < kept.size(); ++j) {
@@ -75,14 +77,25 @@ HullResult HullOfSolutions(std::vector<HullPoint> points) {
     }
     for (const std::size_t i : kept)
         points[i].OnHull = true;
+    // The hull's last solution has a successor only when more complex solutions were fitted and
+    // left out for fitting worse: then the gain after it is none.
+    const bool fitsWorseAfterHull = kept.size() >= 2 && kept.back() + 1 < points.size();
     double best = 0.0;
-    for (std::size_t j = 1; j + 1 < kept.size(); ++j) {
+    for (std::size_t j = 1; j < kept.size(); ++j) {
+        const bool last = j + 1 == kept.size();
+        if (last && !fitsWorseAfterHull)
+            break;
         const HullPoint& before = points[kept[j - 1]];
         HullPoint& here = points[kept[j]];
-        const HullPoint& after = points[kept[j + 1]];
         const double gain = (here.Fit - before.Fit) / (here.Complexity - before.Complexity);
-        const double nextGain = (after.Fit - here.Fit) / (after.Complexity - here.Complexity);
-        here.ScreeTest = gain / nextGain;
+        double nextGain = 0.0;
+        if (!last) {
+            const HullPoint& after = points[kept[j + 1]];
+            nextGain = (after.Fit - here.Fit) / (after.Complexity - here.Complexity);
+        }
+        // After the last gain in fit, the next solutions add parameters for nothing: the
+        // sharpest possible elbow.
+        here.ScreeTest = nextGain > 0.0 ? gain / nextGain : std::numeric_limits<double>::infinity();
         if (!result.Count || *here.ScreeTest > best) {
             best = *here.ScreeTest;
             result.Count = here.Factors;

@@ -8,9 +8,14 @@
 // - Hull (Lorenzo-Seva, Timmerman & Kiers, 2011, after Ceulemans & Kiers, 2006): the fits of
 //   0 … J factors, with the CFI as goodness of fit and the number of free parameters
 //   pk − k(k − 1)/2 as complexity (the paper's "degrees of freedom" of a solution); solutions that
-//   a simpler one fits as well or better are left out, then every one below the line through its
+//   a simpler one fits better are left out, then every one on or below the line through its
 //   neighbours, until the upper convex hull remains; of its inner solutions the one with the
 //   largest scree-test value st = [(fᵢ − fᵢ₋₁)/(cᵢ − cᵢ₋₁)] / [(fᵢ₊₁ − fᵢ)/(cᵢ₊₁ − cᵢ)] is chosen.
+//   Where the fit stops rising (the CFI reaches its ceiling of 1, so that further factors fit
+//   equally or, with no degrees of freedom left, a hair worse), the solution before the plateau
+//   gets an infinite st, also when it ends the hull: without that a clean structure would leave
+//   its true solution at the end of the hull, where it cannot be chosen. The last solution fitted
+//   (J) is never chosen, as in the paper.
 //   J is the parallel analysis's count plus one, as the paper advises, and no more than the
 //   largest k with degrees of freedom left.
 #pragma once

@@ -12,6 +12,7 @@
 #include <boost/random/normal_distribution.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace tarvodex::factor {
@@ -93,22 +94,37 @@ TEST(LargestIdentifiedFactors, LeavesDegreesOfFreedom) {
 
 TEST(HullOfSolutions, DropsPointsUnderTheHullAndChoosesTheSharpestElbow) {
     // p = 10: complexities 0, 10, 19, 27, 34, 40. The 3-factor fit (.96) lies under the chord
-    // from 2 to 4 factors; the 5-factor fit is no better than 4's. Scree values: 1 factor
-    // (.06)/(.35/9) = 1.543, 2 factors (.35/9)/(.02/15) = 29.17.
+    // from 2 to 4 factors. Scree values: 1 factor (.06)/(.35/9) = 1.543, 2 factors
+    // (.35/9)/(.02/15) = 29.17, 4 factors (.02/15)/(.005/6) = 1.6, 5 none (the last fitted).
     const HullResult hull = HullOfSolutions({{0, 0.0, 0.0, false, {}},
                                              {1, 10.0, 0.6, false, {}},
                                              {2, 19.0, 0.95, false, {}},
                                              {3, 27.0, 0.96, false, {}},
                                              {4, 34.0, 0.97, false, {}},
-                                             {5, 40.0, 0.97, false, {}}});
+                                             {5, 40.0, 0.975, false, {}}});
     ASSERT_EQ(hull.Points.size(), 6u);
-    const bool onHull[] = {true, true, true, false, true, false};
+    const bool onHull[] = {true, true, true, false, true, true};
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(hull.Points[i].OnHull, onHull[i]) << i << " factors";
     ASSERT_TRUE(hull.Points[1].ScreeTest && hull.Points[2].ScreeTest);
     EXPECT_NEAR(*hull.Points[1].ScreeTest, 0.06 / (0.35 / 9.0), 1e-12);
     EXPECT_NEAR(*hull.Points[2].ScreeTest, (0.35 / 9.0) / (0.02 / 15.0), 1e-12);
-    EXPECT_FALSE(hull.Points[4].ScreeTest.has_value());
+    ASSERT_TRUE(hull.Points[4].ScreeTest);
+    EXPECT_NEAR(*hull.Points[4].ScreeTest, (0.02 / 15.0) / (0.005 / 6.0), 1e-12);
+    EXPECT_FALSE(hull.Points[5].ScreeTest.has_value());
+    EXPECT_EQ(hull.Count, 2);
+}
+
+TEST(HullOfSolutions, TheSolutionAfterWhichTheFitFallsIsTheElbow) {
+    // Three factors fit worse than two (no degrees of freedom left): two ends the hull, and
+    // nothing gained after it gives it an infinite scree value.
+    const HullResult hull = HullOfSolutions({{0, 0.0, 0.0, false, {}},
+                                             {1, 6.0, 0.58, false, {}},
+                                             {2, 11.0, 1.0, false, {}},
+                                             {3, 15.0, 0.9999, false, {}}});
+    EXPECT_FALSE(hull.Points[3].OnHull);
+    ASSERT_TRUE(hull.Points[2].ScreeTest);
+    EXPECT_EQ(*hull.Points[2].ScreeTest, std::numeric_limits<double>::infinity());
     EXPECT_EQ(hull.Count, 2);
 }
 
@@ -116,17 +132,16 @@ TEST(HullOfSolutions, NoCountWithoutAnInnerSolution) {
     EXPECT_FALSE(HullOfSolutions({{0, 0.0, 0.0, false, {}}, {1, 10.0, 0.9, false, {}}}).Count);
 }
 
-TEST(HullMethod, CannotChooseTheLastSolutionOnTheHull) {
-    // A clean two-factor structure: the CFI reaches its ceiling of 1 at two factors, so three and
-    // four (no better) leave the hull, two becomes its last solution and has no scree value, and
-    // the choice falls on one. This is the published method's behaviour with the CFI, one reason
-    // it fails in some easy conditions; the agreement line shows it against the others.
+TEST(HullMethod, APlateauOfPerfectFitEndsAtItsFirstSolution) {
+    // A clean two-factor structure: the CFI reaches its ceiling of 1 at two factors and three
+    // and four fit no better. Two ends the rise and is chosen; three leaves the hull.
     const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.6), 500, 0);
     const HullResult hull = HullMethod(CorrelationOf(data), 500, 4);
     ASSERT_EQ(hull.Points.size(), 5u);
     EXPECT_EQ(hull.Points[2].Fit, 1.0);
+    EXPECT_EQ(hull.Points[3].Fit, 1.0);
     EXPECT_FALSE(hull.Points[3].OnHull);
-    EXPECT_EQ(hull.Count, 1);
+    EXPECT_EQ(hull.Count, 2);
 }
 
 TEST(RankSumTest, AgreesWithWilcoxTestWithTies) {

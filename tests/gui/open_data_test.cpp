@@ -188,9 +188,9 @@ private slots:
             retention->SummaryText->text().contains(QStringLiteral("Where they agree")), 20000);
         QVERIFY(retention->SavePlotBtn->isEnabled());
         QVERIFY2(retention->SummaryText->text().endsWith(
-                     QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 1, "
-                                    "SMT 2. Where they agree: NEST, CD, PA, MAP and SMT: 2; Hull "
-                                    "1.")),
+                     QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 2, "
+                                    "SMT 2. Where they agree: NEST, CD, PA, MAP, Hull and SMT: "
+                                    "2.")),
                  qPrintable(retention->SummaryText->text()));
 
         // Pairwise deletion leaves no whole rows for comparison data's samples.
@@ -199,9 +199,9 @@ private slots:
         QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral(
-                                     "NEST 2, Hull 1, SMT 2, comparison data needs whole rows "
-                                     "(not pairwise deletion). Where they agree: NEST, PA, MAP "
-                                     "and SMT: 2; Hull 1.")),
+                                     "NEST 2, Hull 2, SMT 2, comparison data needs whole rows "
+                                     "(not pairwise deletion). Where they agree: NEST, PA, MAP, "
+                                     "Hull and SMT: 2.")),
                                  20000);
         retention->close();
     }
