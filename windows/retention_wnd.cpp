@@ -493,9 +493,10 @@ void RetentionWnd::ShowSimulationProgress() {
     // A short run shows no bar at all.
     if (runClock_.elapsed() >= progressDelay())
         Simulation->ShowProgress(std::min(runner_->Done(), runner_->Total()), runner_->Total(),
-                                 runner_->RunningBootstrap()       ? "resamples"
-                                 : runner_->RunningModelCriteria() ? "model-criteria draws"
-                                                                   : "replications");
+                                 runner_->RunningBootstrap() ? "resamples"
+                                 : runner_->RunningModelCriteria()
+                                     ? "draws for NEST and comparison data"
+                                     : "replications");
 }
 
 int& RetentionWnd::progressDelay() {
