@@ -31,6 +31,21 @@ void Mark(ModelCriterion& criterion, bool chosen, const std::string& unavailable
     criterion.Unavailable = chosen ? unavailable : std::string();
 }
 
+// A simulated criterion's count or why it has none; false (the whole run cancelled) when it was
+// cancelled.
+template <typename Run>
+bool Record(const Run& run, ModelCriterion& criterion, ModelCriteriaResult& result) {
+    if (run.Cancelled) {
+        result.Cancelled = true;
+        return false;
+    }
+    if (run.Count)
+        criterion.Count = static_cast<std::size_t>(*run.Count);
+    else
+        criterion.Unavailable = run.FailureMessage;
+    return true;
+}
+
 } // namespace
 
 std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel) {
@@ -83,14 +98,8 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         nest.Seed = settings.Seed;
         const factor::NestResult run = factor::NextEigenvalueSufficiencyTest(
             correlation, DescendingEigenvalues(correlation), rows, nest, control);
-        if (run.Cancelled) {
-            result.Cancelled = true;
+        if (!Record(run, result.Nest, result))
             return result;
-        }
-        if (run.Count)
-            result.Nest.Count = static_cast<std::size_t>(*run.Count);
-        else
-            result.Nest.Unavailable = run.FailureMessage;
     }
     if (choice.ComparisonData && data->Resamplable()) {
         const Eigen::MatrixXd columns = Eigen::Map<const Eigen::MatrixXd>(
@@ -102,14 +111,8 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         comparison.Seed = settings.Seed;
         const factor::ComparisonDataResult run = factor::ComparisonData(
             columns, DescendingEigenvalues(PearsonOf(columns)), comparison, control);
-        if (run.Cancelled) {
-            result.Cancelled = true;
+        if (!Record(run, result.ComparisonData, result))
             return result;
-        }
-        if (run.Count)
-            result.ComparisonData.Count = static_cast<std::size_t>(*run.Count);
-        else
-            result.ComparisonData.Unavailable = run.FailureMessage;
     }
     return result;
 }

@@ -127,6 +127,33 @@ bool AsksForPlot(int argc, const char* const* argv) {
     return false;
 }
 
+// Parses a subcommand's arguments: nothing when they are good, else what to print and the exit
+// code (its help, or a usage error).
+std::optional<CommandLine> ParseSubcommand(CLI::App& app, int argc, const char* const* argv,
+                                           const char* usage) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        CommandLine line;
+        line.Output = app.help();
+        return line;
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what(), usage);
+    }
+    return std::nullopt;
+}
+
+// --correlation's value, or why it is not one.
+std::string ReadCorrelation(const std::string& text, analysis::Correlation& correlation) {
+    if (text == "spearman")
+        correlation = analysis::Correlation::Spearman;
+    else if (text == "polychoric")
+        correlation = analysis::Correlation::Polychoric;
+    else if (!text.empty() && text != "pearson")
+        return "--correlation: \"" + text + "\" is not one of pearson, spearman, polychoric";
+    return {};
+}
+
 // `tarvodex-cli simulate …`: the random eigenvalues alone, for other tools.
 CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     CommandLine line;
@@ -147,14 +174,8 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     std::string format = "csv";
     app.add_option("-f,--format", format, "Output: csv (default), tsv or json")
         ->type_name("FORMAT");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        line.Output = app.help();
-        return line;
-    } catch (const CLI::ParseError& error) {
-        return UsageError(error.what(), kSimulateUsageLine);
-    }
+    if (auto stop = ParseSubcommand(app, argc, argv, kSimulateUsageLine))
+        return *stop;
     if (const std::string problem = SubjectCountProblem(options.SubjectText); !problem.empty())
         return UsageError("--subjects: " + problem, kSimulateUsageLine);
     options.Simulation.Subjects = ReadSubjectCount(options.SubjectText);
@@ -208,25 +229,14 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_option("--correlation", correlation, "pearson (default), spearman or polychoric")
         ->type_name("pearson|spearman|polychoric");
     app.add_flag("--decimal-comma", options.DecimalComma, "Numbers with a decimal comma");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        line.Output = app.help();
-        return line;
-    } catch (const CLI::ParseError& error) {
-        return UsageError(error.what(), kFitUsageLine);
-    }
+    if (auto stop = ParseSubcommand(app, argc, argv, kFitUsageLine))
+        return *stop;
     if (options.FitFactors < 0)
         return UsageError("--factors: give 0 or more factors", kFitUsageLine);
     options.Columns = columns;
-    if (correlation == "spearman")
-        options.Correlation = analysis::Correlation::Spearman;
-    else if (correlation == "polychoric")
-        options.Correlation = analysis::Correlation::Polychoric;
-    else if (!correlation.empty() && correlation != "pearson")
-        return UsageError("--correlation: \"" + correlation +
-                              "\" is not one of pearson, spearman, polychoric",
-                          kFitUsageLine);
+    if (const std::string problem = ReadCorrelation(correlation, options.Correlation);
+        !problem.empty())
+        return UsageError(problem, kFitUsageLine);
     line.Run = true;
     return line;
 }
@@ -420,13 +430,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (CharacterCount(options.Label) > kLabelMaxLength)
         return UsageError("--label: at most " + std::to_string(kLabelMaxLength) + " characters");
     options.Columns = columns;
-    if (correlation == "spearman")
-        options.Correlation = analysis::Correlation::Spearman;
-    else if (correlation == "polychoric")
-        options.Correlation = analysis::Correlation::Polychoric;
-    else if (!correlation.empty() && correlation != "pearson")
-        return UsageError("--correlation: \"" + correlation +
-                          "\" is not one of pearson, spearman, polychoric");
+    if (const std::string invalid = ReadCorrelation(correlation, options.Correlation);
+        !invalid.empty())
+        return UsageError(invalid);
     if (!criteria.empty() && !ReadModelCriteria(criteria, options.ModelCriteria, problem))
         return UsageError("--criteria: " + problem);
     if (missing == "pairwise")
