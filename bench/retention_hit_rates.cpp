@@ -3,7 +3,8 @@
 // factors, in the style of the published comparisons (1, 3 or 5 factors of 5 items, loadings
 // drawn from .4 to .8, factor correlations 0 or .3, N 200 or 1,000, continuous items or items cut
 // into 5 categories), every criterion run on each data set as the program runs it, and the share
-// of data sets on which each found the true number. Not a test: it prints a table.
+// of data sets on which each found the true number. Not a test: it prints a table, and on
+// standard error the count of each criterion that missed.
 // Usage: retention_hit_rates [DATA_SETS_PER_CONDITION (default 20)] [SEED (default 1)]
 #include "analysis/pipeline.h"
 
@@ -106,6 +107,23 @@ int main(int argc, char** argv) {
             request.ModelCriteria = analysis::ModelCriteriaChoice::All();
             const analysis::Result result = analysis::Run(request);
             const int truth = condition.Factors;
+            // On standard error, each data set on which a criterion missed, and by how much.
+            std::string misses;
+            const auto miss = [&misses, truth](const char* name, std::optional<std::size_t> count) {
+                if (!count || static_cast<int>(*count) != truth)
+                    misses += std::string(" ") + name + " " +
+                              (count ? std::to_string(*count) : std::string("none"));
+            };
+            miss("PA", analysis::ParallelCount(result));
+            miss("NEST", result.Criteria.Nest.Count);
+            miss("CD", result.Criteria.ComparisonData.Count);
+            miss("Hull", result.Criteria.Hull.Count);
+            miss("SMT", result.Criteria.SequentialTest.Count);
+            if (!misses.empty())
+                std::fprintf(stderr, "%d factors, r %.1f, N %zu, %s:%s\n", condition.Factors,
+                             condition.Correlation, condition.Rows,
+                             condition.Categories > 0 ? "5 categories" : "continuous",
+                             misses.c_str());
             Count(hits.Parallel, analysis::ParallelCount(result), truth);
             Count(hits.Nest, result.Criteria.Nest.Count, truth);
             Count(hits.Comparison, result.Criteria.ComparisonData.Count, truth);
