@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/comparison_data.h"
 
+#include "factor/model_sequence.h"
 #include "factor/nest.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
@@ -225,7 +226,10 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
         result.FailureMessage = "needs more complete rows than variables";
         return result;
     }
-    const int most = NestMostTested(static_cast<std::size_t>(p));
+    // No more factors than leave the model degrees of freedom: beyond them a factor structure
+    // no longer constrains the correlations, and the population would copy the sample's noise.
+    const int most = std::min(NestMostTested(static_cast<std::size_t>(p)),
+                              LargestIdentifiedFactors(static_cast<std::size_t>(p)));
     std::vector<double> previous;
     int count = 0;
     for (int k = 1; k <= most; ++k) {
