@@ -11,8 +11,9 @@
 // population's marginals; the generator stops after MaxTrials trials without improvement (5, as
 // the 2008 paper's code); its principal axis factoring starts from squared multiple
 // correlations and stops when no communality moves by .001 (at most 50 iterations); at most
-// ⌊0.8·p⌋ factors are tried, and no more than leave the model degrees of freedom. The Mann–Whitney test uses the normal approximation with the
-// continuity and ties corrections, as R's wilcox.test does for samples this large.
+// ⌊0.8·p⌋ factors are tried, and no more than leave the model degrees of freedom. The Mann–Whitney
+// test uses the normal approximation with the continuity and ties corrections, as R's wilcox.test
+// does for samples this large.
 #pragma once
 
 #include "simulation/parallel_analysis.h"
