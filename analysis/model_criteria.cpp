@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <iterator>
 
 namespace tarvodex::analysis {
 
@@ -16,7 +17,8 @@ std::vector<double> DescendingEigenvalues(const Eigen::MatrixXd& matrix) {
     const Eigen::VectorXd ascending =
         Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(matrix, Eigen::EigenvaluesOnly)
             .eigenvalues();
-    return {ascending.reverse().begin(), ascending.reverse().end()};
+    return {std::make_reverse_iterator(ascending.end()),
+            std::make_reverse_iterator(ascending.begin())};
 }
 
 Eigen::MatrixXd PearsonOf(const Eigen::MatrixXd& columns) {

@@ -10,6 +10,7 @@
 #include "factor/nest.h"
 
 #include <benchmark/benchmark.h>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -53,7 +54,8 @@ BENCHMARK(BM_MaximumLikelihoodFit)->DenseRange(1, 5)->Unit(benchmark::kMilliseco
 std::vector<double> Eigenvalues(const Eigen::MatrixXd& correlation) {
     const Eigen::VectorXd ascending =
         Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(correlation).eigenvalues();
-    return {ascending.reverse().begin(), ascending.reverse().end()};
+    return {std::make_reverse_iterator(ascending.end()),
+            std::make_reverse_iterator(ascending.begin())};
 }
 
 void BM_Nest(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <boost/random/normal_distribution.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -35,7 +36,8 @@ Eigen::MatrixXd PopulationCorrelation(const Eigen::MatrixXd& loadings) {
 std::vector<double> DescendingEigenvalues(const Eigen::MatrixXd& matrix) {
     const Eigen::VectorXd ascending =
         Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(matrix).eigenvalues();
-    return {ascending.reverse().begin(), ascending.reverse().end()};
+    return {std::make_reverse_iterator(ascending.end()),
+            std::make_reverse_iterator(ascending.begin())};
 }
 
 // N rows of data from the loadings' model; with `categories` > 0 each variable is cut into that
