@@ -132,10 +132,11 @@ std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::siz
     for (const auto& [name, count] : named) {
         if (!count)
             continue;
+        const std::size_t value = *count; // a lambda may not capture a structured binding
         auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const auto& g) { return g.first == *count; });
+                                  [value](const auto& g) { return g.first == value; });
         if (group == groups.end())
-            groups.push_back({*count, {name}});
+            groups.push_back({value, {name}});
         else
             group->second.emplace_back(name);
     }
