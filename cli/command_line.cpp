@@ -105,12 +105,15 @@ bool ReadWholeNumber(const std::string& text, double& value) {
     return error == std::errc() && stop == end;
 }
 
-bool EndsWithPlotType(std::string_view path) {
+// Whether `path` ends in one of the plot types, or in `only` alone where that is given.
+bool EndsWithPlotType(std::string_view path, std::string_view only = {}) {
     if (path.size() < 4)
         return false;
     std::string ending(path.substr(path.size() - 4));
     for (char& c : ending)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (!only.empty())
+        return ending == only;
     return ending == ".svg" || ending == ".png" || ending == ".pdf";
 }
 
@@ -407,6 +410,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     options.FormatGiven = app.count("--format") > 0;
     if (!options.PlotFile.empty() && !EndsWithPlotType(options.PlotFile))
         return UsageError("--plot: the file name must end in .svg, .png or .pdf");
+#ifndef TARVODEX_PLOT_SVG
+    if (!options.PlotFile.empty() && EndsWithPlotType(options.PlotFile, ".svg"))
+        return UsageError("--plot: this build draws PNG and PDF files, not SVG (the Windows build "
+                          "has no SVG writer); give the file name the ending .png or .pdf");
+#endif
     if (const std::string subjects = SubjectCountProblem(options.SubjectText);
         options.DataFile.empty() && !subjects.empty())
         return UsageError("--subjects: " + subjects);

@@ -2,13 +2,14 @@
 // tarvodex-cli: the intervals and the retention analysis for scripts, with no display needed.
 #include "cli/command_line.h"
 #include "cli/run.h"
+#include "cli/windows_streams.h"
 
 #include <cstdlib>
 #include <iostream>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -20,7 +21,42 @@
 
 namespace {
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Plots are drawn by tarvodex-plot.exe, which lies beside this program: it links the toolkit that
+// draws them, which would slow every other run of this program. It gets this program's own command
+// line, quoting untouched, and the same standard handles; its exit code is this program's.
+int RunPlotProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size())
+        path.resize(path.size() * 2);
+    path.resize(length);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"tarvodex-plot.exe";
+    std::wstring commandLine = GetCommandLineW(); // CreateProcessW may write into it
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        std::cerr << "tarvodex-cli: --plot needs the program tarvodex-plot.exe beside "
+                     "tarvodex-cli.exe, which could not be started (error "
+                  << GetLastError() << ")\n";
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 2;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+#else
 // Plots are drawn by tarvodex-plot: it links the toolkit that draws them, which would slow every
 // other run of this program. It lies beside this program in a build, and in
 // ../libexec/tarvodex when installed. It takes over with the same arguments; this returns only
@@ -43,17 +79,15 @@ int RunPlotProgram(char** argv) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // Output is byte for byte the same as on other systems: LF line endings, no translation.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    // The manifest makes every narrow string UTF-8; a console shows it as such too.
-    SetConsoleOutputCP(CP_UTF8);
+    tarvodex::cli::PrepareStandardStreams();
 #endif
-#ifndef _WIN32
-    if (tarvodex::cli::AsksForPlot(argc, argv))
+    if (tarvodex::cli::AsksForPlot(argc, argv)) {
+#ifdef _WIN32
+        return RunPlotProgram();
+#else
         return RunPlotProgram(argv);
 #endif
+    }
     std::optional<std::string> sourceDateEpoch;
     if (const char* value = std::getenv("SOURCE_DATE_EPOCH"))
         sourceDateEpoch = value;

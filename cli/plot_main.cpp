@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvodex-plot: tarvodex-cli with the scree plot drawn, for `tarvodex-cli --plot FILE`. It takes
-// the same arguments, needs no display (the offscreen platform) and no session bus.
+// the same arguments, needs no display (the offscreen platform; Windows' own there) and no session
+// bus.
 #include "cli/run.h"
+#include "cli/windows_streams.h"
 #include "plot/plot_export.h"
 
 #include <cstdlib>
@@ -10,8 +12,14 @@
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    tarvodex::cli::PrepareStandardStreams();
+#else
+    // Windows always has its own platform, with the system's fonts; elsewhere there may be no
+    // display at all.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // The toolkit's own notes (a missing runtime folder, fonts) must not mix with the program's
     // messages on standard error.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -9,7 +9,9 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#ifdef TARVODEX_PLOT_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace tarvodex {
 
@@ -63,6 +65,11 @@ QImage RenderFigure(const ScreePlotData& data, const PlotFigure& figure) {
 }
 
 QByteArray FigureSvg(const ScreePlotData& data, const PlotFigure& figure) {
+#ifndef TARVODEX_PLOT_SVG
+    Q_UNUSED(data);
+    Q_UNUSED(figure);
+    return {};
+#else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -90,6 +97,7 @@ QByteArray FigureSvg(const ScreePlotData& data, const PlotFigure& figure) {
                               .arg(figure.Inches.width() * 25.4, 0, 'g', 6)
                               .arg(figure.Inches.height() * 25.4, 0, 'g', 6);
     return QString::fromUtf8(bytes).replace(size, exact).toUtf8();
+#endif
 }
 
 QString ExportScreePlot(const ScreePlotData& data, const PlotFigure& figure, PlotFormat format,
@@ -132,7 +140,7 @@ bool PlotFormatForPath(const QString& path, PlotFormat& format) {
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".png")))
         format = PlotFormat::Png;
-    else if (lower.endsWith(QLatin1String(".svg")))
+    else if (kSvgExport && lower.endsWith(QLatin1String(".svg")))
         format = PlotFormat::Svg;
     else if (lower.endsWith(QLatin1String(".pdf")))
         format = PlotFormat::Pdf;

@@ -18,6 +18,13 @@ inline constexpr double kCentimetresPerInch = 2.54;
 
 enum class PlotFormat { Png, Svg, Pdf };
 
+// Whether this build writes SVG: Qt SVG is not built for Windows, where plots are PNG and PDF.
+#ifdef TARVODEX_PLOT_SVG
+inline constexpr bool kSvgExport = true;
+#else
+inline constexpr bool kSvgExport = false;
+#endif
+
 struct PlotFigure {
     QSizeF Inches{8.5 / kCentimetresPerInch, 6.5 / kCentimetresPerInch}; // a journal's column
     double FontPoints = 8.0;
@@ -42,7 +49,7 @@ ScreePlotData ForFigure(ScreePlotData data, const PlotFigure& figure);
 // The plot as an image of `logicalSize` units at `dpi` (96: one pixel a unit).
 QImage RenderScreePlot(const ScreePlotData& data, QSizeF logicalSize, double dpi = kScreenDpi);
 
-// The figure as a PNG's image and as an SVG document.
+// The figure as a PNG's image and as an SVG document (empty where this build writes no SVG).
 QImage RenderFigure(const ScreePlotData& data, const PlotFigure& figure);
 QByteArray FigureSvg(const ScreePlotData& data, const PlotFigure& figure);
 
@@ -50,7 +57,8 @@ QByteArray FigureSvg(const ScreePlotData& data, const PlotFigure& figure);
 QString ExportScreePlot(const ScreePlotData& data, const PlotFigure& figure, PlotFormat format,
                         const QString& path);
 
-// The format a file name asks for by its ending (.png, .svg, .pdf), or nothing.
+// The format a file name asks for by its ending (.png, .svg, .pdf), or nothing; .svg only where
+// this build writes SVG.
 bool PlotFormatForPath(const QString& path, PlotFormat& format);
 
 } // namespace tarvodex

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing Tarvodex need, only those missing.
 # Usage: scripts/setup.sh [build|test|windows]   (test adds what the test run needs; windows is
-# only what the Windows cross build of the command-line program needs)
+# only what the Windows cross build of the command-line program needs; windows-qt adds
+# what building Qt for Windows and the installer need)
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev libgtest-dev libbenchmark-dev
@@ -12,13 +13,16 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins l
 windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev
                   g++-mingw-w64-x86-64 wine
                   wine64)
+# Building Qt for Windows from Debian's source, and the installer.
+windows_qt_packages=(dpkg-dev xz-utils nsis zip)
 test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
                desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils icoutils
-               dpkg-dev file python3 lintian "${windows_packages[@]}")
+               dpkg-dev file python3 lintian "${windows_packages[@]}" "${windows_qt_packages[@]}")
 
 case "${1:-build}" in
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
+  windows-qt) packages=("${windows_packages[@]}" "${windows_qt_packages[@]}") ;;
   *) packages=("${build_packages[@]}") ;;
 esac
 

@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure 
   -E '^(engine|install_layout|windows_resources|debian_package)$'
 
 echo "== The engine and tarvodex-cli built for Windows, tested under Wine"
-scripts/windows-cli.sh
+scripts/windows.sh cli
 
 echo "== Fuzzing the Calculate sequence, the retention analysis and the data-file reader"
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"

@@ -54,8 +54,10 @@ namespace {
 
 constexpr int kMinimumWidth = 760;
 constexpr int kMinimumHeight = 520;
+// The Windows build has no SVG writer: there the plot is saved as PNG or PDF.
 const QString kPlotFilters =
-    QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+    kSvgExport ? QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)")
+               : QStringLiteral("PNG image (*.png);;PDF document (*.pdf)");
 
 // A pasted list longer than this is kept only while the program runs, not in the settings.
 constexpr qsizetype kLongestSavedList = 200'000;
@@ -646,10 +648,14 @@ void RetentionWnd::SavePlotAs() {
                 : format == PlotFormat::Pdf ? QStringLiteral(".pdf")
                                             : QStringLiteral(".png");
     } else if (!PlotFormatForPath(path, format)) {
-        Prompts().ShowMessage(QStringLiteral("Tarvodex saves plots as PNG, SVG or PDF files: "
-                                             "\u201c%1\u201d ends in \u201c.%2\u201d. Give the "
-                                             "name the ending .png, .svg or .pdf.")
-                                  .arg(QFileInfo(path).fileName(), suffix));
+        const QString types = kSvgExport ? QStringLiteral("PNG, SVG or PDF")
+                                         : QStringLiteral("PNG or PDF");
+        const QString endings = kSvgExport ? QStringLiteral(".png, .svg or .pdf")
+                                           : QStringLiteral(".png or .pdf");
+        Prompts().ShowMessage(QStringLiteral("Tarvodex saves plots as %1 files: \u201c%2\u201d "
+                                             "ends in \u201c.%3\u201d. Give the name the "
+                                             "ending %4.")
+                                  .arg(types, QFileInfo(path).fileName(), suffix, endings));
         return;
     }
     const QString error = ExportScreePlot(Plot->Data(), SavedFigure(), format, path);
@@ -663,7 +669,8 @@ void RetentionWnd::CopyImage() {
     const PlotFigure figure = SavedFigure();
     auto* mime = new QMimeData;
     mime->setImageData(RenderFigure(Plot->Data(), figure));
-    mime->setData(QStringLiteral("image/svg+xml"), FigureSvg(Plot->Data(), figure));
+    if (kSvgExport)
+        mime->setData(QStringLiteral("image/svg+xml"), FigureSvg(Plot->Data(), figure));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A key dismisses the splash at once; the question mark opens the description window; closing the
 # main window through the window manager ends the program with exit code 0, description and all.
-# Usage: close_with_description.sh path/to/tarvodex   (needs a window manager on the display)
+# Usage: close_with_description.sh path/to/tarvodex [command that runs it, such as wine]
+# (needs a window manager on the display)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-start_program "$1"
+start_program "$@"
 
 sleep 1.5                                  # the splash is up and has the focus
 started=$(date +%s.%N)

@@ -9,10 +9,33 @@ fail() {
   exit 1
 }
 
-# Starts the program in the background; sets pid.
+# Starts the program in the background; sets pid. Arguments: the program, then the command that
+# runs it where that is not the system itself (Wine for Tarvodex.exe, which has its own platform).
 start_program() {
-  QT_QPA_PLATFORM=xcb "$1" &
+  local program=$1
+  shift
+  if [ $# -gt 0 ]; then
+    "$@" "$program" &
+  else
+    QT_QPA_PLATFORM=xcb "$program" &
+  fi
   pid=$!
+}
+
+# Starts from no remembered settings: a home folder of its own, or for a Windows program (the same
+# arguments as start_program) no settings in the registry.
+forget_settings() {
+  if [ $# -gt 1 ]; then
+    "${@:2}" reg delete 'HKCU\Software\Tarvodex' /f >/dev/null 2>&1 || true
+  else
+    HOME=$(mktemp -d)
+    export HOME
+  fi
+}
+
+# The clipboard's text, without the carriage returns of a Windows program's line endings.
+clipboard_text() {
+  xclip -o -selection clipboard | tr -d '\r'
 }
 
 # Waits for the visible main window and prints its id. A search can fail outright when a window

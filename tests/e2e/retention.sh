@@ -4,11 +4,11 @@
 # presses Calculate, opens Window > Retention with Ctrl+R, where the parallel analysis is simulated
 # with no further input, and reads the result back through the clipboard (Copy Methods Text, with
 # its Alt shortcut).
-# Usage: retention.sh path/to/tarvodex
+# Usage: retention.sh path/to/tarvodex [command that runs it, such as wine]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-export HOME=$(mktemp -d) # no remembered window settings
-start_program "$1"
+forget_settings "$@" # no remembered window settings
+start_program "$@"
 window=$(main_window) || fail "the main window did not appear"
 xdotool windowfocus --sync "$window"
 sleep 0.3
@@ -25,7 +25,7 @@ sleep 1.5
 printf '' | xclip -selection clipboard
 keys alt+m # Copy Methods Text
 sleep 0.5
-methods=$(xclip -o -selection clipboard)
+methods=$(clipboard_text)
 grep -q "N = 301 subjects, as 95% intervals" <<<"$methods" || fail "unexpected methods text: $methods"
 grep -q "95th percentile of 1,000 simulated normal data sets (seed 1) with 301 subjects" \
   <<<"$methods" || fail "the simulation is not named: $methods"

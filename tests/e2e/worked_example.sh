@@ -3,10 +3,10 @@
 # Runs the real program on an X display (started by the caller, for example with xvfb-run) on the
 # xcb platform: waits for the main window after the splash, types the worked example with real
 # key events, presses Calculate, reads the report back through the clipboard and quits with Ctrl+Q.
-# Usage: worked_example.sh path/to/tarvodex
+# Usage: worked_example.sh path/to/tarvodex [command that runs it, such as wine]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-start_program "$1"
+start_program "$@"
 
 # The main window is built only when the splash gives way, after 4 seconds at the latest.
 started=$(date +%s.%N)
@@ -25,7 +25,7 @@ sleep 0.5
 keys shift+Tab shift+Tab                # back into the eigenvalue field
 keys ctrl+Home ctrl+shift+End ctrl+c
 sleep 0.5
-report=$(xclip -o -selection clipboard)
+report=$(clipboard_text)
 
 expected_rows="+2.9450      +0.2401      2.4745 – 3.4155
 +1.7780      +0.1449      1.4939 – 2.0621
