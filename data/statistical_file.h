@@ -13,6 +13,13 @@
 
 namespace tarvodex::data {
 
+// Whether this build reads them: the Windows build has no ReadStat.
+#ifdef TARVODEX_HAVE_READSTAT
+inline constexpr bool kReadsStatisticalFiles = true;
+#else
+inline constexpr bool kReadsStatisticalFiles = false;
+#endif
+
 // "SPSS", "Stata" …, by the file's ending (any case); empty when it is none of these.
 std::string StatisticalFormat(std::string_view path);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing Tarvodex need, only those missing.
-# Usage: scripts/setup.sh [build|test|windows]   (test adds what the test run needs; windows is
-# only what the Windows cross build of the command-line program needs; windows-qt adds
+# Usage: scripts/setup.sh [build|test|windows|windows-qt]   (test adds what the test run needs;
+# windows is only what the Windows cross build of the command-line program needs; windows-qt adds
 # what building Qt for Windows and the installer need)
 set -euo pipefail
 

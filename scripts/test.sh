@@ -2,12 +2,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
 # formatting check, the CTest suite, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build of the command-line program under Wine, and short
-# fuzz runs of the Calculate sequence, the retention analysis and the data-file reader.
+# UndefinedBehaviorSanitizer, short fuzz runs of the Calculate sequence, the retention analysis and
+# the data-file reader, and the Windows programs and installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh test
+started=$SECONDS
+
+# Qt for Windows, unless the cache has it, builds from the start in the background at the lowest
+# priority (about 35 minutes of both cores), so that it takes the time the other stages leave
+# idle and does not slow them; the Windows stage at the end waits for it.
+qt_log=$(mktemp)
+nice -n 19 scripts/windows-qt.sh >"$qt_log" 2>&1 &
+qt_build=$!
+# A stage that fails stops the background build too (the script, its ninja and compilers).
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+trap 'stop_tree "$qt_build"' EXIT
 
 echo "== Source formatting"
 git ls-files '*.cpp' '*.h' '*.h.in' | grep -v '\.in$' | xargs clang-format --dry-run --Werror
@@ -25,8 +40,16 @@ ctest --test-dir build-sanitize --output-on-failure -R '^engine$'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure \
   -E '^(engine|install_layout|windows_resources|debian_package)$'
 
-echo "== The engine and tarvodex-cli built for Windows, tested under Wine"
-scripts/windows.sh cli
-
 echo "== Fuzzing the Calculate sequence, the retention analysis and the data-file reader"
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"
+
+echo "== The Windows programs and installer, tested under Wine"
+echo "(the other stages took $(((SECONDS - started) / 60)) min; waiting for Qt for Windows)"
+if ! wait "$qt_build"; then
+  cat "$qt_log"
+  echo "Qt for Windows could not be built" >&2
+  exit 1
+fi
+tail -n 2 "$qt_log"
+scripts/windows.sh
+echo "All tests passed in $(((SECONDS - started) / 60)) min"

@@ -3,6 +3,7 @@
 
 #include "data/correlation.h"
 #include "data/data_set.h"
+#include "data/statistical_file.h"
 #include "engine/number_format.h"
 #include "simulation/polychoric.h"
 #include "windows/app_settings.h"
@@ -153,11 +154,14 @@ QString FillMainWindowFromData(const QString& path, data::DataSet chosen,
 }
 
 void OpenData() {
-    const QString path = Prompts().ChooseOpenFile(
-        QStringLiteral("Open Data"),
-        QStringLiteral("Data files (*.csv *.tsv *.txt *.sav *.zsav *.por *.dta *.sas7bdat "
-                       "*.xpt);;CSV and TSV (*.csv *.tsv *.txt);;SPSS (*.sav *.zsav *.por);;"
-                       "Stata (*.dta);;SAS (*.sas7bdat *.xpt);;All files (*)"));
+    // A build without the statistics packages' reader (Windows) offers the text files alone.
+    const QString filters =
+        data::kReadsStatisticalFiles
+            ? QStringLiteral("Data files (*.csv *.tsv *.txt *.sav *.zsav *.por *.dta *.sas7bdat "
+                             "*.xpt);;CSV and TSV (*.csv *.tsv *.txt);;SPSS (*.sav *.zsav *.por);;"
+                             "Stata (*.dta);;SAS (*.sas7bdat *.xpt);;All files (*)")
+            : QStringLiteral("CSV and TSV (*.csv *.tsv *.txt);;All files (*)");
+    const QString path = Prompts().ChooseOpenFile(QStringLiteral("Open Data"), filters);
     if (!path.isEmpty())
         OpenDataFile(path);
 }

@@ -648,10 +648,10 @@ void RetentionWnd::SavePlotAs() {
                 : format == PlotFormat::Pdf ? QStringLiteral(".pdf")
                                             : QStringLiteral(".png");
     } else if (!PlotFormatForPath(path, format)) {
-        const QString types = kSvgExport ? QStringLiteral("PNG, SVG or PDF")
-                                         : QStringLiteral("PNG or PDF");
-        const QString endings = kSvgExport ? QStringLiteral(".png, .svg or .pdf")
-                                           : QStringLiteral(".png or .pdf");
+        const QString types =
+            kSvgExport ? QStringLiteral("PNG, SVG or PDF") : QStringLiteral("PNG or PDF");
+        const QString endings =
+            kSvgExport ? QStringLiteral(".png, .svg or .pdf") : QStringLiteral(".png or .pdf");
         Prompts().ShowMessage(QStringLiteral("Tarvodex saves plots as %1 files: \u201c%2\u201d "
                                              "ends in \u201c.%3\u201d. Give the name the "
                                              "ending %4.")
