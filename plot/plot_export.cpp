@@ -24,6 +24,14 @@ void Paint(QPaintDevice& device, const ScreePlotData& data, QSizeF logicalSize, 
     PaintScreePlot(painter, QRectF(QPointF(0, 0), logicalSize), data);
 }
 
+// The system's reason as a sentence: Linux's have no full stop, Windows' have one already.
+QString AsSentence(QString reason) {
+    reason = reason.trimmed();
+    if (!reason.isEmpty() && !reason.endsWith(u'.'))
+        reason += u'.';
+    return reason;
+}
+
 QString CannotWrite(const QString& path, const QString& reason) {
     QString text = QStringLiteral("The plot could not be saved to \u201c%1\u201d.")
                        .arg(QDir::toNativeSeparators(path));
@@ -34,10 +42,10 @@ QString CannotWrite(const QString& path, const QString& reason) {
 QString WriteFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return CannotWrite(path, file.errorString() + u'.');
+        return CannotWrite(path, AsSentence(file.errorString()));
     file.write(bytes);
     if (!file.commit())
-        return CannotWrite(path, file.errorString() + u'.');
+        return CannotWrite(path, AsSentence(file.errorString()));
     return {};
 }
 

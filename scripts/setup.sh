@@ -11,7 +11,7 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins l
                 libreadstat-dev
                 fonts-dejavu-core fonts-liberation)
 windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev
-                  g++-mingw-w64-x86-64 wine
+                  g++-mingw-w64-x86-64 wine fonts-wine
                   wine64)
 # Building Qt for Windows from Debian's source, and the installer.
 windows_qt_packages=(dpkg-dev xz-utils nsis zip)

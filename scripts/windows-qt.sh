@@ -18,11 +18,12 @@ upstream="${upstream%%-*}"
 
 # Only what Tarvodex uses: Core, Gui, Widgets, PrintSupport and Test with the Windows platform
 # plugin and styles. No OpenGL (the program paints with QPainter), no tablet input (Debian's source
-# leaves out wintab.h), no Direct2D plugin, no SQL, network, D-Bus, Concurrent or QtXml.
+# leaves out wintab.h), no SQL, network, D-Bus, Concurrent or QtXml. Direct2D stays: without it
+# Qt 6.4.2 leaves out the DirectWrite font database that its Windows plugin still links to.
 configuration=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
-  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_tabletevent=OFF
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
 )

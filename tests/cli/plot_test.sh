@@ -16,8 +16,8 @@ types="png pdf"
 unwritable=/nonexistent-folder/plot.svg
 no_folder="No such file or directory"
 if [ "$svg" = no ]; then
-  unwritable=/nonexistent-folder/plot.png
-  no_folder="The system cannot find the path specified"
+  unwritable='\nonexistent-folder\plot.png'
+  no_folder="Path not found" # Wine's words; Windows says "The system cannot find the path specified"
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
 observed="$here/../fixtures/observed/worked_example.txt"

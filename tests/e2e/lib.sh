@@ -38,14 +38,20 @@ clipboard_text() {
   xclip -o -selection clipboard | tr -d '\r'
 }
 
-# Waits for the visible main window and prints its id. A search can fail outright when a window
-# it looks at goes away meanwhile (the splash hides itself), so it is tried again.
+# Waits for the visible main window and prints its id. The splash bears the program's name too
+# (on Windows always), so the main window is told by its width: 500 pixels, the splash's 350. A
+# window looked at can go away meanwhile (the splash hides itself); the search goes on.
 main_window() {
-  local found attempt
-  for attempt in 1 2 3; do
-    found=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvodex$' 2>/dev/null | tail -n 1) &&
-      [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.5
+  local deadline=$((SECONDS + 30)) id width
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --name '^Tarvodex$' 2>/dev/null); do
+      width=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+      if [ "${width:-0}" -ge 500 ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
   done
   return 1
 }
