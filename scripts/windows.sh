@@ -49,7 +49,17 @@ cmake --build "$build"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 if [ ! -d "$prefix" ]; then
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
+  # Wine has none of Windows' own fonts: their metric-compatible stand-ins from Debian instead,
+  # so that the program looks under Wine as on Windows (Segoe UI and Arial for the controls,
+  # Courier New for the report).
+  for pair in "Segoe UI=Liberation Sans" "Arial=Liberation Sans" "Times New Roman=Liberation Serif" \
+              "Courier New=Liberation Mono"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null
+  done
 fi
+# A server left by the set-up or by an earlier run gives way to one that persists.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 if [ "$mode" = cli ]; then
