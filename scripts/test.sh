@@ -44,12 +44,28 @@ echo "== Fuzzing the Calculate sequence, the retention analysis and the data-fil
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"
 
 echo "== The Windows programs and installer, tested under Wine"
-echo "(the other stages took $(((SECONDS - started) / 60)) min; waiting for Qt for Windows)"
-if ! wait "$qt_build"; then
+echo "(the other stages took $(((SECONDS - started) / 60)) min)"
+# The whole run must stay well inside the 90 minutes a run may take: Qt for Windows gets until
+# minute 65 (a machine slower than this one's two cores may need longer the first time). Past
+# that, its build stops where it is (the next run goes on from there) and the Windows stage
+# builds and tests the command line alone, as a run without the desktop program did before.
+deadline=$((started + ${TARVODEX_QT_DEADLINE_MINUTES:-65} * 60))
+while kill -0 "$qt_build" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+  sleep 10
+done
+if kill -0 "$qt_build" 2>/dev/null; then
+  stop_tree "$qt_build"
+  wait "$qt_build" 2>/dev/null || true
+  echo "NOTE: Qt for Windows was still building at minute $(((SECONDS - started) / 60))" \
+       "($(grep -o '^\[[0-9]*/[0-9]*\]' "$qt_log" | tail -n 1) steps); the desktop program is" \
+       "not built in this run. scripts/windows.sh builds and tests it."
+  scripts/windows.sh cli
+elif wait "$qt_build"; then
+  tail -n 2 "$qt_log"
+  scripts/windows.sh
+else
   cat "$qt_log"
   echo "Qt for Windows could not be built" >&2
   exit 1
 fi
-tail -n 2 "$qt_log"
-scripts/windows.sh
 echo "All tests passed in $(((SECONDS - started) / 60)) min"

@@ -51,7 +51,11 @@ if [ ! -d "$source_dir" ]; then
     apt-get update -qq
   fi
   (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null 2>&1)
-  tar -C "$work" -xf "$work/qt6-base_${qt_version%-*}.orig.tar.xz"
+  # Unpacked whole or not at all: a build stopped meanwhile starts again from here.
+  rm -rf "$work/unpacking"
+  mkdir "$work/unpacking"
+  tar -C "$work/unpacking" -xf "$work/qt6-base_${qt_version%-*}.orig.tar.xz"
+  mv "$work/unpacking/qtbase-everywhere-src-$upstream" "$source_dir"
 fi
 
 echo "== Building Qt $upstream for Windows (static, MinGW-w64) into $prefix"
