@@ -42,6 +42,20 @@ $listing"
 "${runner[@]}" reg query "$key" /v DisplayVersion | grep -q 'REG_SZ *2\.0\.0' ||
   fail "no uninstall entry with the version"
 
+# The installed desktop program carries its icon's seven images, the version resource and the
+# manifest, each once.
+resources=$(wrestool -l "$folder/Tarvodex.exe" | grep -o -- '--type=[0-9]*' | sort | uniq -c | tr -s ' ')
+# (types: 3 icon, 14 icon group, 16 version, 24 manifest)
+[ "$resources" = " 1 --type=14
+ 1 --type=16
+ 1 --type=24
+ 7 --type=3" ] || fail "Tarvodex.exe's resources: $resources"
+wrestool -x --raw -t 16 "$folder/Tarvodex.exe" | strings -el | grep -x '2\.0\.0\.0' >/dev/null ||
+  fail "Tarvodex.exe has no version 2.0.0.0"
+for text in 'level="asInvoker"' 'Microsoft.Windows.Common-Controls' 'permonitorv2'; do
+  wrestool -x --raw -t 24 "$folder/Tarvodex.exe" | grep -F "$text" >/dev/null || fail "the manifest lacks $text"
+done
+
 cli='C:\Program Files\Tarvodex\tarvodex-cli.exe'
 [ "$("${runner[@]}" "$cli" --version)" = "tarvodex-cli 2.0.0" ] || fail "the installed tarvodex-cli.exe"
 fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
