@@ -42,13 +42,15 @@ source_dir="$work/qtbase-everywhere-src-$upstream"
 if [ ! -d "$source_dir" ]; then
   # The same Debian release's source packages: the machine's own package list, read as deb-src.
   sources=/etc/apt/sources.list.d/tarvodex-deb-src.sources
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   if [ ! -f "$sources" ] && [ ! -f "${sources%.sources}.list" ]; then
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$sources"
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources" >/dev/null
     else
-      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"${sources%.sources}.list"
+      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $sudo tee "${sources%.sources}.list" >/dev/null
     fi
-    apt-get update -qq
+    $sudo apt-get update -qq
   fi
   (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null 2>&1)
   # Unpacked whole or not at all: a build stopped meanwhile starts again from here.
