@@ -62,10 +62,16 @@ wineserver -k 2>/dev/null || true
 wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own processes (its services, and the desktop process that owns the clipboard) start with
+# the first program that needs them and keep the files that program had open. Started here with
+# no output of a test open, so that no test waits for them to close it.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 if [ "$mode" = cli ]; then
   ctest --test-dir "$build" --output-on-failure
 else
-  # One X display for the whole run, as for one Wine server: Wine's desktop process, which owns the
-  # clipboard, lives as long as both.
-  xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir "$build" --output-on-failure
+  # One X display for the whole run, as for one Wine server: the desktop process lives as long
+  # as both. The plot program's window system start-up starts it.
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    wine "$1/bin/tarvodex-plot.exe" --version </dev/null >/dev/null 2>&1
+    ctest --test-dir "$1" --output-on-failure' run-tests "$build"
 fi
