@@ -70,8 +70,14 @@ if [ "$mode" = cli ]; then
   ctest --test-dir "$build" --output-on-failure
 else
   # One X display for the whole run, as for one Wine server: the desktop process lives as long
-  # as both. The plot program's window system start-up starts it.
+  # as both. Tarvodex.exe is started once before the tests: the first start of a program with
+  # windows in a new prefix sets up Wine's desktop and fonts, which can take longer than a test
+  # waits for a window.
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    wine "$1/bin/tarvodex-plot.exe" --version </dev/null >/dev/null 2>&1
+    source tests/e2e/lib.sh
+    start_program "$1/bin/Tarvodex.exe" wine </dev/null >/dev/null 2>&1
+    main_window 180 >/dev/null || echo "Tarvodex.exe showed no main window in 3 minutes" >&2
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
     ctest --test-dir "$1" --output-on-failure' run-tests "$build"
 fi

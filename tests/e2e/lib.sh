@@ -40,9 +40,10 @@ clipboard_text() {
 
 # Waits for the visible main window and prints its id. The splash bears the program's name too
 # (on Windows always), so the main window is told by its width: 500 pixels, the splash's 350. A
-# window looked at can go away meanwhile (the splash hides itself); the search goes on.
+# window looked at can go away meanwhile (the splash hides itself); the search goes on for 30
+# seconds, or as many as the argument says.
 main_window() {
-  local deadline=$((SECONDS + 30)) id width
+  local deadline=$((SECONDS + ${1:-30})) id width
   while [ $SECONDS -lt $deadline ]; do
     for id in $(xdotool search --onlyvisible --name '^Tarvodex$' 2>/dev/null); do
       width=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
