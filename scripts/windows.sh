@@ -74,10 +74,7 @@ else
   # windows in a new prefix sets up Wine's desktop and fonts, which can take longer than a test
   # waits for a window.
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    source tests/e2e/lib.sh
-    start_program "$1/bin/Tarvodex.exe" wine </dev/null >/dev/null 2>&1
-    main_window 180 >/dev/null || echo "Tarvodex.exe showed no main window in 3 minutes" >&2
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    tests/e2e/with_window_manager.sh tests/e2e/first_start.sh "$1/bin/Tarvodex.exe" wine \
+      </dev/null >/dev/null 2>"$1/first-start.log" || cat "$1/first-start.log" >&2
     ctest --test-dir "$1" --output-on-failure' run-tests "$build"
 fi
