@@ -106,5 +106,23 @@ TEST(CalculateTest, SuccessCarriesTheReportWithLabelDateAndTime) {
                                 std::string(49, '=') + "\nDate: 1/2/26  9:30\n");
 }
 
+// The report's lines end as the system's do: CR LF on Windows (this test runs there under Wine),
+// LF elsewhere, every line alike.
+TEST(CalculateTest, ReportLinesEndAsTheSystemsDo) {
+    const CalculateOutcome outcome =
+        Calculate({"301", "2.945\n1.778\n", "Label", "1/2/26", "9:30"});
+    ASSERT_TRUE(outcome.Succeeded);
+#ifdef _WIN32
+    const std::string ending = "\r\n";
+#else
+    const std::string ending = "\n";
+#endif
+    std::string expected = CalculateWith("301", "2.945\n1.778\n", "Label").Text;
+    for (std::string::size_type at = 0; (at = expected.find('\n', at)) != std::string::npos;
+         at += ending.size())
+        expected.replace(at, 1, ending);
+    EXPECT_EQ(outcome.Text, expected);
+}
+
 } // namespace
 } // namespace tarvodex
