@@ -46,10 +46,10 @@ scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"
 echo "== The Windows programs and installer, tested under Wine"
 echo "(the other stages took $(((SECONDS - started) / 60)) min)"
 # The whole run must stay well inside the 90 minutes a run may take: Qt for Windows gets until
-# minute 65 (a machine slower than this one's two cores may need longer the first time). Past
+# minute 70 (a machine slower than this one's two cores may need longer the first time). Past
 # that, its build stops where it is (the next run goes on from there) and the Windows stage
 # builds and tests the command line alone, as a run without the desktop program did before.
-deadline=$((started + ${TARVODEX_QT_DEADLINE_MINUTES:-65} * 60))
+deadline=$((started + ${TARVODEX_QT_DEADLINE_MINUTES:-70} * 60))
 while kill -0 "$qt_build" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
   sleep 10
 done
