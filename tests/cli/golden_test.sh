@@ -13,25 +13,23 @@ shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-passed=0
-failed=0
-for case in "$here"/golden/*/; do
-  name=$(basename "$case")
+# Runs one case into $scratch.
+run_case() {
+  local case=$1 input=/dev/null
+  local -a args environment=(SOURCE_DATE_EPOCH=1767225600)
   mapfile -t args < "$case/args"
-  environment=(SOURCE_DATE_EPOCH=1767225600)
   [ -f "$case/env" ] && mapfile -t environment < "$case/env"
-  input=/dev/null
   [ -f "$case/stdin" ] && input="$case/stdin"
   # Paths in the arguments are relative to tests/cli.
-  (cd "$here" && env -u SOURCE_DATE_EPOCH "${environment[@]}" "$@" "$program" "${args[@]}" \
-    < "$input" > "$scratch/stdout" 2> "$scratch/stderr")
+  (cd "$here" && env -u SOURCE_DATE_EPOCH "${environment[@]}" "${runner[@]}" "$program" \
+    "${args[@]}" < "$input" > "$scratch/stdout" 2> "$scratch/stderr")
   echo $? > "$scratch/status"
-  if [ "${GOLDEN_UPDATE:-0}" = 1 ]; then
-    for stream in stdout stderr status; do
-      rm -f "$case/$stream"
-      [ -s "$scratch/$stream" ] && cp "$scratch/$stream" "$case/$stream"
-    done
-  fi
+}
+
+# Prints the differences from the case's expected files; the names of the streams that differ
+# go to $problems.
+compare_case() {
+  local case=$1 stream expected
   problems=""
   for stream in stdout stderr status; do
     expected="$case/$stream"
@@ -41,6 +39,30 @@ for case in "$here"/golden/*/; do
       diff -u --label "expected $stream" --label "actual $stream" "$expected" "$scratch/$stream" | head -n 40
     fi
   done
+}
+
+runner=("$@")
+passed=0
+failed=0
+for case in "$here"/golden/*/; do
+  name=$(basename "$case")
+  run_case "$case"
+  if [ "${GOLDEN_UPDATE:-0}" = 1 ]; then
+    for stream in stdout stderr status; do
+      rm -f "$case/$stream"
+      [ -s "$scratch/$stream" ] && cp "$scratch/$stream" "$case/$stream"
+    done
+  fi
+  compare_case "$case"
+  # Under Wine a case once lost its standard error (empty, though the program writes its message
+  # before it exits, and 636 later runs of every case were right). The program's output does not
+  # vary, so a case that differs under a runner is run once more: a fault of the program differs
+  # again; the first difference stays in the log.
+  if [ -n "$problems" ] && [ ${#runner[@]} -gt 0 ]; then
+    echo "$name differed under ${runner[0]}; running it once more"
+    run_case "$case"
+    compare_case "$case"
+  fi
   if [ -z "$problems" ]; then
     passed=$((passed + 1))
   else
