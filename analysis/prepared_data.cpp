@@ -29,10 +29,11 @@ AcceptedEigenvalues Accept(const std::vector<double>& all) {
     return accepted;
 }
 
-std::vector<double> ReducedEigenvalues(const std::vector<double>& matrix, std::size_t p) {
+std::vector<double> ReducedEigenvalues(const std::vector<double>& matrix, std::size_t p,
+                                       const Smoothing& smoothing) {
     const auto size = static_cast<Eigen::Index>(p);
     Eigen::MatrixXd reduced = Eigen::Map<const Eigen::MatrixXd>(matrix.data(), size, size);
-    ReduceToCommonParts(reduced);
+    ReduceToCommonParts(reduced, smoothing.Raised);
     return data::SymmetricMatrixEigenvalues(
         std::vector<double>(reduced.data(), reduced.data() + reduced.size()), p);
 }
@@ -136,7 +137,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
         prepared.Warnings = std::move(eigenvalues.Warnings);
     }
     // Every one: the last are at or below zero as a rule, and count among the variables.
-    prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p);
+    prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p, prepared.Smoothed);
     const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
     prepared.MapSquared = map.SquaredCount;
     prepared.MapFourth = map.FourthCount;

@@ -88,9 +88,9 @@ bool PolychoricEigenvalues(const OrdinalItems& items, bool reduced, double* eige
         return false;
     const auto p = static_cast<Eigen::Index>(items.Categories.size());
     Eigen::MatrixXd matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
-    SmoothCorrelation(matrix);
+    const Smoothing smoothing = SmoothCorrelation(matrix);
     if (reduced)
-        ReduceToCommonParts(matrix);
+        ReduceToCommonParts(matrix, smoothing.Raised);
     SymmetricEigenvalues solver(static_cast<std::size_t>(p));
     const Eigen::VectorXd& ascending = solver.Compute(matrix);
     for (Eigen::Index i = 0; i < p; ++i)

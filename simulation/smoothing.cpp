@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation/smoothing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvodex {
@@ -26,13 +27,24 @@ Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix) {
     return smoothing;
 }
 
-void ReduceToCommonParts(Eigen::MatrixXd& matrix) {
+void ReduceToCommonParts(Eigen::MatrixXd& matrix, std::size_t smoothedAway) {
     const Eigen::Index size = matrix.rows();
-    const Eigen::MatrixXd inverse =
-        matrix.selfadjointView<Eigen::Lower>().ldlt().solve(Eigen::MatrixXd::Identity(size, size));
     matrix.triangularView<Eigen::StrictlyUpper>() = matrix.transpose();
+    Eigen::VectorXd inverseDiagonal(size);
+    if (smoothedAway == 0) {
+        inverseDiagonal = matrix.ldlt().solve(Eigen::MatrixXd::Identity(size, size)).diagonal();
+    } else {
+        // The directions whose eigenvalues were raised to the floor say nothing about what the
+        // items share: with them in the inverse every squared multiple correlation is about 1.
+        // The pseudo-inverse over the other directions leaves them out.
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(matrix);
+        const Eigen::Index kept = size - static_cast<Eigen::Index>(smoothedAway);
+        const auto vectors = solver.eigenvectors().rightCols(kept);
+        const Eigen::VectorXd values = solver.eigenvalues().tail(kept);
+        inverseDiagonal = vectors.array().square().matrix() * values.cwiseInverse();
+    }
     for (Eigen::Index i = 0; i < size; ++i)
-        matrix(i, i) = 1.0 - 1.0 / inverse(i, i);
+        matrix(i, i) = std::clamp(1.0 - 1.0 / inverseDiagonal(i), 0.0, 1.0);
 }
 
 } // namespace tarvodex

@@ -25,7 +25,9 @@ Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix);
 
 // A correlation matrix with squared multiple correlations on its diagonal, 1 − 1/(R⁻¹)ᵢᵢ: the
 // reduced matrix whose eigenvalues common factor analysis looks at. Only the lower triangle of
-// `matrix` is read; the whole matrix is written.
-void ReduceToCommonParts(Eigen::MatrixXd& matrix);
+// `matrix` is read; the whole matrix is written. For a smoothed matrix, `smoothedAway` is the
+// number of eigenvalues the smoothing raised: R⁻¹ is then the pseudo-inverse without their
+// directions, and each squared multiple correlation is kept within 0 to 1.
+void ReduceToCommonParts(Eigen::MatrixXd& matrix, std::size_t smoothedAway = 0);
 
 } // namespace tarvodex

@@ -129,6 +129,18 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
               "thresholds");
 }
 
+// Binary items whose tetrachoric matrix needed smoothing (binary_smoothed.R): parallel analysis of
+// the reduced matrix finds the three factors of the model, as R's psych::fa.parallel does with
+// principal components and with Pearson correlations; with the squared multiple correlations
+// taken from the exact inverse of the smoothed matrix it kept 16.
+TEST(PipelineTest, SmoothedBinaryItemsKeepTheirFactorCount) {
+    const Request request = DataRequest("binary_smoothed.csv", Correlation::Polychoric,
+                                        RandomSource::Simulate, PaAnalysis::Factor);
+    const Result result = analysis::Run(request);
+    ASSERT_EQ(result.FailureMessage, "");
+    EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
+}
+
 // The methods paragraph word for word, as the window copies it and tarvodex-cli --format methods
 // prints it: typed eigenvalues with a simulated parallel analysis, and a data file permuted.
 TEST(PipelineTest, MethodsParagraphWordForWord) {

@@ -108,5 +108,23 @@ TEST(PreparedDataTest, AnIndefiniteMatrixIsSmoothedAndSaysSo) {
         EXPECT_GT(value, 0.0);
 }
 
+// binary_smoothed.R: 18 binary items of three factors whose tetrachoric matrix has a negative
+// eigenvalue. After smoothing, the squared multiple correlations leave out the direction that was
+// raised to the floor (from the exact inverse every one is about 1 and parallel analysis keeps 16
+// factors). R's reduced eigenvalues: psych::smc on psych::cor.smooth of polycor's matrix, whose
+// floor is smaller than ours, hence the tolerance.
+TEST(PreparedDataTest, SmoothedMatrixKeepsSaneSquaredMultipleCorrelations) {
+    const PreparedData prepared =
+        PrepareData(Fixture("binary_smoothed.csv"), Correlation::Polychoric);
+    ASSERT_EQ(prepared.FailureMessage, "");
+    ASSERT_TRUE(prepared.Smoothed.Applied);
+    EXPECT_EQ(prepared.Smoothed.Raised, 1u);
+    const std::vector<double> reduced{4.026259, 3.250036, 2.209144, 0.669905, 0.473648,
+                                      0.406843, 0.356906, 0.232752, 0.096227};
+    ASSERT_EQ(prepared.Reduced.Values.size(), 18u);
+    for (std::size_t k = 0; k < reduced.size(); ++k)
+        EXPECT_NEAR(prepared.Reduced.Values[k], reduced[k], 1e-4) << k;
+}
+
 } // namespace
 } // namespace tarvodex::analysis

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Merges the accuracy study's shards and prints its tables.
+
+Usage: accuracy_summary.py SHARD.jsonl [SHARD.jsonl ...] [--json OUT.json] [--misses]
+
+Every data set of each part (training, held-out) must be there exactly once: a missing or
+repeated index stops the merge with its name. For each criterion, on each correlation it was run
+on, the table gives the hit rate (the true number of factors found) and the shares of over- and
+under-extraction, overall and per condition group; --json writes the same figures.
+"""
+import json
+import sys
+from collections import defaultdict
+
+# The criteria in the order of the tables, with their names in the program.
+CRITERIA = [("pa_pc", "PA (components)"), ("pa_fa", "PA (reduced)"), ("nest", "NEST"),
+            ("cd", "CD"), ("hull", "Hull"), ("smt", "SMT"), ("map", "MAP"), ("ekc", "EKC"),
+            ("oc", "OC"), ("af", "AF"), ("kaiser", "Kaiser")]
+
+
+def item_kind(row):
+    """The kind of item, as the program's advice tells them apart."""
+    k = row["categories"]
+    if k == 0:
+        return "continuous"
+    if k == 2:
+        return "binary"
+    return ("4 categories" if k == 4 else "5+ categories") + (", skewed" if row["skewed"] else "")
+
+
+GROUPS = {
+    "items": item_kind,
+    "N": lambda row: str(row["n"]),
+    "factors": lambda row: str(row["factors"]),
+    "loadings": lambda row: row["loadings"],
+    "minor factors": lambda row: "{:.0f}%".format(100 * row["minor"]),
+    "factor r": lambda row: "{:.1f}".format(row["factor_r"]),
+    "items per factor": lambda row: str(row["items_per_factor"]),
+}
+
+
+def read(paths):
+    parts = defaultdict(dict)
+    sizes = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as handle:
+            for number, line in enumerate(handle, 1):
+                if not line.strip():
+                    continue
+                row = json.loads(line)
+                key = (row["part"], row["seed"])
+                if sizes.setdefault(key, row["sets"]) != row["sets"]:
+                    sys.exit(f"{path}:{number}: part {key} has two sizes")
+                if row["index"] in parts[key]:
+                    sys.exit(f"{path}:{number}: data set {row['index']} of {key} is there twice")
+                parts[key][row["index"]] = row
+    for key, rows in parts.items():
+        missing = sorted(set(range(sizes[key])) - set(rows))
+        if missing:
+            sys.exit(f"part {key}: {len(missing)} data sets missing, the first {missing[:5]}")
+    return {key: [rows[i] for i in sorted(rows)] for key, rows in parts.items()}
+
+
+def count_of(row, criterion, correlation):
+    """A criterion's count as the program gives it: polychoric for ordinal items."""
+    if correlation == "program":
+        correlation = "polychoric" if row["categories"] > 0 else "pearson"
+    counts = row.get(correlation) or row["pearson"]
+    if criterion not in counts:  # comparison data runs on the values only
+        counts = row["pearson"]
+    return counts.get(criterion)
+
+
+def rates(rows, pick):
+    hit = over = under = none = 0
+    for row in rows:
+        count = pick(row)
+        if count is None:
+            none += 1
+        elif count == row["factors"]:
+            hit += 1
+        elif count > row["factors"]:
+            over += 1
+        else:
+            under += 1
+    n = max(len(rows), 1)
+    return {"hit": 100 * hit / n, "over": 100 * over / n, "under": 100 * under / n,
+            "none": 100 * none / n, "sets": len(rows)}
+
+
+def table(rows, columns, title):
+    print(f"\n### {title} ({len(rows)} data sets)\n")
+    print("| group | " + " | ".join(name for name, _ in columns) + " |")
+    print("|---|" + "---|" * len(columns))
+    out = {}
+    for group, key in [("all", None)] + list(GROUPS.items()):
+        values = sorted({key(row) for row in rows}) if key else ["all"]
+        for value in values:
+            subset = [row for row in rows if not key or key(row) == value]
+            figures = [rates(subset, pick) for _, pick in columns]
+            label = "all" if not key else f"{group}: {value}"
+            out[label] = {name: f for (name, _), f in zip(columns, figures)}
+            print(f"| {label} (n={len(subset)}) | " +
+                  " | ".join("{:.0f}".format(f["hit"]) for f in figures) + " |")
+    return out
+
+
+def main(argv):
+    paths = [a for a in argv if not a.startswith("--")]
+    json_path = argv[argv.index("--json") + 1] if "--json" in argv else None
+    if json_path:
+        paths.remove(json_path)
+    parts = read(paths)
+    report = {}
+    for (part, seed), rows in sorted(parts.items()):
+        columns = [(name, lambda row, c=c: count_of(row, c, "program")) for c, name in CRITERIA]
+        report[f"{part} (seed {seed}), as the program runs them"] = table(
+            rows, columns, f"{part}, seed {seed}: hit rates (%) as the program runs each criterion")
+        ordinal = [row for row in rows if row["categories"] > 0]
+        for correlation in ("polychoric", "pearson"):
+            columns = [(name, lambda row, c=c, k=correlation: count_of(row, c, k))
+                       for c, name in CRITERIA if c != "cd"]
+            report[f"{part} (seed {seed}), ordinal items, {correlation}"] = table(
+                ordinal, columns, f"{part}, seed {seed}: ordinal items, {correlation} correlations")
+        seconds = sum(row["seconds"] for row in rows)
+        print(f"\n{len(rows)} data sets, {seconds:.0f} s of computing")
+    if json_path:
+        with open(json_path, "w", encoding="utf-8") as handle:
+            json.dump(report, handle, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
