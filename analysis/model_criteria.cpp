@@ -72,9 +72,10 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
     }
     const auto p = static_cast<Eigen::Index>(data->Variables());
     const Eigen::MatrixXd correlation =
-        Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
+        Eigen::Map<const Eigen::MatrixXd>(data->ModelMatrix().data(), p, p);
     const std::size_t rows = data->Data.Rows;
     settings.HullMost = HullMost(data->Variables(), parallel);
+    settings.OnPearsonOfItems = !data->PearsonMatrix.empty();
     result.Settings = settings;
     if (choice.SequentialTest) {
         const factor::SequentialTest test =

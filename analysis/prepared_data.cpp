@@ -124,6 +124,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
         if (!PreparePolychoric(prepared))
             return prepared;
         prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+        prepared.PearsonMatrix = data::CorrelationMatrix(prepared.Data);
     } else {
         if (kind == Correlation::Spearman) {
             data::RankTransform(prepared.Data);

@@ -35,6 +35,9 @@ struct PreparedData {
     bool Tetrachoric = false;   // polychoric, and every item has two categories
     OrdinalItems Items;         // the polychoric correlations' items
     std::vector<double> Matrix; // p × p, column after column; smoothed where that was needed
+    // For polychoric correlations, the items' Pearson correlations as well: the criteria on fitted
+    // factor models run on them (see ModelMatrix).
+    std::vector<double> PearsonMatrix;
     Smoothing Smoothed;
     std::size_t AtBound = 0;  // polychoric pairs whose estimate reached the bound
     AcceptedEigenvalues Full; // the correlation matrix's: principal components
@@ -48,6 +51,14 @@ struct PreparedData {
     std::string FailureMessage;        // then nothing above but Data is to be used
 
     std::size_t Variables() const { return Data.Names.size(); }
+    // The matrix NEST, Hull and the sequential χ² test fit their models to. Their references are
+    // normal theory (Wishart draws, the ML χ²), and a polychoric matrix varies far more from sample
+    // to sample than that: in the accuracy study (bench/accuracy) they over-extracted on
+    // polychoric and tetrachoric matrices and were as right as on continuous data with the same
+    // items' Pearson correlations. So for ordinal items they take the Pearson matrix.
+    const std::vector<double>& ModelMatrix() const {
+        return PearsonMatrix.empty() ? Matrix : PearsonMatrix;
+    }
     // Whether whole rows are there to shuffle or resample (not with pairwise deletion).
     bool Resamplable() const { return !Data.Pairwise; }
 };

@@ -190,6 +190,8 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
     const ModelCriteriaSettings& settings = criteria.ModelSettings;
     Json block = Json::object();
     block["seed"] = settings.Seed;
+    if (settings.OnPearsonOfItems)
+        block["correlation"] = "pearson";
     if (criteria.Nest.Chosen)
         block["nest"] = Json{{"replications", settings.NestReplications},
                              {"alpha", settings.NestAlpha},

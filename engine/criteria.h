@@ -42,6 +42,9 @@ struct ModelCriteriaSettings {
     std::size_t HullMost = 0; // J, the most factors Hull fits
     double SequentialAlpha = 0.05;
     std::uint64_t Seed = 1;
+    // NEST, Hull and the χ² test fitted the Pearson correlations of ordinal items, whose
+    // polychoric matrix the rest of the analysis took.
+    bool OnPearsonOfItems = false;
 };
 
 struct CriteriaCounts {

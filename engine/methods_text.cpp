@@ -116,8 +116,12 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
                           Components(*criteria.SequentialTest.Count, true));
     if (clauses.empty())
         return {};
-    std::string text =
-        " On fitted factor models, with seed " + std::to_string(settings.Seed) + ", ";
+    std::string text = " On fitted factor models";
+    if (settings.OnPearsonOfItems)
+        text += ", fitted to the items' Pearson correlations because the references of these "
+                "criteria assume continuous normal data and over-extract on ordinal correlation "
+                "matrices";
+    text += ", with seed " + std::to_string(settings.Seed) + ", ";
     for (std::size_t i = 0; i < clauses.size(); ++i)
         text += (i == 0 ? "" : i + 1 == clauses.size() ? ", and " : ", ") + clauses[i];
     return text + ".";

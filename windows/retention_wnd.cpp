@@ -144,6 +144,8 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
             counts << joined + QStringLiteral(": ") + reason;
     }
     QString text = QStringLiteral("Criteria: %1.").arg(counts.join(QStringLiteral(", ")));
+    if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion())
+        text += QStringLiteral(" NEST, Hull and SMT fitted the items' Pearson correlations.");
     const std::string agreement = AgreementLine(
         criteria, analysis.HasRandom
                       ? std::optional<std::size_t>(analysis.RetainedByParallelAnalysis)

@@ -268,6 +268,33 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         EXPECT_NE(text.find(reference), std::string::npos) << reference;
 }
 
+// Ordinal items analysed with polychoric correlations: NEST, Hull and SMT fit the items' Pearson
+// correlations (the same counts as a Pearson analysis of the file gets), and the methods paragraph
+// says so. On the polychoric matrix the χ² test rejected every model of these two-factor items.
+TEST(PipelineTest, ModelCriteriaOfOrdinalItemsFitPearsonCorrelations) {
+    const auto pearson = Prepared("ordinal.csv", Correlation::Pearson);
+    const auto polychoric = Prepared("ordinal.csv", Correlation::Polychoric);
+    const ModelCriteriaChoice choice{true, false, true, true};
+    const ModelCriteriaResult expected = RunModelCriteria(pearson.get(), choice, {}, 2);
+    const ModelCriteriaResult got = RunModelCriteria(polychoric.get(), choice, {}, 2);
+    EXPECT_EQ(got.Nest.Count, expected.Nest.Count);
+    EXPECT_EQ(got.Hull.Count, expected.Hull.Count);
+    EXPECT_EQ(got.SequentialTest.Count, std::optional<std::size_t>(2));
+    EXPECT_TRUE(got.Settings.OnPearsonOfItems);
+    EXPECT_FALSE(expected.Settings.OnPearsonOfItems);
+
+    Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Simulate,
+                                  PaAnalysis::Pca);
+    request.ModelCriteria = choice;
+    const Result result = analysis::Run(request);
+    EXPECT_NE(MethodsParagraph(request, result)
+                  .find(" On fitted factor models, fitted to the items' Pearson correlations "
+                        "because the references of these criteria assume continuous normal data "
+                        "and over-extract on ordinal correlation matrices, with seed 1, the next "
+                        "eigenvalue sufficiency test"),
+              std::string::npos);
+}
+
 // Typed eigenvalues have no correlation matrix: every model criterion says it needs the data.
 TEST(PipelineTest, ModelCriteriaNeedTheData) {
     Request request;

@@ -105,6 +105,8 @@ def main():
     check("negative reduced eigenvalues have no interval",
           [c["lower"] is None for c in factor["components"]] == [False] * 3 + [True] * 3)
     check("polychoric counts", factor["criteria"] == stored_factor["criteria"])
+    check("model criteria of ordinal items on Pearson correlations",
+          factor["model_criteria"]["correlation"] == "pearson")
 
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))
