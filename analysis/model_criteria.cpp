@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/model_criteria.h"
 
+#include "analysis/recommendation.h"
 #include "factor/comparison_data.h"
 #include "factor/model_sequence.h"
 #include "factor/nest.h"
@@ -104,6 +105,11 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         if (!Record(run, result.Nest, result))
             return result;
     }
+    result.Recommended = Recommend(*data, settings.Seed, control);
+    if (control.Cancel != nullptr && control.Cancel->load()) {
+        result.Cancelled = true;
+        return result;
+    }
     if (choice.ComparisonData && data->Resamplable()) {
         const Eigen::MatrixXd columns = Eigen::Map<const Eigen::MatrixXd>(
             data->Data.Values.data(), static_cast<Eigen::Index>(data->Data.StoredRows), p);
@@ -126,7 +132,8 @@ std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoic
     const std::size_t steps = std::min<std::size_t>(
         parallel.value_or(1) + 2,
         static_cast<std::size_t>(std::max(1, factor::NestMostTested(data.Variables()))));
-    std::size_t work = 0;
+    // The recommendation's parallel analysis first.
+    std::size_t work = SimulationSettings{}.Replications;
     if (choice.Nest)
         work += steps * settings.NestReplications;
     if (choice.ComparisonData && data.Resamplable())
@@ -140,6 +147,7 @@ void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& crite
     criteria.Hull = result.Hull;
     criteria.SequentialTest = result.SequentialTest;
     criteria.ModelSettings = result.Settings;
+    criteria.Recommended = result.Recommended;
 }
 
 std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,

@@ -30,6 +30,7 @@ inline constexpr const char* kNeedsWholeRows = "needs whole rows (not pairwise d
 
 struct ModelCriteriaResult {
     ModelCriterion Nest, ComparisonData, Hull, SequentialTest;
+    std::optional<Recommendation> Recommended;
     ModelCriteriaSettings Settings;
     bool Cancelled = false;
 };

@@ -145,7 +145,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
     return prepared;
 }
 
-std::string OrdinalAdvice(const data::DataSet& data) {
+std::vector<int> ItemCategories(const data::DataSet& data) {
     const std::size_t p = data.Names.size();
     std::vector<int> categories;
     std::set<double> distinct;
@@ -164,13 +164,25 @@ std::string OrdinalAdvice(const data::DataSet& data) {
         }
         categories.push_back(static_cast<int>(distinct.size()));
     }
+    return categories;
+}
+
+std::string OrdinalAdvice(const data::DataSet& data) {
+    const std::vector<int> categories = ItemCategories(data);
     if (categories.empty())
         return {};
+    const std::size_t p = categories.size();
     const bool binary =
         std::all_of(categories.begin(), categories.end(), [](int k) { return k == 2; });
     return std::to_string(p) + " items with " + CategoryRange(categories) +
-           (binary ? ": binary; tetrachoric correlations are recommended"
-                   : ": ordinal; polychoric correlations are recommended");
+           // What the accuracy study's training part found for parallel analysis, the rule of
+           // the recommended number (bench/accuracy; 115 binary and 206 ordinal data sets).
+           (binary ? ": binary; for the number of factors, Pearson correlations did better than "
+                     "tetrachoric ones in Tarvodex's accuracy study (right in 70% of data sets "
+                     "against 64%)"
+                   : ": ordinal; for the number of factors, polychoric and Pearson correlations "
+                     "did about as well in Tarvodex's accuracy study (right in 73% and 74% of "
+                     "data sets)");
 }
 
 } // namespace tarvodex::analysis

@@ -65,9 +65,14 @@ struct PreparedData {
 
 PreparedData PrepareData(data::DataSet data, Correlation kind);
 
-// "25 items with 6 categories: ordinal; polychoric correlations are recommended" when every
-// variable holds whole numbers with at most 7 distinct values, else an empty text.
+// "25 items with 6 categories: ordinal; for the number of factors, …" with what the accuracy
+// study found for that kind of item, when every variable holds whole numbers with at most 7
+// distinct values, else an empty text.
 std::string OrdinalAdvice(const data::DataSet& data);
+
+// Each variable's number of distinct values when every variable holds whole numbers with at most
+// 7 of them (rating-scale items), else none.
+std::vector<int> ItemCategories(const data::DataSet& data);
 
 // "the smallest eigenvalue was −0.0123; 2 eigenvalues were raised to 0.0001 and the matrix
 // rescaled to unit diagonal", or an empty text when no smoothing was needed.

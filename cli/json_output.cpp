@@ -212,6 +212,22 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
     AppendNested(out, block, 1);
 }
 
+// The recommended count with its rule and its hit rate in the accuracy study, or null.
+void AppendRecommendation(std::string& out, const std::optional<Recommendation>& recommended) {
+    out += ",\n  \"recommended\": ";
+    if (!recommended) {
+        out += "null";
+        return;
+    }
+    AppendNested(out,
+                 Json{{"count", recommended->Count},
+                      {"rule", kRecommendationRule},
+                      {"hit_rate", recommended->HitRate},
+                      {"items", recommended->Items},
+                      {"held_out_data_sets", recommended->Sets}},
+                 1);
+}
+
 } // namespace
 
 std::string BootstrapSettingsJson(const BootstrapSettings& settings) {
@@ -253,6 +269,9 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
     AppendNested(out, Retained(analysis), 1);
     if (extras.Criteria != nullptr)
         AppendCriteria(out, analysis, *extras.Criteria);
+    if (extras.Criteria != nullptr && extras.Data != nullptr &&
+        extras.Criteria->AnyModelCriterion())
+        AppendRecommendation(out, extras.Criteria->Recommended);
     out += ",\n  \"warnings\": ";
     AppendNested(out, Json(analysis.Warnings), 1);
     out += "\n}\n";

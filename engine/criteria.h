@@ -47,6 +47,21 @@ struct ModelCriteriaSettings {
     bool OnPearsonOfItems = false;
 };
 
+// The number of factors the program recommends for a data file, with the evidence for it: the
+// share of the accuracy study's held-out data sets, with items of the same kind, on which its rule
+// found the true number.
+struct Recommendation {
+    std::size_t Count = 0;
+    double HitRate = 0.0; // 0 to 1
+    std::string Items;    // "binary items", "items with 3 or 4 categories", …
+    std::size_t Sets = 0; // the held-out data sets with such items
+};
+
+// The recommendation's rule in words, for the summary, the JSON and the methods paragraph.
+inline constexpr const char* kRecommendationRule =
+    "parallel analysis of the full Pearson correlation matrix (95th percentile of 1,000 "
+    "simulated normal data sets)";
+
 struct CriteriaCounts {
     std::optional<std::size_t> Kaiser;          // none for common factor eigenvalues
     std::optional<std::size_t> EmpiricalKaiser; // none for common factor eigenvalues
@@ -62,6 +77,7 @@ struct CriteriaCounts {
     ModelCriterion Hull;
     ModelCriterion SequentialTest;
     ModelCriteriaSettings ModelSettings;
+    std::optional<Recommendation> Recommended; // from a data file, with the model criteria
 
     bool AnyModelCriterion() const {
         return Nest.Chosen || ComparisonData.Chosen || Hull.Chosen || SequentialTest.Chosen;

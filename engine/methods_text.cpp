@@ -5,6 +5,7 @@
 #include "engine/number_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tarvodex {
@@ -127,6 +128,22 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
     return text + ".";
 }
 
+// The recommended number and its evidence, or nothing without one.
+std::string RecommendationText(const CriteriaCounts& criteria) {
+    if (!criteria.Recommended)
+        return {};
+    const Recommendation& recommended = *criteria.Recommended;
+    return " The recommended number of factors, " + std::to_string(recommended.Count) +
+           ", is the count of parallel analysis (Horn, 1965) of the full Pearson correlation "
+           "matrix against the 95th percentile of 1,000 simulated normal data sets, the rule that "
+           "found the true number of factors most often in "
+           "Tarvodex's accuracy study of simulated data of known structure: on its held-out data "
+           "sets with " +
+           recommended.Items + " it was right in " +
+           std::to_string(std::lround(100.0 * recommended.HitRate)) + "% (" +
+           WithThousands(recommended.Sets) + " data sets).";
+}
+
 } // namespace
 
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,
@@ -215,7 +232,7 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                     "(Velicer, 1976) and " +
                     Components(*criteria->MapFourth, false) +
                     " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
-        text += ModelCriteriaText(*criteria);
+        text += ModelCriteriaText(*criteria) + RecommendationText(*criteria);
     }
     // The references in alphabetical order, each with what cites it.
     std::vector<std::string> references{
@@ -228,8 +245,9 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
         if (cited)
             references.emplace_back(reference);
     };
-    cite(analysis.HasRandom, "Horn, J. L. (1965). A rationale and test for the number of factors "
-                             "in factor analysis. Psychometrika, 30, 179\u2013185.");
+    cite(analysis.HasRandom || (criteria != nullptr && criteria->Recommended),
+         "Horn, J. L. (1965). A rationale and test for the number of factors "
+         "in factor analysis. Psychometrika, 30, 179\u2013185.");
     cite(criteria != nullptr && criteria->EmpiricalKaiser.has_value(),
          "Braeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser criterion. "
          "Psychological Methods, 22, 450\u2013466.");

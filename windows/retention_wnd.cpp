@@ -88,6 +88,19 @@ QString Summary(const RetentionAnalysis& analysis) {
     return text;
 }
 
+// The recommended number first, with its evidence; nothing without one.
+QString RecommendationSummary(const CriteriaCounts& criteria) {
+    if (!criteria.Recommended)
+        return {};
+    const Recommendation& recommended = *criteria.Recommended;
+    return QStringLiteral("Recommended: %1 (parallel analysis of the full Pearson correlation "
+                          "matrix; right in %2% of the accuracy study's held-out data sets with "
+                          "%3). ")
+        .arg(ToQString(Counted(recommended.Count, "factor", "factors")))
+        .arg(std::lround(100.0 * recommended.HitRate))
+        .arg(ToQString(recommended.Items));
+}
+
 // One count per criterion, beside the summary line.
 QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
     QStringList counts;
@@ -541,7 +554,8 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                                     randomSource_));
     Plot->SetGreyed(false);
     SetResultsCurrent(true);
-    Announce(SummaryText, Summary(analysis) + u' ' + CriteriaSummary(analysis, result_.Criteria));
+    Announce(SummaryText, RecommendationSummary(result_.Criteria) + Summary(analysis) + u' ' +
+                              CriteriaSummary(analysis, result_.Criteria));
 }
 
 void RetentionWnd::ShowError(const QString& message) {

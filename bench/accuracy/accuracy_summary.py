@@ -62,14 +62,45 @@ def read(paths):
     return {key: [rows[i] for i in sorted(rows)] for key, rows in parts.items()}
 
 
+# Criteria the program runs on the items' Pearson correlations whatever correlation is chosen:
+# comparison data on the values, NEST, Hull and SMT because the study found them far off on
+# polychoric matrices.
+ON_PEARSON = {"cd", "nest", "hull", "smt"}
+
+# The recommended number: the rule the training part chose (see analysis/recommendation.h).
+RULE = ("recommended", "Recommended")
+
+
 def count_of(row, criterion, correlation):
-    """A criterion's count as the program gives it: polychoric for ordinal items."""
+    """A criterion's count; "program": as the program gives it after its advice (polychoric for
+    ordinal items, the model criteria on Pearson correlations)."""
+    if criterion == "recommended":
+        return row["pearson"].get("pa_pc")
     if correlation == "program":
-        correlation = "polychoric" if row["categories"] > 0 else "pearson"
+        ordinal = row["categories"] > 0 and criterion not in ON_PEARSON
+        correlation = "polychoric" if ordinal else "pearson"
     counts = row.get(correlation) or row["pearson"]
     if criterion not in counts:  # comparison data runs on the values only
         counts = row["pearson"]
     return counts.get(criterion)
+
+
+def kind_of_items(row):
+    """The kinds of item the shipped hit rates tell apart (analysis/recommendation.cpp)."""
+    k = row["categories"]
+    return ("continuous variables" if k == 0 else "binary items" if k == 2 else
+            "items with 3 or 4 categories" if k <= 4 else "items with 5 to 7 categories")
+
+
+def stability(rows):
+    """How often NEST and comparison data gave the same count with a second seed."""
+    out = {}
+    for criterion in ("nest", "cd"):
+        pairs = [(row["pearson"][criterion], row["pearson"][criterion + "_seed2"])
+                 for row in rows if criterion + "_seed2" in row["pearson"]]
+        if pairs:
+            out[criterion] = 100 * sum(a == b for a, b in pairs) / len(pairs)
+    return out
 
 
 def rates(rows, pick):
@@ -114,7 +145,8 @@ def main(argv):
     parts = read(paths)
     report = {}
     for (part, seed), rows in sorted(parts.items()):
-        columns = [(name, lambda row, c=c: count_of(row, c, "program")) for c, name in CRITERIA]
+        columns = [(name, lambda row, c=c: count_of(row, c, "program"))
+                   for c, name in [RULE] + CRITERIA]
         report[f"{part} (seed {seed}), as the program runs them"] = table(
             rows, columns, f"{part}, seed {seed}: hit rates (%) as the program runs each criterion")
         ordinal = [row for row in rows if row["categories"] > 0]
@@ -123,6 +155,25 @@ def main(argv):
                        for c, name in CRITERIA if c != "cd"]
             report[f"{part} (seed {seed}), ordinal items, {correlation}"] = table(
                 ordinal, columns, f"{part}, seed {seed}: ordinal items, {correlation} correlations")
+        print(f"\n#### {part}: the recommended number against the best single criterion\n")
+        print("| group | recommended | best other criterion |")
+        print("|---|---|---|")
+        program = report[f"{part} (seed {seed}), as the program runs them"]
+        for label, figures in program.items():
+            best = max((f["hit"], name) for name, f in figures.items() if name != RULE[1])
+            print(f"| {label} | {figures[RULE[1]]['hit']:.0f} | {best[0]:.0f} ({best[1]}) |")
+        kinds = defaultdict(list)
+        for row in rows:
+            kinds[kind_of_items(row)].append(row)
+        shipped = {kind: rates(subset, lambda row: count_of(row, "recommended", "program"))
+                   for kind, subset in sorted(kinds.items())}
+        report[f"{part} (seed {seed}), recommended by kind of item"] = shipped
+        print("\n" + "; ".join(f"{kind}: {f['hit']:.1f}% of {f['sets']}"
+                               for kind, f in shipped.items()))
+        same = stability(rows)
+        report[f"{part} (seed {seed}), same count with a second seed"] = same
+        print("Same count with a second seed: " +
+              ", ".join(f"{name} {share:.0f}%" for name, share in same.items()))
         seconds = sum(row["seconds"] for row in rows)
         print(f"\n{len(rows)} data sets, {seconds:.0f} s of computing")
     if json_path:

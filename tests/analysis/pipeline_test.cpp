@@ -247,6 +247,8 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
     const Result result = analysis::Run(request);
     EXPECT_EQ(AgreementLine(result.Criteria, ParallelCount(result)),
               "NEST, CD, PA, MAP, Hull and SMT: 2");
+    ASSERT_TRUE(result.Criteria.Recommended);
+    EXPECT_EQ(result.Criteria.Recommended->Count, 2u);
     const std::string text = MethodsParagraph(request, result);
     const std::string sentence =
         " On fitted factor models, with seed 1, the next eigenvalue sufficiency test (NEST; Achim, "
@@ -257,7 +259,12 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         "(Lorenzo-Seva, Timmerman, & Kiers, 2011; maximum likelihood fits of 0 to 3 factors, CFI "
         "against the number of parameters) retained 2 factors, and the sequential \u03c7\u00b2 "
         "model test of the maximum likelihood fits (Auerswald & Moshagen, 2019; \u03b1 = 0.05) "
-        "retained 2 factors.\n\nReferences\nAchim, A. (2017). Testing the number of required "
+        "retained 2 factors. The recommended number of factors, 2, is the count of parallel "
+        "analysis (Horn, 1965) of the full Pearson correlation matrix against the 95th percentile "
+        "of 1,000 simulated normal data sets, the rule that found the true number of factors most "
+        "often in Tarvodex's accuracy study of simulated data of known structure: on its held-out "
+        "data sets with continuous variables it was right in 84% (69 data sets).\n\nReferences\n"
+        "Achim, A. (2017). Testing the number of required "
         "dimensions in exploratory factor analysis. The Quantitative Methods for Psychology, 13, "
         "64\u201374.\nAnderson";
     EXPECT_NE(text.find(sentence), std::string::npos) << text;

@@ -64,13 +64,19 @@ TEST(PreparedDataTest, ReducedEigenvaluesAgreeWithR) {
 
 TEST(PreparedDataTest, AdvisesPolychoricForRatingScaleItems) {
     EXPECT_EQ(OrdinalAdvice(Fixture("ordinal.csv")),
-              "6 items with 2 to 6 categories: ordinal; polychoric correlations are recommended");
+              "6 items with 2 to 6 categories: ordinal; for the number of factors, polychoric and "
+              "Pearson correlations did about as well in Tarvodex's accuracy study (right in 73% "
+              "and 74% of data sets)");
     EXPECT_EQ(OrdinalAdvice(Fixture("ordinal.csv", {0, false, "", {"q3", "q5"}})),
-              "2 items with 2 categories: binary; tetrachoric correlations are recommended");
+              "2 items with 2 categories: binary; for the number of factors, Pearson correlations "
+              "did better than tetrachoric ones in Tarvodex's accuracy study (right in 70% of "
+              "data sets against 64%)");
     EXPECT_EQ(OrdinalAdvice(Fixture("survey.csv")), "");
     const PreparedData pearson = PrepareData(Fixture("ordinal.csv"), Correlation::Pearson);
-    EXPECT_EQ(pearson.Notes.back(), "6 items with 2 to 6 categories: ordinal; polychoric "
-                                    "correlations are recommended.");
+    EXPECT_EQ(pearson.Notes.back(),
+              "6 items with 2 to 6 categories: ordinal; for the number of factors, polychoric and "
+              "Pearson correlations did about as well in Tarvodex's accuracy study (right in 73% "
+              "and 74% of data sets).");
     const PreparedData binary =
         PrepareData(Fixture("ordinal.csv", {0, false, "", {"q3", "q5"}}), Correlation::Polychoric);
     EXPECT_TRUE(binary.Tetrachoric);

@@ -107,6 +107,10 @@ def main():
     check("polychoric counts", factor["criteria"] == stored_factor["criteria"])
     check("model criteria of ordinal items on Pearson correlations",
           factor["model_criteria"]["correlation"] == "pearson")
+    check("recommended number with its evidence", factor["recommended"] == {
+        "count": 2, "rule": "parallel analysis of the full Pearson correlation matrix (95th "
+        "percentile of 1,000 simulated normal data sets)", "hit_rate": 81 / 103,
+        "items": "items with 5 to 7 categories", "held_out_data_sets": 103})
 
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))

@@ -316,15 +316,17 @@ private slots:
         QCOMPARE(open()->Chosen().size(), std::size_t{6}); // nothing remembered: the defaults
     }
 
-    // Rating-scale items: the dialog recommends polychoric correlations and offers them; numbers
-    // with more than ten values are refused for them before OK.
+    // Rating-scale items: the dialog says what the accuracy study found and offers polychoric
+    // correlations; numbers with more than ten values are refused for them before OK.
     void variablesDialogAdvisesPolychoricForOrdinalItems() {
         DataVariablesDialog ordinal(
             Fixture("ordinal.csv"),
             data::ReadColumnsFromFile(Fixture("ordinal.csv").toStdString(), {}));
         QCOMPARE(ordinal.Advice->text(),
-                 QStringLiteral("6 items with 2 to 6 categories: ordinal; polychoric correlations "
-                                "are recommended."));
+                 QStringLiteral("6 items with 2 to 6 categories: ordinal; for the number of "
+                                "factors, polychoric and Pearson correlations did about as well "
+                                "in Tarvodex's accuracy study (right in 73% and 74% of data "
+                                "sets)."));
         QCOMPARE(ordinal.CorrelationBox->itemText(2), QStringLiteral("Polychoric (ordinal items)"));
         QCOMPARE(ordinal.Correlation(), analysis::Correlation::Pearson); // earlier results stand
         ordinal.CorrelationBox->setCurrentIndex(2);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The number of factors the program recommends, and its evidence. The rule is the one the
+// accuracy study (bench/accuracy) chose on its training part: parallel analysis of the full
+// Pearson correlation matrix against the 95th percentile of 1,000 simulated normal data sets.
+// On 400 training data sets no median or majority of the other criteria found the true number
+// more often (the best, 74.8% against its 74.2%), and on ordinal items Pearson correlations did
+// as well as polychoric ones (binary items: 70% against 64%), as Cosemans, Rosseel & Gelper (2022)
+// found for binary items. Its hit rates on the held-out part are shipped below, per kind of item.
+#pragma once
+
+#include "analysis/prepared_data.h"
+#include "engine/criteria.h"
+#include "simulation/parallel_analysis.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tarvodex::analysis {
+
+// The kinds of item the study tells apart, as the data's values show them: every variable whole
+// numbers with at most 7 values is an item with that many categories.
+enum class ItemKind { Continuous, Binary, FewCategories, ManyCategories };
+
+ItemKind KindOfItems(const data::DataSet& data);
+
+// The recommended count for `data` and the held-out hit rate for its kind of items; none when the
+// simulation was cancelled.
+std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
+                                        const SimulationControl& control = {});
+
+} // namespace tarvodex::analysis

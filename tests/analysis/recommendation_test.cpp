@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recommended number of factors: the parallel analysis of the full Pearson matrix whatever
+// correlation was chosen, and the accuracy study's held-out hit rate for the data's kind of items.
+#include "analysis/recommendation.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvodex::analysis {
+namespace {
+
+data::DataSet Fixture(const std::string& name) {
+    return data::ReadDataFile(std::string(TARVODEX_FIXTURES_DIR "/data/") + name, {});
+}
+
+struct RecommendationCase {
+    const char* File;
+    Correlation Kind;
+    std::size_t Count;
+    const char* Items;
+    std::size_t Sets;
+};
+
+class RecommendationTest : public testing::TestWithParam<RecommendationCase> {};
+
+// survey.csv: six continuous variables of two factors; ordinal.csv: six items of two to six
+// categories from two factors (ordinal.R); binary_smoothed.csv: 18 binary items of three factors
+// whose tetrachoric matrix needed smoothing, where the Pearson matrix gives the count.
+TEST_P(RecommendationTest, CountsAndEvidence) {
+    const RecommendationCase& c = GetParam();
+    const PreparedData data = PrepareData(Fixture(c.File), c.Kind);
+    ASSERT_EQ(data.FailureMessage, "");
+    const std::optional<Recommendation> recommended = Recommend(data, 1);
+    ASSERT_TRUE(recommended);
+    EXPECT_EQ(recommended->Count, c.Count);
+    EXPECT_EQ(recommended->Items, c.Items);
+    EXPECT_EQ(recommended->Sets, c.Sets);
+    EXPECT_GT(recommended->HitRate, 0.6);
+    EXPECT_LT(recommended->HitRate, 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecommendationTest,
+    testing::Values(
+        RecommendationCase{"survey.csv", Correlation::Pearson, 2, "continuous variables", 69},
+        RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
+                           "items with 5 to 7 categories", 103},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3, "binary items", 74},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3, "binary items", 74}));
+
+// The kind of items follows the variable with the most categories.
+TEST(RecommendationTest, KindOfItems) {
+    data::DataSet data;
+    data.Names = {"a", "b"};
+    data.StoredRows = data.Rows = 4;
+    data.Values = {1, 2, 1, 2, 1, 2, 3, 4};
+    EXPECT_EQ(KindOfItems(data), ItemKind::FewCategories);
+    data.Values = {1, 2, 1, 2, 1, 2, 2, 1};
+    EXPECT_EQ(KindOfItems(data), ItemKind::Binary);
+    data.Values = {1, 2, 1, 2, 1, 2, 3, 4.5};
+    EXPECT_EQ(KindOfItems(data), ItemKind::Continuous);
+}
+
+} // namespace
+} // namespace tarvodex::analysis
