@@ -2,6 +2,7 @@
 #include "analysis/model_criteria.h"
 
 #include "analysis/recommendation.h"
+#include "engine/counted.h"
 #include "factor/comparison_data.h"
 #include "factor/model_sequence.h"
 #include "factor/nest.h"
@@ -85,7 +86,9 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
             result.SequentialTest.Count = static_cast<std::size_t>(*test.Count);
         else
             result.SequentialTest.Unavailable =
-                "every model up to " + std::to_string(test.LargestTested) + " factors is rejected";
+                "every model up to " +
+                Counted(static_cast<std::size_t>(test.LargestTested), "factor", "factors") +
+                " is rejected";
     }
     if (choice.Hull) {
         const factor::HullResult hull =

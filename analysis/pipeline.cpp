@@ -17,6 +17,11 @@ bool IsPolychoric(const Request& request) {
     return request.Data && request.Data->Kind == Correlation::Polychoric;
 }
 
+// "tetrachoric" when every item is binary, else "polychoric".
+std::string OrdinalCorrelationName(const Request& request) {
+    return std::string(CorrelationName(Correlation::Polychoric, request.Data->Tetrachoric));
+}
+
 // "principal components analysis" or "common factor analysis".
 std::string AnalysisName(PaAnalysis analysis) {
     return analysis == PaAnalysis::Factor ? "common factor analysis"
@@ -89,14 +94,16 @@ std::string MethodsSource(const Request& request, const Result& result) {
     if (Permutes(request))
         return "the " + DescribeCriterion(settings) + " of " + count + " permutations of the data" +
                seed + ", each variable shuffled on its own" +
-               (OrdinalReference(request) ? ", with the same polychoric correlations" : "");
+               (OrdinalReference(request)
+                    ? ", with the same " + OrdinalCorrelationName(request) + " correlations"
+                    : "");
     std::string text = "the " + DescribeCriterion(settings) + " of " + count +
                        " simulated normal data sets" + seed + " with " +
                        std::to_string(settings.Subjects) + " subjects and " +
                        std::to_string(settings.Variables) + " variables";
     if (OrdinalReference(request))
-        text += ", cut at each item's observed thresholds and analysed with polychoric "
-                "correlations";
+        text += ", cut at each item's observed thresholds and analysed with " +
+                OrdinalCorrelationName(request) + " correlations";
     return text;
 }
 
@@ -159,7 +166,8 @@ std::string DescribeRandomSource(const Request& request, const SimulationSetting
     std::string text =
         DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
     if (OrdinalReference(request))
-        text += Permutes(request) ? ", polychoric" : ", ordinal data cut at the items' thresholds";
+        text += Permutes(request) ? ", " + OrdinalCorrelationName(request)
+                                  : std::string(", ordinal data cut at the items' thresholds");
     return text;
 }
 

@@ -115,8 +115,23 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
                           "(Auerswald & Moshagen, 2019; \u03b1 = " +
                           FormatShortest(settings.SequentialAlpha) + ") retained " +
                           Components(*criteria.SequentialTest.Count, true));
+    // Those asked for that gave no count are said, not dropped; with typed eigenvalues none could
+    // run, which the paragraph's opening already makes plain.
+    std::string missing;
+    const std::pair<const char*, const ModelCriterion*> named[] = {
+        {"NEST", &criteria.Nest},
+        {"Comparison data", &criteria.ComparisonData},
+        {"The Hull method", &criteria.Hull},
+        {"The sequential \u03c7\u00b2 model test", &criteria.SequentialTest}};
+    for (const auto& [name, criterion] : named)
+        if (criterion->Chosen && !criterion->Count && !criterion->Unavailable.empty() &&
+            criterion->Unavailable != "needs the data")
+            missing += std::string(" ") + name +
+                       (criterion->Unavailable.starts_with("needs ")
+                            ? " was not run: it " + criterion->Unavailable + "."
+                            : " gave no count: " + criterion->Unavailable + ".");
     if (clauses.empty())
-        return {};
+        return missing;
     std::string text = " On fitted factor models";
     if (settings.OnPearsonOfItems)
         text += ", fitted to the items' Pearson correlations because the references of these "
@@ -125,7 +140,7 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
     text += ", with seed " + std::to_string(settings.Seed) + ", ";
     for (std::size_t i = 0; i < clauses.size(); ++i)
         text += (i == 0 ? "" : i + 1 == clauses.size() ? ", and " : ", ") + clauses[i];
-    return text + ".";
+    return text + "." + missing;
 }
 
 // The recommended number and its evidence, or nothing without one.

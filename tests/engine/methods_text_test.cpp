@@ -142,5 +142,29 @@ TEST(MethodsTextTest, SaysWhichCriteriaApply) {
     EXPECT_NE(components.find("\nKaiser, H. F. (1960)."), std::string::npos);
 }
 
+// A criterion on fitted factor models that gave no count, or could not run, is said with its
+// reason; with typed eigenvalues ("needs the data") nothing is said of them.
+TEST(MethodsTextTest, SaysWhichModelCriteriaGaveNoCount) {
+    const RetentionAnalysis analysis = AnalyseRetention({2.1, 1.2, 0.3}, 301, {1.3, 1.1, 1.0});
+    CriteriaCounts criteria;
+    criteria.Nest = {true, 2, ""};
+    criteria.ComparisonData = {true, std::nullopt, "needs whole rows (not pairwise deletion)"};
+    criteria.SequentialTest = {true, std::nullopt, "every model up to 1 factor is rejected"};
+    MethodsExtras extras;
+    extras.Criteria = &criteria;
+    const std::string text = MethodsText(analysis, "", extras);
+    EXPECT_NE(text.find("retained 2 factors. Comparison data was not run: it needs whole rows (not "
+                        "pairwise deletion). The sequential \u03c7\u00b2 model test gave no count: "
+                        "every model up to 1 factor is rejected.\n"),
+              std::string::npos)
+        << text;
+
+    criteria.Nest = criteria.ComparisonData =
+        criteria.SequentialTest = {true, std::nullopt, "needs the data"};
+    const std::string typed = MethodsText(analysis, "", extras);
+    EXPECT_EQ(typed.find("gave no count"), std::string::npos);
+    EXPECT_EQ(typed.find("was not run"), std::string::npos);
+}
+
 } // namespace
 } // namespace tarvodex
