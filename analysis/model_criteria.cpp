@@ -4,6 +4,7 @@
 #include "analysis/recommendation.h"
 #include "engine/counted.h"
 #include "factor/comparison_data.h"
+#include "factor/ml_fit.h"
 #include "factor/model_sequence.h"
 #include "factor/nest.h"
 
@@ -113,6 +114,12 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         result.Cancelled = true;
         return result;
     }
+    // The Heywood cases of the models the fitted criteria chose (comparison data fits none).
+    for (ModelCriterion* criterion : {&result.Nest, &result.Hull, &result.SequentialTest})
+        if (criterion->Count && *criterion->Count > 0)
+            criterion->HeywoodCases = static_cast<std::size_t>(
+                factor::FitMaximumLikelihood(correlation, static_cast<int>(*criterion->Count), rows)
+                    .HeywoodCases);
     if (choice.ComparisonData && data->Resamplable()) {
         const Eigen::MatrixXd columns = Eigen::Map<const Eigen::MatrixXd>(
             data->Data.Values.data(), static_cast<Eigen::Index>(data->Data.StoredRows), p);

@@ -195,7 +195,8 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
     if (criteria.Nest.Chosen)
         block["nest"] = Json{{"replications", settings.NestReplications},
                              {"alpha", settings.NestAlpha},
-                             {"unavailable", Unavailable(criteria.Nest)}};
+                             {"unavailable", Unavailable(criteria.Nest)},
+                             {"heywood_cases", criteria.Nest.HeywoodCases}};
     if (criteria.ComparisonData.Chosen)
         block["comparison_data"] = Json{{"population", settings.ComparisonPopulation},
                                         {"samples", settings.ComparisonSamples},
@@ -204,10 +205,12 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
     if (criteria.Hull.Chosen)
         block["hull"] = Json{{"fit", "CFI"},
                              {"most_factors", settings.HullMost},
-                             {"unavailable", Unavailable(criteria.Hull)}};
+                             {"unavailable", Unavailable(criteria.Hull)},
+                             {"heywood_cases", criteria.Hull.HeywoodCases}};
     if (criteria.SequentialTest.Chosen)
         block["smt"] = Json{{"alpha", settings.SequentialAlpha},
-                            {"unavailable", Unavailable(criteria.SequentialTest)}};
+                            {"unavailable", Unavailable(criteria.SequentialTest)},
+                            {"heywood_cases", criteria.SequentialTest.HeywoodCases}};
     out += ",\n  \"model_criteria\": ";
     AppendNested(out, block, 1);
 }

@@ -30,6 +30,9 @@ struct ModelCriterion {
     bool Chosen = false;              // asked for
     std::optional<std::size_t> Count; // when it ran to the end
     std::string Unavailable;          // "needs the data", …; empty when it ran
+    // Uniquenesses at the lower bound in the maximum likelihood fit of Count factors (NEST, Hull
+    // and SMT rely on such fits): a count whose model has them is doubtful.
+    std::size_t HeywoodCases = 0;
 };
 
 // The settings the model criteria ran with, for the methods paragraph and the JSON.

@@ -83,6 +83,14 @@ std::string UncertainText(const RetentionAnalysis& analysis) {
 
 namespace {
 
+// " (its 13-factor solution has 2 Heywood cases)" after a fitted criterion's count, or nothing.
+std::string HeywoodText(const ModelCriterion& criterion) {
+    if (criterion.HeywoodCases == 0 || !criterion.Count)
+        return {};
+    return " (its " + std::to_string(*criterion.Count) + "-factor solution has " +
+           Counted(criterion.HeywoodCases, "Heywood case", "Heywood cases") + ")";
+}
+
 // The criteria on fitted factor models that ran, with their settings; empty when none ran. They
 // count factors whatever the analysis.
 std::string ModelCriteriaText(const CriteriaCounts& criteria) {
@@ -94,7 +102,7 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
             WithThousands(settings.NestReplications) +
             " data sets per step from the fitted maximum likelihood model, \u03b1 = " +
             FormatShortest(settings.NestAlpha) + ") retained " +
-            Components(*criteria.Nest.Count, true));
+            Components(*criteria.Nest.Count, true) + HeywoodText(criteria.Nest));
     if (criteria.ComparisonData.Count)
         clauses.push_back("comparison data (Ruscio & Roche, 2012; " +
                           WithThousands(settings.ComparisonSamples) +
@@ -109,12 +117,13 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
                           "likelihood fits of 0 to " +
                           std::to_string(settings.HullMost) +
                           " factors, CFI against the number of parameters) retained " +
-                          Components(*criteria.Hull.Count, true));
+                          Components(*criteria.Hull.Count, true) + HeywoodText(criteria.Hull));
     if (criteria.SequentialTest.Count)
         clauses.push_back("the sequential \u03c7\u00b2 model test of the maximum likelihood fits "
                           "(Auerswald & Moshagen, 2019; \u03b1 = " +
                           FormatShortest(settings.SequentialAlpha) + ") retained " +
-                          Components(*criteria.SequentialTest.Count, true));
+                          Components(*criteria.SequentialTest.Count, true) +
+                          HeywoodText(criteria.SequentialTest));
     // Those asked for that gave no count are said, not dropped; with typed eigenvalues none could
     // run, which the paragraph's opening already makes plain.
     std::string missing;

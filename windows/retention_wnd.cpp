@@ -130,7 +130,12 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
         if (!criterion->Chosen)
             continue;
         if (criterion->Count) {
-            counts << QStringLiteral("%1 %2").arg(name).arg(*criterion->Count);
+            QString count = QStringLiteral("%1 %2").arg(name).arg(*criterion->Count);
+            if (criterion->HeywoodCases > 0)
+                count += QStringLiteral(" (%1 in its fit)")
+                             .arg(ToQString(Counted(criterion->HeywoodCases, "Heywood case",
+                                                    "Heywood cases")));
+            counts << count;
             continue;
         }
         const QString reason = criterion->Unavailable.empty()

@@ -139,6 +139,11 @@ TEST(PipelineTest, SmoothedBinaryItemsKeepTheirFactorCount) {
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
+    // Every item binary: tetrachoric wherever the correlations are named.
+    EXPECT_NE(MethodsParagraph(request, result)
+                  .find("cut at each item's observed thresholds and analysed with tetrachoric "
+                        "correlations"),
+              std::string::npos);
 }
 
 // The methods paragraph word for word, as the window copies it and tarvodex-cli --format methods

@@ -143,17 +143,19 @@ TEST(MethodsTextTest, SaysWhichCriteriaApply) {
 }
 
 // A criterion on fitted factor models that gave no count, or could not run, is said with its
-// reason; with typed eigenvalues ("needs the data") nothing is said of them.
+// reason, a count whose model has Heywood cases with them; with typed eigenvalues ("needs the
+// data") nothing is said of the criteria.
 TEST(MethodsTextTest, SaysWhichModelCriteriaGaveNoCount) {
     const RetentionAnalysis analysis = AnalyseRetention({2.1, 1.2, 0.3}, 301, {1.3, 1.1, 1.0});
     CriteriaCounts criteria;
-    criteria.Nest = {true, 2, ""};
+    criteria.Nest = {true, 2, "", 1};
     criteria.ComparisonData = {true, std::nullopt, "needs whole rows (not pairwise deletion)"};
     criteria.SequentialTest = {true, std::nullopt, "every model up to 1 factor is rejected"};
     MethodsExtras extras;
     extras.Criteria = &criteria;
     const std::string text = MethodsText(analysis, "", extras);
-    EXPECT_NE(text.find("retained 2 factors. Comparison data was not run: it needs whole rows (not "
+    EXPECT_NE(text.find("retained 2 factors (its 2-factor solution has 1 Heywood case). Comparison "
+                        "data was not run: it needs whole rows (not "
                         "pairwise deletion). The sequential \u03c7\u00b2 model test gave no count: "
                         "every model up to 1 factor is rejected.\n"),
               std::string::npos)

@@ -176,7 +176,8 @@ private slots:
     }
 
     // NEST, comparison data, Hull and SMT run after the results are shown, without holding them
-    // up; their counts and where the criteria agree join the summary when the run ends.
+    // up; their counts, where the criteria agree and the recommended number join the summary
+    // when the run ends.
     void theRetentionWindowAddsTheModelCriteria() {
         QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         RetentionWnd* retention = RetentionWnd::instance();
@@ -191,6 +192,12 @@ private slots:
                      QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 2, "
                                     "SMT 2. Where they agree: NEST, CD, PA, MAP, Hull and SMT: "
                                     "2.")),
+                 qPrintable(retention->SummaryText->text()));
+        // The recommended number comes first, with the accuracy study's evidence.
+        QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
+                     "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
+                     "matrix; right in 84% of the accuracy study's held-out data sets with "
+                     "continuous variables). The interval rule retains")),
                  qPrintable(retention->SummaryText->text()));
 
         // Pairwise deletion leaves no whole rows for comparison data's samples.
