@@ -52,6 +52,11 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     AnalysisBox = Named(new QComboBox, "AnalysisBox", QStringLiteral("Analysis"));
     AnalysisBox->addItem(QStringLiteral("Principal components"));
     AnalysisBox->addItem(QStringLiteral("Common factor"));
+    AnalysisBox->setToolTip(QStringLiteral(
+        "Principal components compare the full correlation matrix's eigenvalues; common factor "
+        "analysis the reduced matrix's. For the number of factors, the full matrix's parallel "
+        "analysis was right more often in Tarvodex's accuracy study (73% of data sets against "
+        "62%; with minor factors 64% against 26%)."));
     SeedFld = Named(new QLineEdit(QStringLiteral("1")), "SeedFld", QStringLiteral("Seed"));
     SeedFld->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{1,20}")), SeedFld));
