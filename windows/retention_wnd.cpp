@@ -161,7 +161,10 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
         else
             counts << joined + QStringLiteral(": ") + reason;
     }
-    QString text = QStringLiteral("Criteria: %1.").arg(counts.join(QStringLiteral(", ")));
+    // A list that ends with "being computed…" takes no full stop after the ellipsis.
+    const QString list = counts.join(QStringLiteral(", "));
+    QString text = QStringLiteral("Criteria: %1").arg(list) +
+                   (list.endsWith(u'\u2026') ? QString() : QStringLiteral("."));
     if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion())
         text += QStringLiteral(" NEST, Hull and SMT fitted the items' Pearson correlations.");
     const std::string agreement = AgreementLine(
@@ -256,11 +259,12 @@ void RetentionWnd::Recompute() {
     // Before the first Calculate there is nothing to show: say where the data come from.
     if (!LastCalculation::instance()->Inputs() && SubjectsFld->text().isEmpty() &&
         ObservedFld->toPlainText().trimmed().isEmpty()) {
-        Announce(ObservedMessage, QStringLiteral("Calculate in the main window first."));
+        Announce(ObservedMessage, QStringLiteral("No eigenvalues yet."));
         Announce(RandomMessage, QString());
         SetResultsCurrent(false);
         Plot->SetGreyed(true);
-        Announce(SummaryText, QStringLiteral("Calculate in the main window first."));
+        Announce(SummaryText, QStringLiteral("Calculate in the main window first, or open a data "
+                                             "file with File > Open Data."));
         return;
     }
     Announce(ObservedMessage,

@@ -94,9 +94,10 @@ private slots:
     // data come from.
     void beforeAnyCalculateItAsksForOne() {
         RetentionWnd* early = RetentionWnd::instance();
-        QCOMPARE(early->ObservedMessage->text(),
-                 QStringLiteral("Calculate in the main window first."));
-        QCOMPARE(early->SummaryText->text(), QStringLiteral("Calculate in the main window first."));
+        QCOMPARE(early->ObservedMessage->text(), QStringLiteral("No eigenvalues yet."));
+        QCOMPARE(early->SummaryText->text(),
+                 QStringLiteral("Calculate in the main window first, or open a data file with "
+                                "File > Open Data."));
         for (const QPushButton* button :
              {early->SavePlotBtn, early->CopyImageBtn, early->CopyMethodsBtn, early->PrintPlotBtn})
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
