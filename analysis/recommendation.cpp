@@ -25,7 +25,7 @@ constexpr HeldOutFigure kHeldOut[] = {
 };
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric
-// data the items' own Pearson matrix; Spearman's ranks stay ranks).
+// data the items' own Pearson matrix).
 std::vector<double> FullEigenvalues(const PreparedData& data) {
     if (data.PearsonMatrix.empty())
         return data.Full.Values;
@@ -46,6 +46,10 @@ ItemKind KindOfItems(const data::DataSet& data) {
 
 std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
                                         const SimulationControl& control) {
+    // The study measured the rule on Pearson correlations; rank correlations get no
+    // recommendation rather than one whose evidence is not theirs.
+    if (data.Kind == Correlation::Spearman)
+        return std::nullopt;
     SimulationSettings settings;
     settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
     settings.Variables = data.Variables();

@@ -23,8 +23,8 @@ enum class ItemKind { Continuous, Binary, FewCategories, ManyCategories };
 
 ItemKind KindOfItems(const data::DataSet& data);
 
-// The recommended count for `data` and the held-out hit rate for its kind of items; none when the
-// simulation was cancelled.
+// The recommended count for `data` and the held-out hit rate for its kind of items; none for
+// Spearman's correlations (not what the study measured) or when the simulation was cancelled.
 std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
                                         const SimulationControl& control = {});
 

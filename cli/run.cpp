@@ -337,6 +337,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
     }
     for (const std::string& warning : result.Analysis.Warnings)
         streams.Err << "Warning: " << warning << '\n';
+    if (result.Criteria.Recommended)
+        streams.Err << "Note: " << RecommendationLine(*result.Criteria.Recommended) << '\n';
     task = "write the output";
     JsonExtras extras{options.Simulate ? &*result.Simulation : nullptr, &result.Criteria};
     if (options.Permute)

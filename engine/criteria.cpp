@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/criteria.h"
 
+#include "engine/counted.h"
 #include "engine/number_format.h"
 
 #include <algorithm>
@@ -114,6 +115,13 @@ std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenv
 } // namespace tarvodex
 
 namespace tarvodex {
+
+std::string RecommendationLine(const Recommendation& recommended) {
+    return "Recommended: " + Counted(recommended.Count, "factor", "factors") +
+           " (parallel analysis of the full Pearson correlation matrix; right in " +
+           std::to_string(std::lround(100.0 * recommended.HitRate)) +
+           "% of the accuracy study's held-out data sets with " + recommended.Items + ").";
+}
 
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel) {
     // The criteria the comparisons rank best, in the order the line names them.

@@ -92,6 +92,11 @@ struct CriteriaCounts {
 // count when there is one. Empty when none of the criteria on fitted factor models has a count.
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel);
 
+// "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; right in 79%
+// of the accuracy study's held-out data sets with items with 5 to 7 categories).": the summary's
+// first sentence and the command line's note.
+std::string RecommendationLine(const Recommendation& recommended);
+
 // `eigenvalues` non-increasing, the first n of p; `random` the parallel analysis's criterion
 // values (may be shorter or empty).
 CriteriaCounts CountCriteria(const std::vector<double>& eigenvalues, std::int64_t subjects,

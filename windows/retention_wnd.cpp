@@ -92,13 +92,7 @@ QString Summary(const RetentionAnalysis& analysis) {
 QString RecommendationSummary(const CriteriaCounts& criteria) {
     if (!criteria.Recommended)
         return {};
-    const Recommendation& recommended = *criteria.Recommended;
-    return QStringLiteral("Recommended: %1 (parallel analysis of the full Pearson correlation "
-                          "matrix; right in %2% of the accuracy study's held-out data sets with "
-                          "%3). ")
-        .arg(ToQString(Counted(recommended.Count, "factor", "factors")))
-        .arg(std::lround(100.0 * recommended.HitRate))
-        .arg(ToQString(recommended.Items));
+    return ToQString(RecommendationLine(*criteria.Recommended)) + u' ';
 }
 
 // One count per criterion, beside the summary line.

@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3, "binary items", 74},
         RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3, "binary items", 74}));
 
+// Rank correlations get none: the study measured the rule on Pearson correlations.
+TEST(RecommendationTest, NoneForSpearman) {
+    EXPECT_FALSE(Recommend(PrepareData(Fixture("survey.csv"), Correlation::Spearman), 1));
+}
+
 // The kind of items follows the variable with the most categories.
 TEST(RecommendationTest, KindOfItems) {
     data::DataSet data;

@@ -150,5 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                       0, "NEST and MAP: 1; SMT 0"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The recommendation's sentence, with the count's number and the hit rate rounded to a percent.
+TEST(CriteriaTest, RecommendationLine) {
+    EXPECT_EQ(RecommendationLine({1, 46.0 / 74, "binary items", 74}),
+              "Recommended: 1 factor (parallel analysis of the full Pearson correlation matrix; "
+              "right in 62% of the accuracy study's held-out data sets with binary items).");
+    EXPECT_EQ(RecommendationLine({5, 81.0 / 103, "items with 5 to 7 categories", 103}),
+              "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
+              "right in 79% of the accuracy study's held-out data sets with items with 5 to 7 "
+              "categories).");
+}
+
 } // namespace
 } // namespace tarvodex
