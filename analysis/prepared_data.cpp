@@ -124,7 +124,15 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
         if (!PreparePolychoric(prepared))
             return prepared;
         prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+        // With pairwise deletion it may be indefinite, as the polychoric one may: smoothed alike,
+        // so that the model criteria's fits can run on it.
         prepared.PearsonMatrix = data::CorrelationMatrix(prepared.Data);
+        Eigen::Map<Eigen::MatrixXd> pearson(prepared.PearsonMatrix.data(),
+                                            static_cast<Eigen::Index>(p),
+                                            static_cast<Eigen::Index>(p));
+        Eigen::MatrixXd smoothed = pearson;
+        SmoothCorrelation(smoothed);
+        pearson = smoothed;
     } else {
         if (kind == Correlation::Spearman) {
             data::RankTransform(prepared.Data);

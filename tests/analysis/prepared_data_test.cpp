@@ -3,6 +3,7 @@
 // (tests/fixtures/data/ordinal.R), the reduced matrix's eigenvalues against R's eigen(), the
 // advice for ordinal items, and smoothing that is always reported.
 #include "analysis/prepared_data.h"
+#include "data/correlation.h"
 #include "data/data_set.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,9 @@ TEST(PreparedDataTest, AnIndefiniteMatrixIsSmoothedAndSaysSo) {
               "eigenvalue was -0.9998; 1 eigenvalue was raised to 0.0001 and the matrix rescaled "
               "to unit diagonal (the eigenvalue method).");
     for (const double value : prepared.Full.Values)
+        EXPECT_GT(value, 0.0);
+    // The items' Pearson matrix, on which the model criteria fit, is smoothed alike.
+    for (const double value : data::SymmetricMatrixEigenvalues(prepared.PearsonMatrix, 3))
         EXPECT_GT(value, 0.0);
 }
 
