@@ -61,7 +61,8 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
                                      ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control) {
+                                     const SimulationControl& control,
+                                     std::optional<std::size_t> ruleCount) {
     ModelCriteriaResult result;
     const std::string missing = data == nullptr ? kNeedsTheData : "";
     Mark(result.Nest, choice.Nest, missing);
@@ -109,7 +110,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         if (!Record(run, result.Nest, result))
             return result;
     }
-    result.Recommended = Recommend(*data, settings.Seed, control);
+    result.Recommended = Recommend(*data, settings.Seed, control, ruleCount);
     if (control.Cancel != nullptr && control.Cancel->load()) {
         result.Cancelled = true;
         return result;

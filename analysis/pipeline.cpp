@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/pipeline.h"
 
+#include "analysis/recommendation.h"
 #include "engine/number_format.h"
 #include "engine/version.h"
 #include "simulation/ordinal_analysis.h"
@@ -314,8 +315,14 @@ ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& re
                                         const SimulationControl& control) {
     ModelCriteriaSettings settings = request.ModelSettings;
     settings.Seed = request.Simulation.Seed;
+    // A simulated principal-component analysis of Pearson correlations with the default
+    // criterion is the recommendation's own parallel analysis: its count is not simulated again.
+    std::optional<std::size_t> ruleCount;
+    if (request.Data && result.Simulation && request.Source == RandomSource::Simulate &&
+        IsRecommendationRule(*request.Data, *result.Simulation))
+        ruleCount = ParallelCount(result);
     return RunModelCriteria(request.Data.get(), request.ModelCriteria, settings,
-                            ParallelCount(result), control);
+                            ParallelCount(result), control, ruleCount);
 }
 
 std::string MethodsParagraph(const Request& request, const Result& result) {

@@ -44,27 +44,39 @@ ItemKind KindOfItems(const data::DataSet& data) {
                        : ItemKind::ManyCategories;
 }
 
+bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings) {
+    const SimulationSettings rule;
+    return data.Kind == Correlation::Pearson && settings.Analysis == PaAnalysis::Pca &&
+           settings.Replications == rule.Replications && settings.Criterion == rule.Criterion &&
+           settings.Percentile == rule.Percentile;
+}
+
 std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
-                                        const SimulationControl& control) {
+                                        const SimulationControl& control,
+                                        std::optional<std::size_t> known) {
     // The study measured the rule on Pearson correlations; rank correlations get no
     // recommendation rather than one whose evidence is not theirs.
     if (data.Kind == Correlation::Spearman)
         return std::nullopt;
-    SimulationSettings settings;
-    settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
-    settings.Variables = data.Variables();
-    settings.Analysis = PaAnalysis::Pca;
-    settings.Seed = seed;
-    if (!SimulationProblem(settings).empty())
-        return std::nullopt;
-    const SimulationResult random = SimulateParallelAnalysis(settings, control);
-    if (random.Cancelled)
-        return std::nullopt;
-    const std::vector<double> observed = FullEigenvalues(data);
     Recommendation recommendation;
-    while (recommendation.Count < std::min(observed.size(), random.Criterion.size()) &&
-           observed[recommendation.Count] > random.Criterion[recommendation.Count])
-        ++recommendation.Count;
+    if (known) {
+        recommendation.Count = *known;
+    } else {
+        SimulationSettings settings;
+        settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
+        settings.Variables = data.Variables();
+        settings.Analysis = PaAnalysis::Pca;
+        settings.Seed = seed;
+        if (!SimulationProblem(settings).empty())
+            return std::nullopt;
+        const SimulationResult random = SimulateParallelAnalysis(settings, control);
+        if (random.Cancelled)
+            return std::nullopt;
+        const std::vector<double> observed = FullEigenvalues(data);
+        while (recommendation.Count < std::min(observed.size(), random.Criterion.size()) &&
+               observed[recommendation.Count] > random.Criterion[recommendation.Count])
+            ++recommendation.Count;
+    }
     const ItemKind kind = KindOfItems(data.Data);
     for (const HeldOutFigure& figure : kHeldOut)
         if (figure.Kind == kind) {

@@ -25,7 +25,13 @@ ItemKind KindOfItems(const data::DataSet& data);
 
 // The recommended count for `data` and the held-out hit rate for its kind of items; none for
 // Spearman's correlations (not what the study measured) or when the simulation was cancelled.
+// `known`: the rule's count from a parallel analysis the caller already ran with its settings.
 std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
-                                        const SimulationControl& control = {});
+                                        const SimulationControl& control = {},
+                                        std::optional<std::size_t> known = std::nullopt);
+
+// Whether a principal-component parallel analysis with `settings` on `data` is the rule's own, so
+// that its count is the recommended one.
+bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings);
 
 } // namespace tarvodex::analysis

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recommended number of factors: the parallel analysis of the full Pearson matrix whatever
 // correlation was chosen, and the accuracy study's held-out hit rate for the data's kind of items.
+#include "analysis/pipeline.h"
 #include "analysis/recommendation.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tarvodex::analysis {
 namespace {
@@ -46,6 +48,31 @@ INSTANTIATE_TEST_SUITE_P(
                            "items with 5 to 7 categories", 103},
         RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3, "binary items", 74},
         RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3, "binary items", 74}));
+
+// A simulated principal-component run of Pearson correlations with the default criterion is the
+// rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.
+TEST(RecommendationTest, TheRunsOwnParallelAnalysisIsReused) {
+    Request request;
+    request.Data = std::make_shared<const PreparedData>(
+        PrepareData(Fixture("binary_smoothed.csv"), Correlation::Pearson));
+    request.Source = RandomSource::Simulate;
+    request.Simulation.Seed = 7;
+    request.ModelCriteria.Hull = true;
+    const Result result = analysis::Run(request);
+    ASSERT_TRUE(result.Simulation && result.Criteria.Recommended);
+    EXPECT_TRUE(IsRecommendationRule(*request.Data, *result.Simulation));
+    EXPECT_EQ(result.Criteria.Recommended->Count, Recommend(*request.Data, 7)->Count);
+    EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
+
+    SimulationSettings other = *result.Simulation;
+    other.Percentile = 99.0;
+    EXPECT_FALSE(IsRecommendationRule(*request.Data, other));
+    other = *result.Simulation;
+    other.Analysis = PaAnalysis::Factor;
+    EXPECT_FALSE(IsRecommendationRule(*request.Data, other));
+    EXPECT_FALSE(IsRecommendationRule(
+        PrepareData(Fixture("binary_smoothed.csv"), Correlation::Polychoric), *result.Simulation));
+}
 
 // Rank correlations get none: the study measured the rule on Pearson correlations.
 TEST(RecommendationTest, NoneForSpearman) {
