@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rotation of a factor solution's loadings by the gradient projection algorithm (Jennrich, 2001,
+// 2002; Bernaards & Jennrich, 2005): orthogonal (varimax, quartimax, geomin) and oblique
+// (oblimin, geomin) criteria, and promax (Hendrickson & White, 1964) from varimax. A rotation
+// criterion can have several minima, so the algorithm starts from the unrotated solution and
+// from random orthogonal matrices, keeps the best minimum and says how many it found.
+#pragma once
+
+#include <Eigen/Dense>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvodex::factor {
+
+enum class RotationMethod {
+    None,
+    Varimax,
+    Quartimax,
+    Oblimin,
+    GeominOrthogonal,
+    GeominOblique,
+    Promax,
+};
+
+// The names the command line and the JSON use: none, varimax, quartimax, oblimin, geomin-t,
+// geomin-q, promax.
+std::string_view RotationMethodName(RotationMethod method);
+std::optional<RotationMethod> RotationMethodFromName(std::string_view name);
+// Whether the factors may correlate after the rotation.
+bool IsOblique(RotationMethod method);
+
+struct RotationSettings {
+    RotationMethod Method = RotationMethod::Oblimin;
+    double ObliminGamma = 0.0;       // 0: quartimin
+    double GeominEpsilon = 0.01;     // keeps the criterion's logarithms finite for zero loadings
+    double PromaxPower = 4.0;        // the power that sharpens varimax's loadings into the target
+    bool KaiserNormalisation = true; // rows scaled to unit communality while rotating
+    int RandomStarts = 50;           // starts in all, the unrotated solution being the first
+    std::uint64_t Seed = 1;
+};
+
+// What the starts found: the criterion at each start's minimum tells the minima apart.
+struct RotationStarts {
+    int Starts = 0;         // starts that converged
+    int NotConverged = 0;   // starts that stopped at the iteration limit
+    int DistinctMinima = 0; // distinct criterion values among the converged starts
+    int StartsAtBest = 0;   // converged starts that reached the best of them
+    // Fewer than half the converged starts reached the best minimum: another set of starts might
+    // find a better one.
+    bool BestIsRare() const { return 2 * StartsAtBest < Starts; }
+};
+
+struct Rotation {
+    RotationMethod Method = RotationMethod::None;
+    Eigen::MatrixXd Pattern;            // p × k rotated loadings (the pattern matrix if oblique)
+    Eigen::MatrixXd FactorCorrelations; // k × k; the identity for orthogonal rotations
+    double Criterion = 0.0;             // the criterion's value at the best minimum
+    RotationStarts Starts;
+    bool Converged = true;
+};
+
+// Rotates the p × k unrotated `loadings`. The factors are then ordered by the variance they
+// explain, largest first, and each is signed so that its loadings sum to a positive number; a
+// single factor, or RotationMethod::None, is only ordered and signed.
+Rotation Rotate(const Eigen::MatrixXd& loadings, const RotationSettings& settings);
+
+// The variance each factor explains: the diagonal of Φ ΛᵀΛ (the column sums of squared loadings
+// for uncorrelated factors).
+Eigen::VectorXd ExplainedVariance(const Eigen::MatrixXd& pattern,
+                                  const Eigen::MatrixXd& factorCorrelations);
+
+} // namespace tarvodex::factor
