@@ -328,6 +328,10 @@ bool IsOblique(RotationMethod method) {
            method == RotationMethod::Promax;
 }
 
+bool NormalisesByDefault(RotationMethod method) {
+    return method == RotationMethod::Varimax || method == RotationMethod::Promax;
+}
+
 Eigen::VectorXd ExplainedVariance(const Eigen::MatrixXd& pattern,
                                   const Eigen::MatrixXd& factorCorrelations) {
     return (factorCorrelations * pattern.transpose() * pattern).diagonal();
@@ -346,7 +350,7 @@ Rotation Rotate(const Eigen::MatrixXd& loadings, const RotationSettings& setting
         // Kaiser's normalisation: every row to unit length while rotating, so that items with
         // small communalities weigh as much as the others.
         Eigen::VectorXd rowLengths = Eigen::VectorXd::Ones(loadings.rows());
-        if (settings.KaiserNormalisation)
+        if (settings.KaiserNormalisation.value_or(NormalisesByDefault(settings.Method)))
             rowLengths = loadings.rowwise().norm().cwiseMax(1e-12);
         const Eigen::MatrixXd normalised = rowLengths.cwiseInverse().asDiagonal() * loadings;
         rotation = RotateFromStarts(normalised, settings, settings.Method);

@@ -31,14 +31,18 @@ std::string_view RotationMethodName(RotationMethod method);
 std::optional<RotationMethod> RotationMethodFromName(std::string_view name);
 // Whether the factors may correlate after the rotation.
 bool IsOblique(RotationMethod method);
+// Whether a rotation normalises rows unless told otherwise.
+bool NormalisesByDefault(RotationMethod method);
 
 struct RotationSettings {
     RotationMethod Method = RotationMethod::Oblimin;
-    double ObliminGamma = 0.0;       // 0: quartimin
-    double GeominEpsilon = 0.01;     // keeps the criterion's logarithms finite for zero loadings
-    double PromaxPower = 4.0;        // the power that sharpens varimax's loadings into the target
-    bool KaiserNormalisation = true; // rows scaled to unit communality while rotating
-    int RandomStarts = 50;           // starts in all, the unrotated solution being the first
+    double ObliminGamma = 0.0;   // 0: quartimin
+    double GeominEpsilon = 0.01; // keeps the criterion's logarithms finite for zero loadings
+    double PromaxPower = 4.0;    // the power that sharpens varimax's loadings into the target
+    // Rows scaled to unit communality while rotating; unset: as psych does it, on for varimax and
+    // promax (stats::varimax normalises), off for the gradient projection criteria.
+    std::optional<bool> KaiserNormalisation;
+    int RandomStarts = 50; // starts in all, the unrotated solution being the first
     std::uint64_t Seed = 1;
 };
 

@@ -49,6 +49,7 @@ TEST(Rotation, AgreesWithGPArotationAndPsychOnHarmansTests) {
             continue;
         RotationSettings settings;
         settings.Method = *RotationMethodFromName(name);
+        settings.KaiserNormalisation = true;
         const Rotation rotation = Rotate(unrotated, settings);
         ASSERT_TRUE(rotation.Converged) << name;
         // psych's promax starts from a varimax that stops at a relative change of 1e-5.
@@ -68,6 +69,7 @@ TEST(Rotation, RandomStartsFindTheBetterGeominMinimum) {
     const Eigen::MatrixXd unrotated = ReadReferences().at("none").Pattern;
     RotationSettings settings;
     settings.Method = RotationMethod::GeominOrthogonal;
+    settings.KaiserNormalisation = true;
     settings.RandomStarts = 1;
     const Rotation one = Rotate(unrotated, settings);
     EXPECT_NEAR(one.Criterion, 2.458911, 1e-6);
