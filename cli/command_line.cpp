@@ -43,7 +43,9 @@ constexpr const char* kSimulateUsageLine =
 
 constexpr const char* kFitUsageLine =
     "Usage: tarvodex-cli fit --data FILE --factors K [--columns NAMES] [--missing-code TEXT]\n"
-    "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n";
+    "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n"
+    "                    [--method ml|minres] [--rotate NAME] [--starts N] [--seed S]\n"
+    "                    [--kaiser on|off] [--gamma G] [--cut C] [--format json|table]\n";
 
 CommandLine UsageError(const std::string& problem, const char* usage = kUsageLine) {
     CommandLine line;
@@ -210,9 +212,10 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     CliOptions& options = line.Options;
     options.FitCommand = true;
     options.Format = OutputFormat::Json;
-    CLI::App app{"The maximum likelihood exploratory factor analysis of a data file's correlation "
-                 "matrix with K factors (unrotated loadings, uniquenesses, the chi-square test, "
-                 "RMSEA, CFI and BIC), as JSON.",
+    CLI::App app{"The exploratory factor analysis of a data file's correlation matrix with K "
+                 "factors: the rotated loadings, factor correlations, communalities, the fit "
+                 "(chi-square, RMSEA with its 90% interval, TLI, CFI, SRMR, BIC) and each "
+                 "scale's alpha and omega, as JSON or as a table.",
                  "tarvodex-cli fit"};
     app.allow_windows_style_options(false);
     app.get_formatter()->column_width(30);
@@ -232,10 +235,58 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_option("--correlation", correlation, "pearson (default), spearman or polychoric")
         ->type_name("pearson|spearman|polychoric");
     app.add_flag("--decimal-comma", options.DecimalComma, "Numbers with a decimal comma");
+    std::string method = "ml";
+    app.add_option("--method", method, "ml: maximum likelihood (default); minres: minimum residual")
+        ->type_name("ml|minres");
+    std::string rotation = "oblimin";
+    app.add_option("--rotate", rotation,
+                   "oblimin (default), geomin-q, promax (oblique); varimax, quartimax, geomin-t "
+                   "(orthogonal); none")
+        ->type_name("NAME");
+    app.add_option("--starts", options.Rotation.RandomStarts,
+                   "Starts of the rotation, the unrotated solution first (default 50)")
+        ->type_name("N");
+    app.add_option("--seed", options.Rotation.Seed, "Seed of the random starts (default 1)")
+        ->type_name("S");
+    std::string kaiser;
+    app.add_option("--kaiser", kaiser,
+                   "Kaiser normalisation (default: on for varimax and promax, off otherwise)")
+        ->type_name("on|off");
+    app.add_option("--gamma", options.Rotation.ObliminGamma,
+                   "Oblimin's gamma (default 0: quartimin)")
+        ->type_name("G");
+    app.add_option("--cut", options.LoadingCut,
+                   "Smallest loading that puts an item in a scale (default 0.30)")
+        ->type_name("C");
+    std::string format = "json";
+    app.add_option("--format", format, "json (default) or table")->type_name("json|table");
     if (auto stop = ParseSubcommand(app, argc, argv, kFitUsageLine))
         return *stop;
     if (options.FitFactors < 0)
         return UsageError("--factors: give 0 or more factors", kFitUsageLine);
+    if (const auto chosen = factor::FitMethodFromName(method))
+        options.FitMethod = *chosen;
+    else
+        return UsageError("--method: \"" + method + "\" is not one of ml, minres", kFitUsageLine);
+    if (const auto chosen = factor::RotationMethodFromName(rotation))
+        options.Rotation.Method = *chosen;
+    else
+        return UsageError("--rotate: \"" + rotation +
+                              "\" is not one of none, varimax, quartimax, oblimin, geomin-t, "
+                              "geomin-q, promax",
+                          kFitUsageLine);
+    if (options.Rotation.RandomStarts < 1 || options.Rotation.RandomStarts > 10000)
+        return UsageError("--starts: give 1 to 10000 starts", kFitUsageLine);
+    if (kaiser == "on" || kaiser == "off")
+        options.Rotation.KaiserNormalisation = kaiser == "on";
+    else if (!kaiser.empty())
+        return UsageError("--kaiser: \"" + kaiser + "\" is not one of on, off", kFitUsageLine);
+    if (!(options.LoadingCut >= 0.0 && options.LoadingCut < 1.0))
+        return UsageError("--cut: give a loading from 0 to below 1", kFitUsageLine);
+    if (format == "table")
+        options.Format = OutputFormat::Report;
+    else if (format != "json")
+        return UsageError("--format: \"" + format + "\" is not one of json, table", kFitUsageLine);
     options.Columns = columns;
     if (const std::string problem = ReadCorrelation(correlation, options.Correlation);
         !problem.empty())

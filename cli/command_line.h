@@ -6,6 +6,8 @@
 #include "analysis/prepared_data.h"
 #include "cli/figure_options.h"
 #include "engine/retention.h"
+#include "factor/reliability.h"
+#include "factor/solution.h"
 #include "simulation/parallel_analysis.h"
 
 #include <optional>
@@ -46,9 +48,13 @@ struct CliOptions {
     std::size_t Resamples = 1000;
     // --criteria: which criteria on fitted factor models run (they need --data).
     analysis::ModelCriteriaChoice ModelCriteria = analysis::ModelCriteriaChoice::All();
-    // `tarvodex-cli fit`: the maximum likelihood fit of FitFactors factors to the data.
+    // `tarvodex-cli fit`: the rotated solution of FitFactors factors, with its fit and the
+    // reliability of its scales; as JSON (Format Json) or as a table (Format Report).
     bool FitCommand = false;
     int FitFactors = 0;
+    factor::FitMethod FitMethod = factor::FitMethod::MaximumLikelihood;
+    factor::RotationSettings Rotation;
+    double LoadingCut = factor::kDefaultLoadingCut;
 };
 
 // "all", "none" or a comma-separated list of nest, cd, hull and smt; false with a message for

@@ -163,19 +163,25 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
     const auto p = static_cast<Eigen::Index>(data->Variables());
     const Eigen::MatrixXd correlation =
         Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
-    const factor::FactorFit fit =
-        factor::FitMaximumLikelihood(correlation, options.FitFactors, data->Data.Rows);
-    if (!fit.FailureMessage.empty())
-        return BadData(streams, fit.FailureMessage);
-    if (fit.DegreesOfFreedom < 0.0)
-        streams.Err << "Warning: " << options.FitFactors
-                    << " factors leave no degrees of freedom for " << p
-                    << " variables: the model is not identified.\n";
-    if (fit.HeywoodCases > 0)
-        streams.Err << "Warning: " << fit.HeywoodCases
-                    << (fit.HeywoodCases == 1 ? " uniqueness reached" : " uniquenesses reached")
-                    << " the lower bound of 0.005 (a Heywood case).\n";
-    WriteFitJson(*data, fit, streams.Out);
+    SolutionReport report;
+    report.Names = data->Data.Names;
+    report.Rows = data->Data.Rows;
+    report.Correlation = std::string(analysis::CorrelationName(data->Kind, data->Tetrachoric));
+    report.Ordinal = data->Kind == analysis::Correlation::Polychoric;
+    report.Rotation = options.Rotation;
+    report.LoadingCut = options.LoadingCut;
+    report.Solution = factor::SolveFactors(correlation, data->Data.Rows, options.FitFactors,
+                                           options.FitMethod, options.Rotation);
+    if (!report.Solution.FailureMessage.empty())
+        return BadData(streams, report.Solution.FailureMessage);
+    report.Reliability =
+        factor::EstimateReliability(correlation, report.Solution, options.LoadingCut);
+    for (const std::string& warning : SolutionWarnings(report))
+        streams.Err << "Warning: " << warning << '\n';
+    if (options.Format == OutputFormat::Json)
+        WriteSolutionJson(report, streams.Out);
+    else
+        WriteSolutionTable(report, streams.Out);
     if (!streams.Out.flush()) {
         streams.Err << "tarvodex-cli: could not write the output.\n";
         return kExitBadData;

@@ -49,6 +49,8 @@ Reliability EstimateReliability(const Eigen::MatrixXd& correlation, const Factor
     const Eigen::MatrixXd& pattern = solution.Rotated.Pattern;
     const Eigen::Index p = pattern.rows();
     const Eigen::Index k = pattern.cols();
+    if (k == 0)
+        return reliability;
 
     // Schmid–Leiman: general loadings Λ γ, group loadings Λ diag(√(1 − γ²)).
     reliability.GeneralLoadings = Eigen::VectorXd::Zero(p);

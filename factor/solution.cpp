@@ -112,13 +112,18 @@ FactorSolution SolveFactors(const Eigen::MatrixXd& correlation, std::size_t obse
     solution.Factors = factors;
     solution.Method = method;
     const Eigen::Index p = correlation.rows();
-    if (factors < 1 || factors >= p) {
-        solution.FailureMessage =
-            "The number of factors must be from 1 to one less than the number of variables.";
+    if (factors < 0 || factors >= p) {
+        solution.FailureMessage = "The number of factors must be less than the number of variables.";
         return solution;
     }
     Eigen::MatrixXd loadings;
-    if (method == FitMethod::MaximumLikelihood) {
+    if (factors == 0) {
+        // The independence model: every variable its own.
+        if (Eigen::LLT<Eigen::MatrixXd>(correlation).info() != Eigen::Success)
+            solution.FailureMessage = "The correlation matrix is not positive definite.";
+        solution.Uniquenesses = Eigen::VectorXd::Ones(p);
+        loadings.resize(p, 0);
+    } else if (method == FitMethod::MaximumLikelihood) {
         const FactorFit fit = FitMaximumLikelihood(correlation, factors, observations);
         solution.FailureMessage = fit.FailureMessage;
         solution.Converged = fit.Converged;

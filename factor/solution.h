@@ -56,7 +56,8 @@ struct FactorSolution {
     std::string FailureMessage;
 };
 
-// The k-factor solution of the p × p `correlation` of `observations` rows.
+// The k-factor solution of the p × p `correlation` of `observations` rows; k = 0 is the
+// independence model, whose fit is the baseline of TLI and CFI.
 FactorSolution SolveFactors(const Eigen::MatrixXd& correlation, std::size_t observations,
                             int factors, FitMethod method, const RotationSettings& rotation);
 
