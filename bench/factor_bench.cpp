@@ -2,16 +2,19 @@
 // The maximum likelihood fit of 1 to 5 factors to the correlation matrix of 2,500 rows × 25
 // continuous variables (five factors of five, loadings .6), as the retention criteria that compare
 // fitted models run it many times, and the four criteria on that data set with their default
-// settings, on every core. Goals: the 5-factor fit at most 20 ms; NEST (1,000 replications a step)
-// at most 2 s; comparison data at most 5 s; Hull and SMT at most 0.5 s.
+// settings, on every core; and the rotation of the 5-factor solution with 50 starts. Goals: the
+// 5-factor fit at most 20 ms; NEST (1,000 replications a step) at most 2 s; comparison data at
+// most 5 s; Hull and SMT at most 0.5 s; each rotation with 50 starts at most 20 ms.
 #include "factor/comparison_data.h"
 #include "factor/ml_fit.h"
 #include "factor/model_sequence.h"
 #include "factor/nest.h"
+#include "factor/rotation.h"
 
 #include <benchmark/benchmark.h>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -50,6 +53,20 @@ void BM_MaximumLikelihoodFit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MaximumLikelihoodFit)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+// Each rotation of the 25 × 5 maximum likelihood loadings, 50 starts (the default).
+void BM_Rotation(benchmark::State& state) {
+    const Eigen::MatrixXd loadings =
+        tarvodex::factor::FitMaximumLikelihood(FiveFactorCorrelations(), 5, kRows).Loadings;
+    tarvodex::factor::RotationSettings settings;
+    settings.Method = static_cast<tarvodex::factor::RotationMethod>(state.range(0));
+    state.SetLabel(std::string(tarvodex::factor::RotationMethodName(settings.Method)));
+    for (auto _ : state) {
+        const tarvodex::factor::Rotation rotation = tarvodex::factor::Rotate(loadings, settings);
+        benchmark::DoNotOptimize(rotation.Criterion);
+    }
+}
+BENCHMARK(BM_Rotation)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
 std::vector<double> Eigenvalues(const Eigen::MatrixXd& correlation) {
     const Eigen::VectorXd ascending =
