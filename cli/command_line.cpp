@@ -42,7 +42,8 @@ constexpr const char* kSimulateUsageLine =
     "                    [--format csv|tsv|json]\n";
 
 constexpr const char* kFitUsageLine =
-    "Usage: tarvodex-cli fit --data FILE --factors K [--columns NAMES] [--missing-code TEXT]\n"
+    "Usage: tarvodex-cli fit (--data FILE | --matrix FILE --subjects N) --factors K\n"
+    "                    [--columns NAMES] [--missing-code TEXT]\n"
     "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n"
     "                    [--method ml|minres] [--rotate NAME] [--starts N] [--seed S]\n"
     "                    [--kaiser on|off] [--gamma G] [--cut C] [--format json|table]\n";
@@ -220,8 +221,13 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.allow_windows_style_options(false);
     app.get_formatter()->column_width(30);
     app.add_option("--data", options.DataFile, "The data file: CSV or TSV with a header row")
-        ->required()
         ->type_name("FILE");
+    app.add_option("--matrix", options.MatrixFile,
+                   "A correlation matrix in place of the data: CSV or TSV, full or lower "
+                   "triangle, names optional")
+        ->type_name("FILE");
+    app.add_option("--subjects", options.SubjectText, "The matrix's number of subjects")
+        ->type_name("N");
     app.add_option("--factors", options.FitFactors, "Number of factors (0: independence model)")
         ->required()
         ->type_name("K");
@@ -262,6 +268,22 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_option("--format", format, "json (default) or table")->type_name("json|table");
     if (auto stop = ParseSubcommand(app, argc, argv, kFitUsageLine))
         return *stop;
+    if (options.DataFile.empty() == options.MatrixFile.empty())
+        return UsageError(options.DataFile.empty() ? "--data or --matrix is required"
+                                                   : "--data and --matrix: give one of them",
+                          kFitUsageLine);
+    if (!options.MatrixFile.empty()) {
+        if (options.SubjectText.empty())
+            return UsageError("--matrix needs --subjects: the number of subjects the matrix came "
+                              "from",
+                              kFitUsageLine);
+        if (const std::string problem = SubjectCountProblem(options.SubjectText); !problem.empty())
+            return UsageError("--subjects: " + problem, kFitUsageLine);
+    } else if (!options.SubjectText.empty()) {
+        return UsageError("--subjects: the data give the number of subjects; it goes with "
+                          "--matrix",
+                          kFitUsageLine);
+    }
     if (options.FitFactors < 0)
         return UsageError("--factors: give 0 or more factors", kFitUsageLine);
     if (const auto chosen = factor::FitMethodFromName(method))

@@ -39,6 +39,8 @@ struct CliOptions {
     std::optional<std::size_t> SimulationVariables; // default: the number of eigenvalues
     // A data file in place of the subject count and the eigenvalues.
     std::string DataFile;
+    // `fit`: a correlation matrix file in place of the data (with SubjectText for N).
+    std::string MatrixFile;
     std::vector<std::string> Columns;
     std::string MissingCode;
     bool Permute = false; // random eigenvalues by shuffling the data's columns

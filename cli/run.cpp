@@ -11,12 +11,15 @@
 #include "cli/report_clock.h"
 #include "cli/simulation_output.h"
 #include "cli/table_output.h"
+#include "data/matrix_file.h"
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
+#include "engine/number_reading.h"
 #include "engine/random_list.h"
 #include "engine/report.h"
 #include "simulation/bootstrap.h"
+#include "simulation/smoothing.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -148,29 +151,83 @@ int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string&
     return kExitSuccess;
 }
 
-int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task) {
-    task = "read " + InputName(options.DataFile);
+// The fit command's correlation matrix and what it came from: a data file, prepared as the main
+// command prepares it, or a matrix file with the number of subjects given.
+struct FitInput {
+    std::vector<std::string> Names;
+    Eigen::MatrixXd Correlation;
+    std::size_t Rows = 0;
+    std::string CorrelationName;
+    bool Ordinal = false;
+    std::string FailureMessage;
+};
+
+FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
+    FitInput input;
+    if (!options.MatrixFile.empty()) {
+        data::MatrixFile file =
+            data::ReadCorrelationMatrixFile(options.MatrixFile, options.DecimalComma);
+        if (!file.FailureMessage.empty()) {
+            input.FailureMessage = file.FailureMessage;
+            return input;
+        }
+        const auto p = static_cast<Eigen::Index>(file.Names.size());
+        input.Rows = static_cast<std::size_t>(ReadSubjectCount(options.SubjectText));
+        if (input.Rows < file.Names.size() + 1) {
+            input.FailureMessage = "A correlation matrix of " + std::to_string(p) +
+                                   " variables needs at least " + std::to_string(p + 1) +
+                                   " subjects; --subjects gives " + std::to_string(input.Rows) +
+                                   ".";
+            return input;
+        }
+        input.Names = std::move(file.Names);
+        input.Correlation = Eigen::Map<const Eigen::MatrixXd>(file.Matrix.data(), p, p);
+        input.CorrelationName = "given";
+        streams.Err << "Note: Correlation matrix: " << p << " variables"
+                    << (file.LowerTriangle ? " (lower triangle)" : "") << ", N = " << input.Rows
+                    << ".\n";
+        const Smoothing smoothing = SmoothCorrelation(input.Correlation);
+        if (smoothing.Applied)
+            streams.Err << "Warning: The correlation matrix is not positive definite and was "
+                           "smoothed: "
+                        << analysis::DescribeSmoothing(smoothing) << ".\n";
+        return input;
+    }
     data::DataOptions dataOptions;
     dataOptions.DecimalComma = options.DecimalComma;
     dataOptions.MissingCode = options.MissingCode;
     dataOptions.Columns = options.Columns;
     const auto data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
-    if (!data->FailureMessage.empty())
-        return BadData(streams, data->FailureMessage);
+    if (!data->FailureMessage.empty()) {
+        input.FailureMessage = data->FailureMessage;
+        return input;
+    }
     for (const std::string& note : data->Notes)
         streams.Err << "Note: " << note << '\n';
-    task = "fit " + std::to_string(options.FitFactors) + " factors";
     const auto p = static_cast<Eigen::Index>(data->Variables());
-    const Eigen::MatrixXd correlation =
-        Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
+    input.Names = data->Data.Names;
+    input.Correlation = Eigen::Map<const Eigen::MatrixXd>(data->Matrix.data(), p, p);
+    input.Rows = data->Data.Rows;
+    input.CorrelationName = std::string(analysis::CorrelationName(data->Kind, data->Tetrachoric));
+    input.Ordinal = data->Kind == analysis::Correlation::Polychoric;
+    return input;
+}
+
+int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task) {
+    task = "read " + InputName(options.MatrixFile.empty() ? options.DataFile : options.MatrixFile);
+    const FitInput input = ReadFitInput(options, streams);
+    if (!input.FailureMessage.empty())
+        return BadData(streams, input.FailureMessage);
+    task = "fit " + std::to_string(options.FitFactors) + " factors";
+    const Eigen::MatrixXd& correlation = input.Correlation;
     SolutionReport report;
-    report.Names = data->Data.Names;
-    report.Rows = data->Data.Rows;
-    report.Correlation = std::string(analysis::CorrelationName(data->Kind, data->Tetrachoric));
-    report.Ordinal = data->Kind == analysis::Correlation::Polychoric;
+    report.Names = input.Names;
+    report.Rows = input.Rows;
+    report.Correlation = input.CorrelationName;
+    report.Ordinal = input.Ordinal;
     report.Rotation = options.Rotation;
     report.LoadingCut = options.LoadingCut;
-    report.Solution = factor::SolveFactors(correlation, data->Data.Rows, options.FitFactors,
+    report.Solution = factor::SolveFactors(correlation, input.Rows, options.FitFactors,
                                            options.FitMethod, options.Rotation);
     if (!report.Solution.FailureMessage.empty())
         return BadData(streams, report.Solution.FailureMessage);

@@ -129,9 +129,30 @@ def main():
     check("fit statistic", abs(fit["chi_square"] - 1.1524261288) < 1e-5 * 1.1524261288)
     check("fit degrees of freedom", fit["df"] == 4 and fit["rows_used"] == 197)
 
+    # The same solution from the survey's correlation matrix as R's write.csv writes it
+    # (survey_matrix.csv) with its N: every number within 1e-8, the names as R made them.
+    matrix = json.loads(run("fit", "--matrix", str(survey.parent / "survey_matrix.csv"),
+                            "--subjects", "197", "--factors", "2"))
+
+    def numbers(node):
+        if isinstance(node, dict):
+            return [x for key, value in node.items() if key not in ("name", "items", "correlation")
+                    for x in numbers(value)]
+        if isinstance(node, list):
+            return [x for value in node for x in numbers(value)]
+        return [node] if isinstance(node, (int, float)) and not isinstance(node, bool) else []
+
+    from_data, from_matrix = numbers(fit), numbers(matrix)
+    check("fit from the matrix file: as from the data",
+          len(from_data) == len(from_matrix) and len(from_data) > 60 and
+          all(abs(x - y) <= 1e-8 * max(1.0, abs(x)) for x, y in zip(from_data, from_matrix)))
+    check("fit from the matrix file: names and correlation",
+          [v["name"] for v in matrix["variables"]] == [f"Item.{i}" for i in range(1, 7)] and
+          matrix["correlation"] == "given")
+
     passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
               7 * len(stored_boot["components"]) + 5 + 5 * len(stored_factor["components"]) +
-              len(factanal) + 2 - len(failures))
+              len(factanal) + 4 - len(failures))
     for failure in failures:
         print("FAILED", failure)
     print(f"simulation ({'byte-identical' if byte_identical else 'within 1e-12'}): "

@@ -84,7 +84,7 @@ TEST(FactorSolution, RefusesTooManyFactors) {
     const FactorSolution solution =
         SolveFactors(correlation, 145, 24, FitMethod::MaximumLikelihood, RotationSettings{});
     EXPECT_EQ(solution.FailureMessage,
-              "The number of factors must be from 1 to one less than the number of variables.");
+              "The number of factors must be less than the number of variables.");
 }
 
 } // namespace

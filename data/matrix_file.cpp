@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/matrix_file.h"
+
+#include "data/csv_reader.h"
+#include "data/raw_columns.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace tarvodex::data {
+
+namespace {
+
+constexpr double kTolerance = 1e-8;
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::optional<double> Number(std::string cell, bool decimalComma) {
+    if (decimalComma)
+        std::replace(cell.begin(), cell.end(), ',', '.');
+    if (!cell.empty() && cell.front() == '+')
+        cell.erase(0, 1);
+    double value = 0.0;
+    const char* end = cell.data() + cell.size();
+    const auto [stop, error] = std::from_chars(cell.data(), end, value);
+    if (cell.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+MatrixFile Failure(std::string message) {
+    MatrixFile file;
+    file.FailureMessage = std::move(message);
+    return file;
+}
+
+std::string Plain(double value) {
+    std::string text = std::to_string(value);
+    while (text.size() > 1 && text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+MatrixFile ReadCorrelationMatrix(std::istream& in, bool decimalComma) {
+    std::vector<std::vector<std::string>> records;
+    const CsvScan scan =
+        ReadCsv(in, 0, [&records](std::span<const std::string_view> fields, std::size_t, char) {
+            std::vector<std::string> cells;
+            for (std::string_view field : fields)
+                cells.push_back(Trimmed(field));
+            // A lower triangle leaves the cells right of the diagonal empty.
+            while (!cells.empty() && cells.back().empty())
+                cells.pop_back();
+            if (!cells.empty())
+                records.push_back(std::move(cells));
+            return true;
+        });
+    if (!scan.FailureMessage.empty())
+        return Failure(scan.FailureMessage);
+    if (records.empty())
+        return Failure("The file holds no correlation matrix: it is empty.");
+
+    // A header row holds names: a cell after the first that is not a number, or a lone cell
+    // that is not one (the first cell may be a row's name, or empty above the row names).
+    std::vector<std::string> header;
+    const auto isNumber = [decimalComma](const std::string& cell) {
+        return Number(cell, decimalComma).has_value();
+    };
+    const std::vector<std::string>& first = records.front();
+    if (std::any_of(first.begin() + 1, first.end(),
+                    [&](const std::string& cell) { return !isNumber(cell); }) ||
+        (first.size() == 1 && !isNumber(first.front()))) {
+        header = first;
+        records.erase(records.begin());
+    }
+    const std::size_t p = records.size();
+    if (p < 2)
+        return Failure("A correlation matrix needs at least 2 variables; the file holds " +
+                       std::to_string(p) + ".");
+    // Row names: the first cell of every row is not a number, or the header has one cell more
+    // than there are rows (R's write.csv puts an empty cell above the row names).
+    const bool rowNames =
+        std::all_of(records.begin(), records.end(),
+                    [&](const std::vector<std::string>& row) { return !isNumber(row.front()); }) ||
+        (!header.empty() && header.size() == p + 1);
+    if (!header.empty() && header.size() == p + 1)
+        header.erase(header.begin());
+    if (!header.empty() && header.size() != p)
+        return Failure("The header names " + std::to_string(header.size()) +
+                       " variables but the file has " + std::to_string(p) +
+                       " rows: a correlation matrix is square.");
+
+    MatrixFile file;
+    file.Names.resize(p);
+    file.Matrix.assign(p * p, 0.0);
+    bool full = true;
+    bool lower = true;
+    for (std::size_t i = 0; i < p; ++i) {
+        std::vector<std::string>& row = records[i];
+        if (rowNames) {
+            file.Names[i] = row.front();
+            row.erase(row.begin());
+        }
+        full = full && row.size() == p;
+        lower = lower && row.size() == i + 1;
+        if (row.size() != p && row.size() != i + 1)
+            return Failure("Row " + std::to_string(i + 1) + " holds " + std::to_string(row.size()) +
+                           (row.size() == 1 ? " cell" : " cells") + "; a correlation matrix of " +
+                           std::to_string(p) + " variables needs " + std::to_string(p) + " (or " +
+                           std::to_string(i + 1) + " in a lower triangle).");
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const std::optional<double> value = Number(row[j], decimalComma);
+            if (!value)
+                return Failure("Row " + std::to_string(i + 1) + ", column " +
+                               std::to_string(j + 1) + " holds \"" + row[j] +
+                               "\", which is not a number.");
+            file.Matrix[j * p + i] = *value;
+        }
+    }
+    if (!full && !lower)
+        return Failure("The rows are neither all of one length (a full matrix) nor growing by one "
+                       "(a lower triangle).");
+    file.LowerTriangle = lower && !full;
+    for (std::size_t i = 0; i < p; ++i) {
+        if (!header.empty() && !header[i].empty())
+            file.Names[i] = header[i];
+        if (file.Names[i].empty())
+            file.Names[i] = "V" + std::to_string(i + 1);
+    }
+    const auto at = [&file, p](std::size_t i, std::size_t j) -> double& {
+        return file.Matrix[j * p + i];
+    };
+    for (std::size_t i = 0; i < p; ++i) {
+        if (std::abs(at(i, i) - 1.0) > kTolerance)
+            return Failure("The diagonal of a correlation matrix is 1: " + Quoted(file.Names[i]) +
+                           " has " + Plain(at(i, i)) + ".");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (file.LowerTriangle)
+                at(j, i) = at(i, j);
+            else if (std::abs(at(i, j) - at(j, i)) > kTolerance)
+                return Failure("The matrix is not symmetric: " + Quoted(file.Names[i]) + " and " +
+                               Quoted(file.Names[j]) + " correlate " + Plain(at(i, j)) +
+                               " in one triangle and " + Plain(at(j, i)) + " in the other.");
+            if (std::abs(at(i, j)) > 1.0)
+                return Failure(Quoted(file.Names[i]) + " and " + Quoted(file.Names[j]) +
+                               " correlate " + Plain(at(i, j)) +
+                               ": a correlation lies between -1 and 1.");
+        }
+    }
+    for (std::size_t i = 0; i < p; ++i) // exactly symmetric for the analyses
+        for (std::size_t j = 0; j < i; ++j)
+            at(j, i) = at(i, j) = 0.5 * (at(i, j) + at(j, i));
+    return file;
+}
+
+MatrixFile ReadCorrelationMatrixFile(const std::string& path, bool decimalComma) {
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error))
+        return Failure("\"" + path + "\" is a folder, not a file.");
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return Failure("Could not read the file \"" + path + "\".");
+    return ReadCorrelationMatrix(in, decimalComma);
+}
+
+} // namespace tarvodex::data

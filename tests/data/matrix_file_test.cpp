@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Correlation matrix files: the layouts researchers have (R's write.csv, a bare lower triangle,
+// TSV with names in a header only) read to the same matrix, and every fault named.
+#include "data/matrix_file.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarvodex::data {
+namespace {
+
+struct Layout {
+    const char* Name;
+    const char* Text;
+    std::vector<std::string> Names;
+    bool LowerTriangle;
+};
+
+class MatrixLayouts : public testing::TestWithParam<Layout> {};
+
+TEST_P(MatrixLayouts, ReadToTheSameMatrix) {
+    std::istringstream in(GetParam().Text);
+    const MatrixFile file = ReadCorrelationMatrix(in);
+    ASSERT_EQ(file.FailureMessage, "");
+    EXPECT_EQ(file.Names, GetParam().Names);
+    EXPECT_EQ(file.LowerTriangle, GetParam().LowerTriangle);
+    const std::vector<double> expected{1, 0.5, -0.25, 0.5, 1, 0.125, -0.25, 0.125, 1};
+    EXPECT_EQ(file.Matrix, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, MatrixLayouts,
+    testing::Values(
+        Layout{
+            "RWriteCsv",
+            "\"\",\"a\",\"b\",\"c\"\n\"a\",1,0.5,-0.25\n\"b\",0.5,1,0.125\n\"c\",-0.25,0.125,1\n",
+            {"a", "b", "c"},
+            false},
+        Layout{"BareLowerTriangle", "1\n0.5,1\n-0.25,0.125,1\n", {"V1", "V2", "V3"}, true},
+        Layout{"TabsHeaderOnly",
+               "a\tb\tc\n1\t.5\t-.25\n.5\t1\t.125\n-.25\t.125\t1\n",
+               {"a", "b", "c"},
+               false},
+        Layout{"RowNamesLowerTriangleCrLf",
+               "a,1\r\nb,0.5,1\r\nc,-0.25,0.125,1\r\n",
+               {"a", "b", "c"},
+               true}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.Name); });
+
+struct Fault {
+    const char* Name;
+    const char* Text;
+    const char* Message;
+};
+
+class MatrixFaults : public testing::TestWithParam<Fault> {};
+
+TEST_P(MatrixFaults, AreNamed) {
+    std::istringstream in(GetParam().Text);
+    EXPECT_EQ(ReadCorrelationMatrix(in).FailureMessage, GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, MatrixFaults,
+    testing::Values(
+        Fault{"Empty", "", "The file holds no correlation matrix: it is empty."},
+        Fault{"OneVariable", "a\n1\n",
+              "A correlation matrix needs at least 2 variables; the file holds 1."},
+        Fault{"NotSymmetric", "a,b\n1,0.5\n0.4,1\n",
+              "The matrix is not symmetric: \u201cb\u201d and \u201ca\u201d correlate 0.4 in one "
+              "triangle and 0.5 in the other."},
+        Fault{"Diagonal", "a,b\n1,0.5\n0.5,0.98\n",
+              "The diagonal of a correlation matrix is 1: \u201cb\u201d has 0.98."},
+        Fault{"OutOfRange", "1\n1.2,1\n",
+              "\u201cV2\u201d and \u201cV1\u201d correlate 1.2: a correlation lies between -1 and "
+              "1."},
+        Fault{"NotANumber", "a,b\n1,NA\nNA,1\n",
+              "Row 1, column 2 holds \"NA\", which is not a number."},
+        Fault{"ShortRow", "a,b,c\n1,0.5,0.2\n0.5\n0.2,0.1,1\n",
+              "Row 2 holds 1 cell; a correlation matrix of 3 variables needs 3 (or 2 in a lower "
+              "triangle)."},
+        Fault{"FullAndTriangleMixed", "a,b,c\n1,0.5,0.2\n0.5,1\n0.2,0.1,1\n",
+              "The rows are neither all of one length (a full matrix) nor growing by one (a "
+              "lower triangle)."},
+        Fault{"HeaderCount", "a,b,c,d\n1,0.5\n0.5,1\n",
+              "The header names 4 variables but the file has 2 rows: a correlation matrix is "
+              "square."}),
+    [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace tarvodex::data
