@@ -219,26 +219,17 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
     if (!input.FailureMessage.empty())
         return BadData(streams, input.FailureMessage);
     task = "fit " + std::to_string(options.FitFactors) + " factors";
-    const Eigen::MatrixXd& correlation = input.Correlation;
-    SolutionReport report;
-    report.Names = input.Names;
-    report.Rows = input.Rows;
-    report.Correlation = input.CorrelationName;
-    report.Ordinal = input.Ordinal;
-    report.Rotation = options.Rotation;
-    report.LoadingCut = options.LoadingCut;
-    report.Solution = factor::SolveFactors(correlation, input.Rows, options.FitFactors,
-                                           options.FitMethod, options.Rotation);
+    const analysis::SolutionReport report = analysis::SolveAndReport(
+        input.Names, input.Correlation, input.Rows, input.CorrelationName, input.Ordinal,
+        options.FitFactors, options.FitMethod, options.Rotation, options.LoadingCut);
     if (!report.Solution.FailureMessage.empty())
         return BadData(streams, report.Solution.FailureMessage);
-    report.Reliability =
-        factor::EstimateReliability(correlation, report.Solution, options.LoadingCut);
-    for (const std::string& warning : SolutionWarnings(report))
+    for (const std::string& warning : analysis::SolutionWarnings(report))
         streams.Err << "Warning: " << warning << '\n';
     if (options.Format == OutputFormat::Json)
         WriteSolutionJson(report, streams.Out);
     else
-        WriteSolutionTable(report, streams.Out);
+        analysis::WriteSolutionTable(report, streams.Out);
     if (!streams.Out.flush()) {
         streams.Err << "tarvodex-cli: could not write the output.\n";
         return kExitBadData;

@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/solution_report.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iomanip>
+#include <numeric>
+#include <sstream>
+
+namespace tarvodex::analysis {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(decimals) << value;
+    std::string out = text.str();
+    if (out.rfind("-0.", 0) == 0 && std::stod(out) == 0.0)
+        out.erase(0, 1);
+    return out;
+}
+
+std::string FactorName(int factor) {
+    return "F" + std::to_string(factor + 1);
+}
+
+// Text as HTML shows it: the item names may hold <, > or &.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// ".054": APA style drops the zero of numbers that cannot exceed 1.
+std::string NoLeadingZero(double value, int decimals) {
+    std::string text = Fixed(value, decimals);
+    if (text.rfind("0.", 0) == 0)
+        text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0)
+        text.erase(1, 1);
+    return text;
+}
+
+} // namespace
+
+SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::MatrixXd& correlation,
+                              std::size_t rows, std::string correlationName, bool ordinal,
+                              int factors, factor::FitMethod method,
+                              const factor::RotationSettings& rotation, double loadingCut) {
+    SolutionReport report;
+    report.Names = std::move(names);
+    report.Rows = rows;
+    report.Correlation = std::move(correlationName);
+    report.Ordinal = ordinal;
+    report.Rotation = rotation;
+    report.LoadingCut = loadingCut;
+    report.Solution = factor::SolveFactors(correlation, rows, factors, method, rotation);
+    if (report.Solution.FailureMessage.empty())
+        report.Reliability = factor::EstimateReliability(correlation, report.Solution, loadingCut);
+    return report;
+}
+
+std::string MethodName(factor::FitMethod method) {
+    return method == factor::FitMethod::MaximumLikelihood ? "maximum likelihood"
+                                                          : "minimum residual";
+}
+
+bool Normalised(const factor::RotationSettings& rotation) {
+    return rotation.KaiserNormalisation.value_or(factor::NormalisesByDefault(rotation.Method));
+}
+
+// The scale (0-based factor) of each item; −1 for none.
+std::vector<int> ScaleOfItems(const SolutionReport& report) {
+    std::vector<int> scales(report.Names.size(), -1);
+    for (const factor::ScaleReliability& scale : report.Reliability.Scales)
+        for (int i : scale.Items)
+            scales[static_cast<std::size_t>(i)] = scale.Factor;
+    return scales;
+}
+
+bool IsReverseKeyed(const SolutionReport& report, int item) {
+    for (const factor::ScaleReliability& scale : report.Reliability.Scales)
+        if (std::find(scale.ReverseKeyed.begin(), scale.ReverseKeyed.end(), item) !=
+            scale.ReverseKeyed.end())
+            return true;
+    return false;
+}
+
+std::vector<int> SortedItems(const SolutionReport& report) {
+    const std::vector<int> scales = ScaleOfItems(report);
+    const int k = report.Solution.Factors;
+    const Eigen::MatrixXd& pattern = report.Solution.Rotated.Pattern;
+    std::vector<int> order(report.Names.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto scaleRank = [&scales, k](int i) {
+        return scales[static_cast<std::size_t>(i)] < 0 ? k : scales[static_cast<std::size_t>(i)];
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        if (scaleRank(x) != scaleRank(y))
+            return scaleRank(x) < scaleRank(y);
+        if (scaleRank(x) == k)
+            return false;
+        const int f = scaleRank(x);
+        return std::abs(pattern(x, f)) > std::abs(pattern(y, f));
+    });
+    return order;
+}
+
+std::string FitLine(const factor::ModelFit& fit) {
+    std::string line = "chi-square(" +
+                       std::to_string(static_cast<long long>(fit.DegreesOfFreedom)) +
+                       ") = " + Fixed(fit.ChiSquare, 2);
+    if (fit.DegreesOfFreedom > 0.0)
+        line += ", p " +
+                (fit.PValue < 0.001 ? std::string("< .001") : "= " + NoLeadingZero(fit.PValue, 3));
+    return line + "; RMSEA = " + Fixed(fit.Rmsea, 3) + ", 90% CI [" + Fixed(fit.RmseaLower, 3) +
+           ", " + Fixed(fit.RmseaUpper, 3) + "]; TLI = " + Fixed(fit.Tli, 3) +
+           "; CFI = " + Fixed(fit.Cfi, 3) + "; SRMR = " + Fixed(fit.Srmr, 3) +
+           "; BIC = " + Fixed(fit.Bic, 2);
+}
+
+std::vector<std::string> SolutionWarnings(const SolutionReport& report) {
+    const factor::FactorSolution& solution = report.Solution;
+    std::vector<std::string> warnings;
+    if (solution.Fit.DegreesOfFreedom < 0.0)
+        warnings.push_back(
+            std::to_string(solution.Factors) + " factors leave no degrees of freedom for " +
+            std::to_string(report.Names.size()) + " variables: the model is not identified.");
+    if (!solution.HeywoodItems.empty()) {
+        std::string names;
+        for (int i : solution.HeywoodItems)
+            names += (names.empty() ? "" : ", ") + report.Names[static_cast<std::size_t>(i)];
+        warnings.push_back(
+            std::to_string(solution.HeywoodItems.size()) +
+            (solution.HeywoodItems.size() == 1 ? " uniqueness reached" : " uniquenesses reached") +
+            " the lower bound of 0.005 (a Heywood case): " + names + ".");
+    }
+    if (!solution.Converged)
+        warnings.push_back("The " + MethodName(solution.Method) +
+                           " fit stopped before it converged.");
+    const factor::RotationStarts& starts = solution.Rotated.Starts;
+    const std::string rotation(factor::RotationMethodName(solution.Rotated.Method));
+    if (starts.NotConverged > 0)
+        warnings.push_back(std::to_string(starts.NotConverged) + " of " +
+                           std::to_string(starts.NotConverged + starts.Starts) + " " + rotation +
+                           " starts stopped before they converged.");
+    if (starts.Starts > 1 && starts.BestIsRare())
+        warnings.push_back("The best " + rotation + " minimum was reached by " +
+                           std::to_string(starts.StartsAtBest) + " of " +
+                           std::to_string(starts.Starts) +
+                           " starts: more starts (--starts) may find a better one.");
+    return warnings;
+}
+
+void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
+    const factor::FactorSolution& solution = report.Solution;
+    const factor::Rotation& rotated = solution.Rotated;
+    const int k = solution.Factors;
+    const bool oblique = factor::IsOblique(rotated.Method) && k > 1;
+    std::string method = MethodName(solution.Method);
+    method[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(method[0])));
+    std::string correlation = report.Correlation;
+    if (correlation == "pearson" || correlation == "spearman")
+        correlation[0] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(correlation[0])));
+    out << method << ", " << k << (k == 1 ? " factor" : " factors") << ", "
+        << factor::RotationMethodName(rotated.Method) << " rotation"
+        << (Normalised(report.Rotation) ? " with Kaiser normalisation" : "")
+        << "; N = " << report.Rows << ", " << correlation << " correlations\n\n";
+
+    const std::vector<int> scales = ScaleOfItems(report);
+    const std::vector<int> order = SortedItems(report);
+    std::size_t nameWidth = std::string("Explained variance").size();
+    for (const std::string& name : report.Names)
+        nameWidth = std::max(nameWidth, name.size());
+    out << std::left << std::setw(static_cast<int>(nameWidth)) << "Item" << std::right;
+    for (int f = 0; f < k; ++f)
+        out << std::setw(8) << FactorName(f);
+    out << std::setw(8) << "h2" << std::setw(8) << "u2" << std::setw(8) << "com"
+        << "  scale\n";
+    for (int i : order) {
+        out << std::left << std::setw(static_cast<int>(nameWidth))
+            << report.Names[static_cast<std::size_t>(i)] << std::right;
+        for (int f = 0; f < k; ++f) {
+            const double loading = rotated.Pattern(i, f);
+            out << std::setw(8) << (std::abs(loading) < report.LoadingCut ? "" : Fixed(loading, 2));
+        }
+        out << std::setw(8) << Fixed(solution.Communalities(i), 2) << std::setw(8)
+            << Fixed(solution.Uniquenesses(i), 2) << std::setw(8)
+            << Fixed(solution.Complexity(i), 2) << "  "
+            << (scales[static_cast<std::size_t>(i)] < 0
+                    ? std::string("-")
+                    : FactorName(scales[static_cast<std::size_t>(i)]) +
+                          (IsReverseKeyed(report, i) ? " (reversed)" : ""))
+            << '\n';
+    }
+    out << "Loadings below " << Fixed(report.LoadingCut, 2) << " are left blank.\n\n";
+
+    out << std::left << std::setw(static_cast<int>(nameWidth)) << "Explained variance"
+        << std::right;
+    for (int f = 0; f < k; ++f)
+        out << std::setw(8) << Fixed(solution.ExplainedVariance(f), 2);
+    out << '\n'
+        << std::left << std::setw(static_cast<int>(nameWidth)) << "Proportion" << std::right;
+    const double items = static_cast<double>(report.Names.size());
+    for (int f = 0; f < k; ++f)
+        out << std::setw(8) << Fixed(solution.ExplainedVariance(f) / items, 2);
+    out << "\n\n";
+    if (oblique) {
+        out << "Factor correlations\n";
+        for (int i = 0; i < k; ++i) {
+            out << std::left << std::setw(4) << FactorName(i) << std::right;
+            for (int j = 0; j < k; ++j)
+                out << std::setw(8) << Fixed(rotated.FactorCorrelations(i, j), 2);
+            out << '\n';
+        }
+        out << '\n';
+    }
+    out << "Fit: " << FitLine(solution.Fit) << '\n';
+    if (report.Ordinal)
+        out << "The chi-square, its p, RMSEA, TLI, CFI and BIC assume continuous normal data; on "
+               "polychoric correlations the chi-square is too large.\n";
+
+    const factor::Reliability& reliability = report.Reliability;
+    if (k > 0) {
+        out << "\nReliability (" << (report.Ordinal ? "ordinal" : "standardised") << " alpha)\n";
+        for (const factor::ScaleReliability& scale : reliability.Scales) {
+            out << FactorName(scale.Factor) << ": " << scale.Items.size()
+                << (scale.Items.size() == 1 ? " item" : " items")
+                << ", alpha = " << (scale.Alpha ? Fixed(*scale.Alpha, 2) : std::string("-"))
+                << ", omega = " << Fixed(scale.Omega, 2);
+            if (!scale.ReverseKeyed.empty()) {
+                out << "; reversed:";
+                for (int i : scale.ReverseKeyed)
+                    out << ' ' << report.Names[static_cast<std::size_t>(i)];
+            }
+            out << '\n';
+        }
+        out << "All items: omega total = " << Fixed(reliability.OmegaTotal, 2);
+        if (reliability.OmegaHierarchical)
+            out << ", omega hierarchical = " << Fixed(*reliability.OmegaHierarchical, 2);
+        out << '\n';
+    }
+    if (k > 1 && rotated.Method != factor::RotationMethod::None) {
+        const factor::RotationStarts& starts = rotated.Starts;
+        out << "\nRotation: " << starts.Starts + starts.NotConverged << " starts, "
+            << starts.DistinctMinima << (starts.DistinctMinima == 1 ? " minimum" : " minima")
+            << "; the best reached by " << starts.StartsAtBest << ".\n";
+    }
+}
+
+std::string SolutionTsv(const SolutionReport& report) {
+    const factor::FactorSolution& solution = report.Solution;
+    const int k = solution.Factors;
+    const std::vector<int> scales = ScaleOfItems(report);
+    std::string text = "item";
+    for (int f = 0; f < k; ++f)
+        text += "\t" + FactorName(f);
+    text += "\th2\tu2\tcomplexity\tscale\n";
+    for (int i : SortedItems(report)) {
+        text += report.Names[static_cast<std::size_t>(i)];
+        for (int f = 0; f < k; ++f)
+            text += "\t" + Fixed(solution.Rotated.Pattern(i, f), 3);
+        const int scale = scales[static_cast<std::size_t>(i)];
+        text += "\t" + Fixed(solution.Communalities(i), 3) + "\t" +
+                Fixed(solution.Uniquenesses(i), 3) + "\t" + Fixed(solution.Complexity(i), 2) +
+                "\t" + (scale < 0 ? std::string() : FactorName(scale)) + "\n";
+    }
+    return text;
+}
+
+std::string SolutionHtml(const SolutionReport& report) {
+    const factor::FactorSolution& solution = report.Solution;
+    const factor::Rotation& rotated = solution.Rotated;
+    const int k = solution.Factors;
+    std::string html =
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Item</th>";
+    for (int f = 0; f < k; ++f)
+        html += "<th>" + FactorName(f) + "</th>";
+    html += "<th><i>h</i><sup>2</sup></th></tr>\n";
+    for (int i : SortedItems(report)) {
+        html += "<tr><td>" + Escaped(report.Names[static_cast<std::size_t>(i)]) + "</td>";
+        for (int f = 0; f < k; ++f) {
+            const double loading = rotated.Pattern(i, f);
+            html += "<td align=\"right\">" +
+                    (std::abs(loading) < report.LoadingCut ? std::string()
+                                                           : NoLeadingZero(loading, 2)) +
+                    "</td>";
+        }
+        html +=
+            "<td align=\"right\">" + NoLeadingZero(solution.Communalities(i), 2) + "</td></tr>\n";
+    }
+    html += "<tr><td>Explained variance</td>";
+    for (int f = 0; f < k; ++f)
+        html += "<td align=\"right\">" + Fixed(solution.ExplainedVariance(f), 2) + "</td>";
+    html += "<td></td></tr>\n</table>\n";
+    if (factor::IsOblique(rotated.Method) && k > 1) {
+        html += "<p>Factor correlations</p>\n<table border=\"1\" cellspacing=\"0\" "
+                "cellpadding=\"3\">\n<tr><th></th>";
+        for (int f = 0; f < k; ++f)
+            html += "<th>" + FactorName(f) + "</th>";
+        html += "</tr>\n";
+        for (int i = 0; i < k; ++i) {
+            html += "<tr><td>" + FactorName(i) + "</td>";
+            for (int j = 0; j < k; ++j)
+                html += "<td align=\"right\">" +
+                        (j < i    ? NoLeadingZero(rotated.FactorCorrelations(i, j), 2)
+                         : j == i ? std::string("&mdash;")
+                                  : std::string()) +
+                        "</td>";
+            html += "</tr>\n";
+        }
+        html += "</table>\n";
+    }
+    html += "<p><i>Note.</i> " + Escaped(SolutionMethodsText(report)) + " Loadings below " +
+            NoLeadingZero(report.LoadingCut, 2) + " are not shown.</p>\n";
+    return html;
+}
+
+std::string SolutionMethodsText(const SolutionReport& report) {
+    const factor::FactorSolution& solution = report.Solution;
+    const factor::Rotation& rotated = solution.Rotated;
+    const int k = solution.Factors;
+    std::string method = MethodName(solution.Method);
+    method[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(method[0])));
+    std::string text = method + " factor analysis of the " +
+                       (report.Correlation == "given" ? std::string("given") : report.Correlation) +
+                       " correlations (N = " + std::to_string(report.Rows) + ") with " +
+                       std::to_string(k) + (k == 1 ? " factor" : " factors");
+    if (k > 1 && rotated.Method != factor::RotationMethod::None) {
+        const factor::RotationStarts& starts = rotated.Starts;
+        text += ", rotated by " + std::string(factor::RotationMethodName(rotated.Method)) +
+                (Normalised(report.Rotation) ? " with Kaiser normalisation" : "") + " from " +
+                std::to_string(starts.Starts + starts.NotConverged) + " starts (" +
+                std::to_string(starts.DistinctMinima) +
+                (starts.DistinctMinima == 1 ? " minimum" : " distinct minima") +
+                ", the best reached by " + std::to_string(starts.StartsAtBest) + ")";
+    }
+    text += "; " + FitLine(solution.Fit) + ".";
+    if (k > 0 && !report.Reliability.Scales.empty()) {
+        text +=
+            std::string(" Items were assigned to the factor of their largest loading (at least ") +
+            NoLeadingZero(report.LoadingCut, 2) + "); " +
+            (report.Ordinal ? "ordinal" : "standardised") + " alpha and omega per scale:";
+        bool first = true;
+        for (const factor::ScaleReliability& scale : report.Reliability.Scales) {
+            text += std::string(first ? " " : "; ") + FactorName(scale.Factor) + " alpha = " +
+                    (scale.Alpha ? NoLeadingZero(*scale.Alpha, 2) : std::string("-")) +
+                    ", omega = " + NoLeadingZero(scale.Omega, 2);
+            first = false;
+        }
+        text += ".";
+    }
+    return text;
+}
+
+} // namespace tarvodex::analysis

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A factor solution as the researcher reads and reports it, the same in the window and on the
+// command line: the warnings it calls for, the table with items sorted by scale, the text of that
+// table as tab-separated values and as HTML for a word processor, and a methods sentence.
+#pragma once
+
+#include "factor/reliability.h"
+#include "factor/solution.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tarvodex::analysis {
+
+// What the output describes: the solution and where its correlation matrix came from.
+struct SolutionReport {
+    std::vector<std::string> Names; // the variables, in the matrix's order
+    std::size_t Rows = 0;           // N
+    std::string Correlation;        // "pearson", "polychoric", "given" …
+    bool Ordinal = false;           // polychoric or tetrachoric: alpha is ordinal alpha
+    factor::RotationSettings Rotation;
+    double LoadingCut = factor::kDefaultLoadingCut;
+    factor::FactorSolution Solution;
+    factor::Reliability Reliability;
+};
+
+// Solves and assesses: the solution of `settings`, then the reliability of its scales.
+SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::MatrixXd& correlation,
+                              std::size_t rows, std::string correlationName, bool ordinal,
+                              int factors, factor::FitMethod method,
+                              const factor::RotationSettings& rotation, double loadingCut);
+
+// The warnings the solution calls for (Heywood cases, a best minimum found by few starts, a
+// rotation or fit that stopped short, no degrees of freedom), one sentence each.
+std::vector<std::string> SolutionWarnings(const SolutionReport& report);
+
+// "maximum likelihood" or "minimum residual".
+std::string MethodName(factor::FitMethod method);
+// Whether the rows were normalised while rotating.
+bool Normalised(const factor::RotationSettings& rotation);
+// The scale (0-based factor) of each item; −1 for none.
+std::vector<int> ScaleOfItems(const SolutionReport& report);
+bool IsReverseKeyed(const SolutionReport& report, int item);
+// The items in the table's order: by scale, then by the size of their loading on it; items in no
+// scale last.
+std::vector<int> SortedItems(const SolutionReport& report);
+// The fit in one line: "chi-square(185) = 1490.59, p < .001; RMSEA = 0.054, 90% CI …".
+std::string FitLine(const factor::ModelFit& fit);
+
+// The table: items sorted by scale and loading, loadings below the cut left blank, then the
+// explained variance, factor correlations, fit, reliability and what the starts found.
+void WriteSolutionTable(const SolutionReport& report, std::ostream& out);
+// The loadings table as tab-separated text (three decimals, every loading), for a spreadsheet.
+std::string SolutionTsv(const SolutionReport& report);
+// The loadings table as an HTML table (two decimals, loadings below the cut left out) with the
+// factor correlations and a note, which pastes into a word processor as a table.
+std::string SolutionHtml(const SolutionReport& report);
+// The methods sentence: method, rotation, starts, what the scales' reliability was.
+std::string SolutionMethodsText(const SolutionReport& report);
+
+} // namespace tarvodex::analysis
