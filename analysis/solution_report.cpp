@@ -259,22 +259,31 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
     }
 }
 
-std::string SolutionTsv(const SolutionReport& report) {
+std::string SolutionDelimited(const SolutionReport& report, char separator) {
     const factor::FactorSolution& solution = report.Solution;
     const int k = solution.Factors;
     const std::vector<int> scales = ScaleOfItems(report);
+    const std::string cut(1, separator);
+    const auto field = [separator](const std::string& text) {
+        if (text.find(separator) == std::string::npos && text.find('"') == std::string::npos)
+            return text;
+        std::string quoted = "\"";
+        for (char c : text)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\"";
+    };
     std::string text = "item";
     for (int f = 0; f < k; ++f)
-        text += "\t" + FactorName(f);
-    text += "\th2\tu2\tcomplexity\tscale\n";
+        text += cut + FactorName(f);
+    text += cut + "h2" + cut + "u2" + cut + "complexity" + cut + "scale\n";
     for (int i : SortedItems(report)) {
-        text += report.Names[static_cast<std::size_t>(i)];
+        text += field(report.Names[static_cast<std::size_t>(i)]);
         for (int f = 0; f < k; ++f)
-            text += "\t" + Fixed(solution.Rotated.Pattern(i, f), 3);
+            text += cut + Fixed(solution.Rotated.Pattern(i, f), 3);
         const int scale = scales[static_cast<std::size_t>(i)];
-        text += "\t" + Fixed(solution.Communalities(i), 3) + "\t" +
-                Fixed(solution.Uniquenesses(i), 3) + "\t" + Fixed(solution.Complexity(i), 2) +
-                "\t" + (scale < 0 ? std::string() : FactorName(scale)) + "\n";
+        text += cut + Fixed(solution.Communalities(i), 3) + cut +
+                Fixed(solution.Uniquenesses(i), 3) + cut + Fixed(solution.Complexity(i), 2) + cut +
+                (scale < 0 ? std::string() : FactorName(scale)) + "\n";
     }
     return text;
 }
@@ -327,14 +336,18 @@ std::string SolutionHtml(const SolutionReport& report) {
     return html;
 }
 
-std::string SolutionMethodsText(const SolutionReport& report) {
+std::string SolutionSentence(const SolutionReport& report) {
     const factor::FactorSolution& solution = report.Solution;
     const factor::Rotation& rotated = solution.Rotated;
     const int k = solution.Factors;
     std::string method = MethodName(solution.Method);
     method[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(method[0])));
-    std::string text = method + " factor analysis of the " +
-                       (report.Correlation == "given" ? std::string("given") : report.Correlation) +
+    std::string correlation = report.Correlation;
+    if (correlation == "pearson")
+        correlation = "Pearson";
+    else if (correlation == "spearman")
+        correlation = "Spearman rank";
+    std::string text = method + " factor analysis of the " + correlation +
                        " correlations (N = " + std::to_string(report.Rows) + ") with " +
                        std::to_string(k) + (k == 1 ? " factor" : " factors");
     if (k > 1 && rotated.Method != factor::RotationMethod::None) {
@@ -346,8 +359,12 @@ std::string SolutionMethodsText(const SolutionReport& report) {
                 (starts.DistinctMinima == 1 ? " minimum" : " distinct minima") +
                 ", the best reached by " + std::to_string(starts.StartsAtBest) + ")";
     }
-    text += "; " + FitLine(solution.Fit) + ".";
-    if (k > 0 && !report.Reliability.Scales.empty()) {
+    return text + "; " + FitLine(solution.Fit) + ".";
+}
+
+std::string SolutionMethodsText(const SolutionReport& report) {
+    std::string text = SolutionSentence(report);
+    if (report.Solution.Factors > 0 && !report.Reliability.Scales.empty()) {
         text +=
             std::string(" Items were assigned to the factor of their largest loading (at least ") +
             NoLeadingZero(report.LoadingCut, 2) + "); " +

@@ -51,12 +51,15 @@ std::string FitLine(const factor::ModelFit& fit);
 // The table: items sorted by scale and loading, loadings below the cut left blank, then the
 // explained variance, factor correlations, fit, reliability and what the starts found.
 void WriteSolutionTable(const SolutionReport& report, std::ostream& out);
-// The loadings table as tab-separated text (three decimals, every loading), for a spreadsheet.
-std::string SolutionTsv(const SolutionReport& report);
+// The loadings table as delimited text (three decimals, every loading), for a spreadsheet: tab-
+// or comma-separated, a name holding the separator or a quotation mark quoted.
+std::string SolutionDelimited(const SolutionReport& report, char separator);
 // The loadings table as an HTML table (two decimals, loadings below the cut left out) with the
 // factor correlations and a note, which pastes into a word processor as a table.
 std::string SolutionHtml(const SolutionReport& report);
-// The methods sentence: method, rotation, starts, what the scales' reliability was.
+// The solution in one sentence: method, correlations, N, factors, rotation and its starts, fit.
+std::string SolutionSentence(const SolutionReport& report);
+// The methods text: that sentence, then how items were assigned and each scale's reliability.
 std::string SolutionMethodsText(const SolutionReport& report);
 
 } // namespace tarvodex::analysis

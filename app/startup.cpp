@@ -12,6 +12,7 @@
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
 #include "windows/show_window.h"
+#include "windows/solution_wnd.h"
 
 #include <cstdio>
 #include <exception>
@@ -79,6 +80,10 @@ void ApplicationAddMenuHandlers(Tarvodex* app) {
     // The retention window is built only when first asked for, so start-up does not wait for it.
     AddMenuHandler(app, MenuItemId::RetentionMenuItem, [] {
         ShowWindow(RetentionWnd::instance());
+        return false;
+    });
+    AddMenuHandler(app, MenuItemId::FactorSolutionMenuItem, [] {
+        ShowWindow(SolutionWnd::instance());
         return false;
     });
     AddMenuHandler(app, MenuItemId::OpenDataMenuItem, [] {

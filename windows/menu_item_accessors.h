@@ -18,6 +18,7 @@ public:
     QAction* AboutMenuItem() const { return Find(MenuItemId::AboutMenuItem); }
     QAction* DescriptionMenuItem() const { return Find(MenuItemId::DescriptionMenuItem); }
     QAction* RetentionMenuItem() const { return Find(MenuItemId::RetentionMenuItem); }
+    QAction* FactorSolutionMenuItem() const { return Find(MenuItemId::FactorSolutionMenuItem); }
     QAction* OpenDataMenuItem() const { return Find(MenuItemId::OpenDataMenuItem); }
     QAction* OpenRecentDataMenuItem() const { return Find(MenuItemId::OpenRecentDataMenuItem); }
     QAction* ControlMenuItem() const { return Find(MenuItemId::ControlMenuItem); }

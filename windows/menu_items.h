@@ -31,6 +31,7 @@ enum class MenuItemId {
     ControlMenuItem,
     DescriptionMenuItem,
     RetentionMenuItem,
+    FactorSolutionMenuItem,
     AboutMenuItem,
     UntitledMenu5,
     AboutZLT,
@@ -82,6 +83,8 @@ inline constexpr MenuItemDefinition kMenuItems[] = {
     {DescriptionMenuItem, WindowMenu, "DescriptionMenuItem", Plain, "Description", "", false},
     // Tarvodex's own window, after the specified items it joins; enabled in every window.
     {RetentionMenuItem, WindowMenu, "RetentionMenuItem", Plain, "Retention", "Ctrl+R", true},
+    {FactorSolutionMenuItem, WindowMenu, "FactorSolutionMenuItem", Plain, "Factor Solution",
+     "Ctrl+L", true},
     {AboutMenuItem, WindowMenu, "AboutMenuItem", Plain, "About Tarvodex", "", false},
     {UntitledMenu5, WindowMenu, "UntitledMenu5", Plain, "", "", false},
     {AboutZLT, WindowMenu, "AboutZLT", AppMenu, "About Tarvodex", "", false},

@@ -714,6 +714,12 @@ void RetentionWnd::PrintPlot() {
         Prompts().ShowMessage(QStringLiteral("The plot could not be printed."));
 }
 
+std::optional<std::size_t> RetentionWnd::RecommendedFactors() const {
+    if (!resultsCurrent_ || !result_.Criteria.Recommended)
+        return std::nullopt;
+    return result_.Criteria.Recommended->Count;
+}
+
 void RetentionWnd::CopyMethodsText() {
     // A pasted list's source in the user's words, as the field says it now.
     analysis::Request request = request_;

@@ -89,6 +89,9 @@ public:
     void FillFrom(const CalculationInputs& inputs);
     const RetentionAnalysis& Analysis() const;
 
+    // The recommended number of factors of the results shown, when they are current and have one.
+    std::optional<std::size_t> RecommendedFactors() const;
+
     // The selected rows, in the table's order, as tab-separated text with a header row.
     QString SelectedRowsAsTsv() const;
 

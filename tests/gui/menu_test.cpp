@@ -50,17 +50,26 @@ private slots:
                                       item->objectName());
             }
         }
-        QCOMPARE(
-            shown,
-            (QStringList{
-                "File:", "  Print [] Print", "  Quit [Ctrl+Q] FileQuit", "  ---",
-                "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem",
-                "  Open Recent Data [] OpenRecentDataMenuItem", "Edit:", "  Undo [Ctrl+Z] EditUndo",
-                "  ---", "  Cut [Ctrl+X] EditCut", "  Copy [Ctrl+C] EditCopy",
-                "  Paste [Ctrl+V] EditPaste", "  Select All [Ctrl+A] EditSelectAll",
-                "Window:", "  Control [] ControlMenuItem", "  Description [] DescriptionMenuItem",
-                "  Retention [Ctrl+R] RetentionMenuItem", "  About Tarvodex [] AboutMenuItem",
-                "  About Tarvodex [] AboutZLT"}));
+        QCOMPARE(shown, (QStringList{"File:",
+                                     "  Print [] Print",
+                                     "  Quit [Ctrl+Q] FileQuit",
+                                     "  ---",
+                                     "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem",
+                                     "  Open Recent Data [] OpenRecentDataMenuItem",
+                                     "Edit:",
+                                     "  Undo [Ctrl+Z] EditUndo",
+                                     "  ---",
+                                     "  Cut [Ctrl+X] EditCut",
+                                     "  Copy [Ctrl+C] EditCopy",
+                                     "  Paste [Ctrl+V] EditPaste",
+                                     "  Select All [Ctrl+A] EditSelectAll",
+                                     "Window:",
+                                     "  Control [] ControlMenuItem",
+                                     "  Description [] DescriptionMenuItem",
+                                     "  Retention [Ctrl+R] RetentionMenuItem",
+                                     "  Factor Solution [Ctrl+L] FactorSolutionMenuItem",
+                                     "  About Tarvodex [] AboutMenuItem",
+                                     "  About Tarvodex [] AboutZLT"}));
         // The nameless entries and items keep their names, hidden.
         QStringList hidden;
         for (QAction* entry : window->menuBar()->actions()) {
