@@ -4,7 +4,8 @@
 # splash, the main window with the worked example's report, the description window, the first
 # printed page of the report (printed to PDF through the standard print dialog), the retention
 # window with its simulated parallel analysis, File > Open Data's variables dialog and the
-# retention window with the data permuted and bootstrapped, the dialog for Likert items with
+# retention window with the data permuted and bootstrapped, the Factor Solution window, the dialog
+# for Likert items with
 # polychoric correlations, and the scree plot that
 # tarvodex-cli --plot exports.
 set -euo pipefail
@@ -116,6 +117,13 @@ sleep 0.5
 xdotool key Up Return
 sleep 5
 shoot "$retention" retention-data
+
+# Window > Factor Solution (Ctrl+L) from the retention window: the recommended number's solution.
+xdotool key ctrl+l
+solution=$(find_window '^Factor Solution — survey')
+xdotool windowactivate --sync "$solution"
+sleep 1
+shoot "$solution" factor-solution
 
 # Likert items: the variables dialog recommends polychoric correlations; they are chosen with the
 # keyboard (the list, the missing values, then the correlation).

@@ -23,7 +23,6 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,11 +146,20 @@ void SolutionWnd::CreateControls() {
     CutBox->setToolTip(QStringLiteral("An item belongs to the scale of its largest loading when "
                                       "that reaches the cut; smaller loadings are shown faintly."));
 
-    auto* settings = new QFormLayout;
-    settings->addRow(QStringLiteral("&Factors:"), FactorsBox);
-    settings->addRow(QStringLiteral("F&it:"), MethodBox);
-    settings->addRow(QStringLiteral("&Rotation:"), RotationBox);
-    settings->addRow(QStringLiteral("Loading &cut:"), CutBox);
+    // The four settings in one row, each with its label (Alt + the underlined letter).
+    auto* settings = new QHBoxLayout;
+    const std::pair<const char*, QWidget*> labelled[] = {{"&Factors:", FactorsBox},
+                                                         {"F&it:", MethodBox},
+                                                         {"&Rotation:", RotationBox},
+                                                         {"Loading &cut:", CutBox}};
+    for (const auto& [caption, control] : labelled) {
+        auto* label = new QLabel(QLatin1String(caption));
+        label->setBuddy(control);
+        settings->addWidget(label);
+        settings->addWidget(control);
+        settings->addSpacing(12);
+    }
+    settings->addStretch();
 
     SummaryText = TextLabel("SummaryText", QStringLiteral("Summary of the solution"));
     LoadingsTable = Table("LoadingsTable", QStringLiteral("Loadings"));
