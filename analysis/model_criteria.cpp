@@ -67,7 +67,9 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
     const std::string missing = data == nullptr ? kNeedsTheData : "";
     Mark(result.Nest, choice.Nest, missing);
     Mark(result.ComparisonData, choice.ComparisonData,
-         !missing.empty() || data->Resamplable() ? missing : kNeedsWholeRows);
+         !missing.empty() || data->Resamplable() ? missing
+         : data->FromMatrix                      ? kNeedsRows
+                                                 : kNeedsWholeRows);
     Mark(result.Hull, choice.Hull, missing);
     Mark(result.SequentialTest, choice.SequentialTest, missing);
     if (data == nullptr) {

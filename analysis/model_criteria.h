@@ -27,6 +27,7 @@ struct ModelCriteriaChoice {
 
 inline constexpr const char* kNeedsTheData = "needs the data";
 inline constexpr const char* kNeedsWholeRows = "needs whole rows (not pairwise deletion)";
+inline constexpr const char* kNeedsRows = "needs the data's rows (not a correlation matrix)";
 
 struct ModelCriteriaResult {
     ModelCriterion Nest, ComparisonData, Hull, SequentialTest;

@@ -46,6 +46,16 @@ std::string RowsText(const data::DataSet& data) {
     return text;
 }
 
+// What reduced eigenvalues are, for a common factor analysis.
+std::string ReducedSentence(const ObservedValues& observed) {
+    if (!observed.Reduced)
+        return {};
+    return " The eigenvalues are those of the reduced correlation matrix of common factor "
+           "analysis, with squared multiple correlations on its diagonal; the asymptotic "
+           "standard error is an approximation for them, as it is derived for the "
+           "eigenvalues of a full matrix.";
+}
+
 // The paragraph's opening: the software, the analysis, the variables and N; for a data file the
 // correlation and its estimator, the rows used, the smoothing; and what reduced eigenvalues are.
 std::string OpeningSentence(const Request& request, const ObservedValues& observed) {
@@ -60,6 +70,15 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
                " subjects.";
     }
     const PreparedData& data = *request.Data;
+    if (data.FromMatrix) {
+        std::string text = software + " was used to analyse the eigenvalues of a " +
+                           AnalysisName(request.Analysis) + " of a given correlation matrix of " +
+                           variables + " (N = " + WithThousands(data.Data.Rows) + ").";
+        if (data.Smoothed.Applied)
+            text += " The matrix was not positive definite and was smoothed: " +
+                    DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
+        return text + ReducedSentence(observed);
+    }
     const std::string kind = data.Kind == Correlation::Polychoric
                                  ? (data.Tetrachoric ? "tetrachoric" : "polychoric")
                              : data.Kind == Correlation::Spearman ? "Spearman rank"
@@ -76,12 +95,7 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
             text += " The correlation matrix was not positive definite and was smoothed: " +
                     DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
     }
-    if (observed.Reduced)
-        text += " The eigenvalues are those of the reduced correlation matrix of common factor "
-                "analysis, with squared multiple correlations on its diagonal; the asymptotic "
-                "standard error is an approximation for them, as it is derived for the "
-                "eigenvalues of a full matrix.";
-    return text;
+    return text + ReducedSentence(observed);
 }
 
 // Where the random eigenvalues came from, as the methods paragraph says it: "the 95th percentile

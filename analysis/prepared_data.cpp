@@ -153,9 +153,38 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
     return prepared;
 }
 
+PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> matrix,
+                           std::size_t subjects) {
+    PreparedData prepared;
+    prepared.FromMatrix = true;
+    const std::size_t p = names.size();
+    prepared.Data.Names = std::move(names);
+    prepared.Data.Rows = subjects;
+    prepared.Data.Format = "correlation matrix";
+    Eigen::Map<Eigen::MatrixXd> given(matrix.data(), static_cast<Eigen::Index>(p),
+                                      static_cast<Eigen::Index>(p));
+    Eigen::MatrixXd smoothed = given;
+    prepared.Smoothed = SmoothCorrelation(smoothed);
+    prepared.Matrix.assign(smoothed.data(), smoothed.data() + smoothed.size());
+    prepared.Notes.push_back("Correlation matrix: " + std::to_string(p) +
+                             " variables, N = " + std::to_string(subjects) + " (given).");
+    if (prepared.Smoothed.Applied)
+        prepared.Warnings.push_back("The correlation matrix is not positive definite and was "
+                                    "smoothed: " +
+                                    DescribeSmoothing(prepared.Smoothed) + ".");
+    prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+    prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p, prepared.Smoothed);
+    const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
+    prepared.MapSquared = map.SquaredCount;
+    prepared.MapFourth = map.FourthCount;
+    return prepared;
+}
+
 std::vector<int> ItemCategories(const data::DataSet& data) {
     const std::size_t p = data.Names.size();
     std::vector<int> categories;
+    if (data.StoredRows == 0) // a correlation matrix: its values are not known
+        return categories;
     std::set<double> distinct;
     for (std::size_t j = 0; j < p; ++j) {
         distinct.clear();

@@ -59,11 +59,20 @@ struct PreparedData {
     const std::vector<double>& ModelMatrix() const {
         return PearsonMatrix.empty() ? Matrix : PearsonMatrix;
     }
-    // Whether whole rows are there to shuffle or resample (not with pairwise deletion).
-    bool Resamplable() const { return !Data.Pairwise; }
+    // Given as a correlation matrix with its N: no rows behind it.
+    bool FromMatrix = false;
+    // Whether whole rows are there to shuffle or resample (not with pairwise deletion, not from a
+    // correlation matrix).
+    bool Resamplable() const { return !Data.Pairwise && !FromMatrix; }
 };
 
 PreparedData PrepareData(data::DataSet data, Correlation kind);
+
+// A correlation matrix (p × p, column after column) of `subjects` subjects, given as it is:
+// smoothed (and said so) when it is not positive definite; eigenvalues, reduced eigenvalues and
+// the MAP test as for data. Only what needs no rows can run on it.
+PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> matrix,
+                           std::size_t subjects);
 
 // "25 items with 6 categories: ordinal; for the number of factors, …" with what the accuracy
 // study found for that kind of item, when every variable holds whole numbers with at most 7

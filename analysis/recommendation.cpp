@@ -77,6 +77,13 @@ std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t 
                observed[recommendation.Count] > random.Criterion[recommendation.Count])
             ++recommendation.Count;
     }
+    if (data.FromMatrix) {
+        // A matrix does not say what kind of variables it came from: the figure of all of them.
+        recommendation.Items = "variables of every kind";
+        recommendation.HitRate = 227.0 / 300;
+        recommendation.Sets = 300;
+        return recommendation;
+    }
     const ItemKind kind = KindOfItems(data.Data);
     for (const HeldOutFigure& figure : kHeldOut)
         if (figure.Kind == kind) {

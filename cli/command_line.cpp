@@ -23,7 +23,7 @@ constexpr const char* kUsageLine =
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
     "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise]\n"
     "                     [--missing-code TEXT] [--correlation pearson|spearman|polychoric]\n"
-    "                     [--permute]]\n"
+    "                     [--permute]] [--matrix FILE]\n"
     "                    [--simulate [--variables P] [--replications R]\n"
     "                     [--criterion mean|crawford|PERCENT] [--seed S] [--analysis pca|factor]]\n"
     "                    [--interval asymptotic|log|bootstrap [--resamples B]] [--level PERCENT]\n"
@@ -371,6 +371,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                        "with a header row, SPSS (.sav, .zsav, .por), Stata (.dta) or SAS "
                        "(.sas7bdat, .xpt)")
             ->type_name("FILE");
+    app.add_option("--matrix", options.MatrixFile,
+                   "A correlation matrix in place of the eigenvalues, with --subjects: CSV or "
+                   "TSV, full or lower triangle, names optional")
+        ->type_name("FILE");
     std::vector<std::string> columns;
     app.add_option("--columns", columns,
                    "The data's variables to use, by name (default: every "
@@ -488,6 +492,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return UsageError("--plot: this build draws PNG and PDF files, not SVG (the Windows build "
                           "has no SVG writer); give the file name the ending .png or .pdf");
 #endif
+    if (!options.MatrixFile.empty() && options.SubjectText.empty())
+        return UsageError("--matrix needs --subjects: the number of subjects the matrix came from");
     if (const std::string subjects = SubjectCountProblem(options.SubjectText);
         options.DataFile.empty() && !subjects.empty())
         return UsageError("--subjects: " + subjects);
@@ -521,6 +527,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (!missing.empty() && missing != "listwise")
         return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise");
     const bool bootstrap = options.Settings.Method == IntervalMethod::Bootstrap;
+    if (!options.MatrixFile.empty()) {
+        if (!options.DataFile.empty())
+            return UsageError("--data and --matrix: give one of them");
+        if (!options.EigenvalueFile.empty())
+            return UsageError("--matrix gives the eigenvalues: give no eigenvalue file with it");
+        if (bootstrap || options.Permute)
+            return UsageError("--matrix: the permutation and the bootstrap resample the data's "
+                              "rows, which a correlation matrix does not have; choose --simulate");
+        if (!correlation.empty())
+            return UsageError("--correlation: a correlation matrix is analysed as it is given");
+    }
     if (bootstrap && options.DataFile.empty())
         return UsageError("--interval bootstrap resamples the rows of a data file: give --data");
     if (!resamples.empty()) {
@@ -543,8 +560,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         (!options.SubjectText.empty() || !options.EigenvalueFile.empty()))
         return UsageError("--data gives the subjects and the eigenvalues: give neither --subjects "
                           "nor an eigenvalue file with it");
-    if (options.DecimalComma && options.RandomFile.empty() && options.DataFile.empty())
-        return UsageError("--decimal-comma needs --random or --data");
+    if (options.DecimalComma && options.RandomFile.empty() && options.DataFile.empty() &&
+        options.MatrixFile.empty())
+        return UsageError("--decimal-comma needs --random, --data or --matrix");
     std::optional<std::size_t> variables;
     if (const std::string problem =
             ReadSimulationOptions(simulation, options.Simulation, variables);

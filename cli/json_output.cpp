@@ -129,7 +129,10 @@ void AppendData(std::string& out, const analysis::PreparedData& prepared, bool r
     else
         out += "null";
     out += ",\n    \"correlation\": ";
-    AppendString(out, std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)));
+    AppendString(out,
+                 prepared.FromMatrix
+                     ? std::string("given")
+                     : std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)));
     out += ",\n    \"matrix\": ";
     AppendString(out, reduced ? "reduced" : "full");
     out += ",\n    \"smoothing\": ";

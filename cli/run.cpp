@@ -151,6 +151,14 @@ int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string&
     return kExitSuccess;
 }
 
+// A correlation matrix of p variables needs more than p subjects (N − 1 ≥ p for a matrix of full
+// rank, and the χ² fits divide by N − p).
+std::string TooFewSubjectsForMatrix(std::size_t variables, std::size_t subjects) {
+    return "A correlation matrix of " + std::to_string(variables) + " variables needs at least " +
+           std::to_string(variables + 1) + " subjects; --subjects gives " +
+           std::to_string(subjects) + ".";
+}
+
 // The fit command's correlation matrix and what it came from: a data file, prepared as the main
 // command prepares it, or a matrix file with the number of subjects given.
 struct FitInput {
@@ -174,10 +182,7 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
         const auto p = static_cast<Eigen::Index>(file.Names.size());
         input.Rows = static_cast<std::size_t>(ReadSubjectCount(options.SubjectText));
         if (input.Rows < file.Names.size() + 1) {
-            input.FailureMessage = "A correlation matrix of " + std::to_string(p) +
-                                   " variables needs at least " + std::to_string(p + 1) +
-                                   " subjects; --subjects gives " + std::to_string(input.Rows) +
-                                   ".";
+            input.FailureMessage = TooFewSubjectsForMatrix(file.Names.size(), input.Rows);
             return input;
         }
         input.Names = std::move(file.Names);
@@ -296,6 +301,18 @@ int RunParsed(const CliOptions& options, Streams& streams,
         request.Data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
         if (!request.Data->FailureMessage.empty())
             return BadData(streams, request.Data->FailureMessage);
+        WriteDataNotes(*request.Data, request.Analysis, streams);
+    } else if (!options.MatrixFile.empty()) {
+        task = "read " + InputName(options.MatrixFile);
+        data::MatrixFile file =
+            data::ReadCorrelationMatrixFile(options.MatrixFile, options.DecimalComma);
+        if (!file.FailureMessage.empty())
+            return BadData(streams, file.FailureMessage);
+        const auto subjects = static_cast<std::size_t>(ReadSubjectCount(options.SubjectText));
+        if (subjects < file.Names.size() + 1)
+            return BadData(streams, TooFewSubjectsForMatrix(file.Names.size(), subjects));
+        request.Data = std::make_shared<const analysis::PreparedData>(
+            analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix), subjects));
         WriteDataNotes(*request.Data, request.Analysis, streams);
     } else {
         task = "read " + InputName(options.EigenvalueFile);

@@ -146,13 +146,27 @@ def main():
     check("fit from the matrix file: as from the data",
           len(from_data) == len(from_matrix) and len(from_data) > 60 and
           all(abs(x - y) <= 1e-8 * max(1.0, abs(x)) for x, y in zip(from_data, from_matrix)))
+    # The main command on the matrix: every count the data give but comparison data, which needs
+    # the rows and says so.
+    args = ["--simulate", "--format", "json"]
+    on_matrix = json.loads(run("--matrix", str(survey.parent / "survey_matrix.csv"), "--subjects",
+                               "197", *args))
+    on_data = json.loads(run("--data", str(survey), *args))
+    check("counts from the matrix file: as from the data but CD",
+          {k: v for k, v in on_matrix["criteria"].items() if k not in ("comparison_data", "agreement")}
+          == {k: v for k, v in on_data["criteria"].items() if k not in ("comparison_data", "agreement")}
+          and on_matrix["criteria"]["comparison_data"] is None
+          and on_matrix["model_criteria"]["comparison_data"]["unavailable"] ==
+          "needs the data's rows (not a correlation matrix)"
+          and on_matrix["recommended"]["items"] == "variables of every kind"
+          and on_matrix["data"]["correlation"] == "given")
     check("fit from the matrix file: names and correlation",
           [v["name"] for v in matrix["variables"]] == [f"Item.{i}" for i in range(1, 7)] and
           matrix["correlation"] == "given")
 
     passed = (1 + len(rows) * 3 + 11 + 2 * len(want["components"]) +
               7 * len(stored_boot["components"]) + 5 + 5 * len(stored_factor["components"]) +
-              len(factanal) + 4 - len(failures))
+              len(factanal) + 5 - len(failures))
     for failure in failures:
         print("FAILED", failure)
     print(f"simulation ({'byte-identical' if byte_identical else 'within 1e-12'}): "
