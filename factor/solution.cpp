@@ -113,7 +113,8 @@ FactorSolution SolveFactors(const Eigen::MatrixXd& correlation, std::size_t obse
     solution.Method = method;
     const Eigen::Index p = correlation.rows();
     if (factors < 0 || factors >= p) {
-        solution.FailureMessage = "The number of factors must be less than the number of variables.";
+        solution.FailureMessage =
+            "The number of factors must be less than the number of variables.";
         return solution;
     }
     Eigen::MatrixXd loadings;
