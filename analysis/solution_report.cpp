@@ -257,6 +257,34 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
             << starts.DistinctMinima << (starts.DistinctMinima == 1 ? " minimum" : " minima")
             << "; the best reached by " << starts.StartsAtBest << ".\n";
     }
+    if (report.Bootstrap) {
+        const factor::SolutionBootstrap& boot = *report.Bootstrap;
+        out << "\nBootstrap " << Fixed(boot.Settings.Level, 0) << "% intervals (" << boot.Used
+            << " of " << boot.Settings.Resamples << " resamples, seed " << boot.Settings.Seed
+            << "; " << boot.Reordered << (boot.Reordered == 1 ? " needed" : " needed")
+            << " another order or sign of the factors)\n";
+        out << std::left << std::setw(static_cast<int>(nameWidth)) << "Item" << std::right;
+        for (int f = 0; f < k; ++f)
+            out << std::setw(16) << FactorName(f);
+        out << '\n';
+        for (int i : order) {
+            out << std::left << std::setw(static_cast<int>(nameWidth))
+                << report.Names[static_cast<std::size_t>(i)] << std::right;
+            for (int f = 0; f < k; ++f)
+                out << std::setw(16)
+                    << "[" + Fixed(boot.LoadingsLower(i, f), 2) + ", " +
+                           Fixed(boot.LoadingsUpper(i, f), 2) + "]";
+            out << '\n';
+        }
+        if (oblique) {
+            out << "Factor correlations\n";
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < i; ++j)
+                    out << FactorName(i) << "-" << FactorName(j) << " ["
+                        << Fixed(boot.CorrelationsLower(i, j), 2) << ", "
+                        << Fixed(boot.CorrelationsUpper(i, j), 2) << "]\n";
+        }
+    }
 }
 
 std::string SolutionDelimited(const SolutionReport& report, char separator) {

@@ -6,7 +6,9 @@
 
 #include "factor/reliability.h"
 #include "factor/solution.h"
+#include "factor/solution_bootstrap.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ struct SolutionReport {
     double LoadingCut = factor::kDefaultLoadingCut;
     factor::FactorSolution Solution;
     factor::Reliability Reliability;
+    std::optional<factor::SolutionBootstrap> Bootstrap; // its intervals, when asked for
 };
 
 // Solves and assesses: the solution of `settings`, then the reliability of its scales.

@@ -46,7 +46,8 @@ constexpr const char* kFitUsageLine =
     "                    [--columns NAMES] [--missing-code TEXT]\n"
     "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n"
     "                    [--method ml|minres] [--rotate NAME] [--starts N] [--seed S]\n"
-    "                    [--kaiser on|off] [--gamma G] [--cut C] [--format json|table]\n";
+    "                    [--kaiser on|off] [--gamma G] [--cut C] [--bootstrap B]\n"
+    "                    [--format json|table]\n";
 
 CommandLine UsageError(const std::string& problem, const char* usage = kUsageLine) {
     CommandLine line;
@@ -264,6 +265,11 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_option("--cut", options.LoadingCut,
                    "Smallest loading that puts an item in a scale (default 0.30)")
         ->type_name("C");
+    std::string resamples;
+    app.add_option("--bootstrap", resamples,
+                   "Percentile intervals of the loadings and factor correlations from B "
+                   "resamples of the data's rows (seeded by --seed)")
+        ->type_name("B");
     std::string format = "json";
     app.add_option("--format", format, "json (default) or table")->type_name("json|table");
     if (auto stop = ParseSubcommand(app, argc, argv, kFitUsageLine))
@@ -305,6 +311,19 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         return UsageError("--kaiser: \"" + kaiser + "\" is not one of on, off", kFitUsageLine);
     if (!(options.LoadingCut >= 0.0 && options.LoadingCut < 1.0))
         return UsageError("--cut: give a loading from 0 to below 1", kFitUsageLine);
+    if (!resamples.empty()) {
+        double count = 0;
+        if (!ReadWholeNumber(resamples, count) ||
+            count != static_cast<double>(static_cast<std::size_t>(count)) ||
+            count < static_cast<double>(kFewestResamples) ||
+            count > static_cast<double>(kMostResamples))
+            return UsageError("--bootstrap: give a whole number from 100 to 100000", kFitUsageLine);
+        if (!options.MatrixFile.empty())
+            return UsageError("--bootstrap resamples the data's rows, which a correlation matrix "
+                              "does not have: give --data",
+                              kFitUsageLine);
+        options.SolutionResamples = static_cast<std::size_t>(count);
+    }
     if (format == "table")
         options.Format = OutputFormat::Report;
     else if (format != "json")

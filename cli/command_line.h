@@ -57,6 +57,7 @@ struct CliOptions {
     factor::FitMethod FitMethod = factor::FitMethod::MaximumLikelihood;
     factor::RotationSettings Rotation;
     double LoadingCut = factor::kDefaultLoadingCut;
+    std::size_t SolutionResamples = 0; // fit --bootstrap: 0 for none
 };
 
 // "all", "none" or a comma-separated list of nest, cd, hull and smt; false with a message for

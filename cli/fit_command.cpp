@@ -58,6 +58,10 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out) {
             variable["loadings"] = Json::array();
         if (oblique)
             variable["structure"] = Matrix(solution.Structure.row(row))[0];
+        if (report.Bootstrap) {
+            variable["loadings_lower"] = Matrix(report.Bootstrap->LoadingsLower.row(row))[0];
+            variable["loadings_upper"] = Matrix(report.Bootstrap->LoadingsUpper.row(row))[0];
+        }
         variable["scale"] = scales[i] < 0 ? Json(nullptr) : Json(scales[i] + 1);
         variable["reverse_keyed"] = analysis::IsReverseKeyed(report, static_cast<int>(i));
         variables.push_back(variable);
@@ -114,6 +118,16 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out) {
                              {"scales", scaleList},
                              {"unassigned", Names(report.Names, reliability.Unassigned)}}},
         {"warnings", analysis::SolutionWarnings(report)}};
+    if (report.Bootstrap) {
+        const factor::SolutionBootstrap& boot = *report.Bootstrap;
+        document["bootstrap"] = Json{{"resamples", boot.Settings.Resamples},
+                                     {"used", boot.Used},
+                                     {"reordered", boot.Reordered},
+                                     {"level", boot.Settings.Level},
+                                     {"seed", boot.Settings.Seed},
+                                     {"factor_correlations_lower", Matrix(boot.CorrelationsLower)},
+                                     {"factor_correlations_upper", Matrix(boot.CorrelationsUpper)}};
+    }
     if (report.Ordinal)
         document["normal_theory"] =
             "The chi-square, its p, RMSEA, TLI, CFI and BIC assume continuous normal data; on "

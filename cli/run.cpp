@@ -167,6 +167,7 @@ struct FitInput {
     std::size_t Rows = 0;
     std::string CorrelationName;
     bool Ordinal = false;
+    std::shared_ptr<const analysis::PreparedData> Data; // a data file's, for the bootstrap
     std::string FailureMessage;
 };
 
@@ -215,6 +216,7 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
     input.Rows = data->Data.Rows;
     input.CorrelationName = std::string(analysis::CorrelationName(data->Kind, data->Tetrachoric));
     input.Ordinal = data->Kind == analysis::Correlation::Polychoric;
+    input.Data = data;
     return input;
 }
 
@@ -224,11 +226,34 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
     if (!input.FailureMessage.empty())
         return BadData(streams, input.FailureMessage);
     task = "fit " + std::to_string(options.FitFactors) + " factors";
-    const analysis::SolutionReport report = analysis::SolveAndReport(
+    analysis::SolutionReport report = analysis::SolveAndReport(
         input.Names, input.Correlation, input.Rows, input.CorrelationName, input.Ordinal,
         options.FitFactors, options.FitMethod, options.Rotation, options.LoadingCut);
     if (!report.Solution.FailureMessage.empty())
         return BadData(streams, report.Solution.FailureMessage);
+    if (options.SolutionResamples > 0 && options.FitFactors > 0) {
+        const analysis::PreparedData& data = *input.Data;
+        if (!data.Resamplable())
+            return BadData(streams, "The bootstrap resamples whole rows: with pairwise deletion "
+                                    "there are none to resample.");
+        factor::SolutionBootstrapSettings settings;
+        settings.Resamples = options.SolutionResamples;
+        settings.Seed = options.Rotation.Seed;
+        settings.Correlation = data.Kind == analysis::Correlation::Polychoric
+                                   ? factor::ResampledCorrelation::Polychoric
+                               : data.Kind == analysis::Correlation::Spearman
+                                   ? factor::ResampledCorrelation::Spearman
+                                   : factor::ResampledCorrelation::Pearson;
+        task = "resample the data " + std::to_string(settings.Resamples) + " times";
+        report.Bootstrap =
+            WithProgress(settings.Resamples, streams, [&](const SimulationControl& c) {
+                return factor::BootstrapSolution(data.Data.Values, data.Data.StoredRows,
+                                                 data.Variables(), report.Solution,
+                                                 options.Rotation, settings, c);
+            });
+        if (!report.Bootstrap->FailureMessage.empty())
+            return BadData(streams, report.Bootstrap->FailureMessage);
+    }
     for (const std::string& warning : analysis::SolutionWarnings(report))
         streams.Err << "Warning: " << warning << '\n';
     if (options.Format == OutputFormat::Json)

@@ -217,15 +217,16 @@ Rotation RotateFromStarts(const Eigen::MatrixXd& a, const RotationSettings& sett
                           RotationMethod method) {
     const bool oblique = IsOblique(method);
     const Eigen::Index k = a.cols();
-    const int starts = std::max(settings.RandomStarts, 1);
+    const int starts = settings.Start ? 1 : std::max(settings.RandomStarts, 1);
     std::vector<double> minima;
     std::optional<StartResult> best;
     Rotation rotation;
     rotation.Method = method;
     for (int start = 0; start < starts; ++start) {
         Eigen::MatrixXd initial =
-            start == 0 ? Eigen::MatrixXd::Identity(k, k)
-                       : RandomOrthogonal(k, settings.Seed, static_cast<std::size_t>(start));
+            settings.Start ? *settings.Start
+            : start == 0   ? Eigen::MatrixXd::Identity(k, k)
+                           : RandomOrthogonal(k, settings.Seed, static_cast<std::size_t>(start));
         StartResult found = oblique ? RotateOblique(a, std::move(initial), settings, method)
                                     : RotateOrthogonal(a, std::move(initial), settings, method);
         if (!found.Converged) {
@@ -356,7 +357,8 @@ Rotation Rotate(const Eigen::MatrixXd& loadings, const RotationSettings& setting
         rotation = RotateFromStarts(normalised, settings, settings.Method);
         rotation.Pattern = rowLengths.asDiagonal() * rotation.Pattern;
     }
-    OrderAndSign(rotation);
+    if (settings.SortFactors)
+        OrderAndSign(rotation);
     return rotation;
 }
 

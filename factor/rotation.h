@@ -44,6 +44,12 @@ struct RotationSettings {
     std::optional<bool> KaiserNormalisation;
     int RandomStarts = 50; // starts in all, the unrotated solution being the first
     std::uint64_t Seed = 1;
+    // A k × k orthogonal start in place of the unrotated solution and the random starts: the
+    // bootstrap starts each resample near the full sample's solution.
+    std::optional<Eigen::MatrixXd> Start;
+    // Order the factors by explained variance and sign them (off: as the rotation left them, so
+    // that a bootstrap resample keeps its start's order unless the rotation moved away from it).
+    bool SortFactors = true;
 };
 
 // What the starts found: the criterion at each start's minimum tells the minima apart.

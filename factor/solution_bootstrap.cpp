@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "factor/solution_bootstrap.h"
+
+#include "factor/least_squares_fit.h"
+#include "factor/ml_fit.h"
+#include "simulation/polychoric.h"
+#include "simulation/ranks.h"
+#include "simulation/replication_stream.h"
+#include "simulation/replications.h"
+#include "simulation/smoothing.h"
+#include "simulation/standardise.h"
+
+#include <algorithm>
+#include <boost/random/uniform_int_distribution.hpp>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace tarvodex::factor {
+
+namespace {
+
+constexpr int kMostDraws = 100;
+// Past this many factors the best match is found greedily, not over every order.
+constexpr Eigen::Index kMostFactorsForExhaustiveMatch = 7;
+
+struct Workspace {
+    Eigen::MatrixXd Resample;
+    std::vector<std::size_t> Order;
+    std::vector<double> Ranks;
+};
+
+bool HasConstantColumn(const Eigen::MatrixXd& columns) {
+    for (Eigen::Index j = 0; j < columns.cols(); ++j)
+        if (columns.col(j).minCoeff() == columns.col(j).maxCoeff())
+            return true;
+    return false;
+}
+
+// Resample `r`'s correlation matrix, or none when its rows cannot give one.
+std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::MatrixXd>& data,
+                                               const SolutionBootstrapSettings& settings,
+                                               std::size_t r, Workspace& work) {
+    auto engine = ResampleStream(settings.Seed, r);
+    const Eigen::Index n = data.rows();
+    const Eigen::Index p = data.cols();
+    boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
+    bool drawn = false;
+    for (int attempt = 0; attempt < kMostDraws && !drawn; ++attempt) {
+        for (Eigen::Index i = 0; i < n; ++i)
+            work.Resample.row(i) = data.row(pick(engine));
+        drawn = !HasConstantColumn(work.Resample);
+    }
+    if (!drawn)
+        return std::nullopt;
+    Eigen::MatrixXd matrix(p, p);
+    if (settings.Correlation == ResampledCorrelation::Polychoric) {
+        const std::vector<double> resample(work.Resample.data(),
+                                           work.Resample.data() + work.Resample.size());
+        const OrdinalItems items = CodeOrdinalItems(resample, static_cast<std::size_t>(n), {});
+        if (!items.FailureMessage.empty())
+            return std::nullopt;
+        const PolychoricMatrix polychoric = PolychoricCorrelations(items, {});
+        if (!polychoric.FailureMessage.empty())
+            return std::nullopt;
+        matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
+    } else {
+        if (settings.Correlation == ResampledCorrelation::Spearman)
+            for (Eigen::Index j = 0; j < p; ++j)
+                RankInPlace(work.Resample.col(j).data(), static_cast<std::size_t>(n), work.Order,
+                            work.Ranks);
+        Standardise(work.Resample);
+        matrix = work.Resample.transpose() * work.Resample;
+    }
+    SmoothCorrelation(matrix);
+    return matrix;
+}
+
+// The orthogonal rotation that brings `loadings` closest to `target` (Schönemann, 1966).
+Eigen::MatrixXd Procrustes(const Eigen::MatrixXd& loadings, const Eigen::MatrixXd& target) {
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(loadings.transpose() * target,
+                                                Eigen::ComputeFullU | Eigen::ComputeFullV);
+    return svd.matrixU() * svd.matrixV().transpose();
+}
+
+double Congruence(const Eigen::VectorXd& x, const Eigen::VectorXd& y) {
+    const double norms = x.norm() * y.norm();
+    return norms > 0.0 ? x.dot(y) / norms : 0.0;
+}
+
+double Percentile(std::vector<double>& values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return QuantileType7(values, fraction);
+}
+
+} // namespace
+
+bool FactorMatch::Identity() const {
+    for (std::size_t j = 0; j < Order.size(); ++j)
+        if (Order[j] != static_cast<Eigen::Index>(j) || Signs(static_cast<Eigen::Index>(j)) < 0.0)
+            return false;
+    return true;
+}
+
+FactorMatch MatchFactors(const Eigen::MatrixXd& pattern, const Eigen::MatrixXd& target) {
+    const Eigen::Index k = target.cols();
+    Eigen::MatrixXd congruence(k, k); // (target column, pattern column)
+    for (Eigen::Index t = 0; t < k; ++t)
+        for (Eigen::Index c = 0; c < k; ++c)
+            congruence(t, c) = Congruence(target.col(t), pattern.col(c));
+    FactorMatch match;
+    match.Order.resize(static_cast<std::size_t>(k));
+    std::iota(match.Order.begin(), match.Order.end(), Eigen::Index{0});
+    const auto total = [&congruence](const std::vector<Eigen::Index>& order) {
+        double sum = 0.0;
+        for (std::size_t t = 0; t < order.size(); ++t)
+            sum += std::abs(congruence(static_cast<Eigen::Index>(t), order[t]));
+        return sum;
+    };
+    if (k <= kMostFactorsForExhaustiveMatch) {
+        std::vector<Eigen::Index> order = match.Order;
+        double best = total(order);
+        while (std::next_permutation(order.begin(), order.end()))
+            if (const double sum = total(order); sum > best + 1e-12) {
+                best = sum;
+                match.Order = order;
+            }
+    } else {
+        // Greedy: the largest remaining congruence first.
+        std::vector<bool> targetUsed(static_cast<std::size_t>(k)), columnUsed(targetUsed);
+        for (Eigen::Index step = 0; step < k; ++step) {
+            double largest = -1.0;
+            Eigen::Index bestTarget = 0, bestColumn = 0;
+            for (Eigen::Index t = 0; t < k; ++t)
+                for (Eigen::Index c = 0; c < k; ++c)
+                    if (!targetUsed[static_cast<std::size_t>(t)] &&
+                        !columnUsed[static_cast<std::size_t>(c)] &&
+                        std::abs(congruence(t, c)) > largest) {
+                        largest = std::abs(congruence(t, c));
+                        bestTarget = t;
+                        bestColumn = c;
+                    }
+            targetUsed[static_cast<std::size_t>(bestTarget)] = true;
+            columnUsed[static_cast<std::size_t>(bestColumn)] = true;
+            match.Order[static_cast<std::size_t>(bestTarget)] = bestColumn;
+        }
+    }
+    match.Signs.resize(k);
+    for (Eigen::Index t = 0; t < k; ++t)
+        match.Signs(t) = congruence(t, match.Order[static_cast<std::size_t>(t)]) < 0.0 ? -1.0 : 1.0;
+    return match;
+}
+
+SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size_t rows,
+                                    std::size_t p, const FactorSolution& full,
+                                    const RotationSettings& rotation,
+                                    const SolutionBootstrapSettings& settings,
+                                    const SimulationControl& control) {
+    SolutionBootstrap result;
+    result.Settings = settings;
+    const Eigen::Index k = full.Rotated.Pattern.cols();
+    const auto size = static_cast<Eigen::Index>(p);
+    const Eigen::Map<const Eigen::MatrixXd> data(values.data(), static_cast<Eigen::Index>(rows),
+                                                 size);
+    const Eigen::MatrixXd& target = full.Rotated.Pattern;
+    // One row per resample: the p × k loadings, the k × k correlations, then 1 where the factors
+    // needed another order or sign; NaN throughout for a resample that gave no solution.
+    const std::size_t width = p * static_cast<std::size_t>(k) + static_cast<std::size_t>(k * k) + 1;
+    const auto all = RunEachReplication(
+        settings.Resamples, width, control,
+        [&] {
+            return Workspace{Eigen::MatrixXd(data.rows(), size), {}, {}};
+        },
+        [&](Workspace& work, std::size_t r, double* out) {
+            std::fill(out, out + width, std::numeric_limits<double>::quiet_NaN());
+            const std::optional<Eigen::MatrixXd> matrix = ResampledMatrix(data, settings, r, work);
+            if (!matrix)
+                return;
+            Eigen::MatrixXd loadings;
+            if (full.Method == FitMethod::MaximumLikelihood) {
+                const FactorFit fit = FitMaximumLikelihood(*matrix, static_cast<int>(k), rows);
+                if (!fit.FailureMessage.empty())
+                    return;
+                loadings = fit.Loadings;
+            } else {
+                const LeastSquaresFit fit = FitLeastSquares(*matrix, static_cast<int>(k));
+                if (!fit.FailureMessage.empty())
+                    return;
+                loadings = fit.Loadings;
+            }
+            RotationSettings near = rotation;
+            near.Start = Procrustes(loadings, target);
+            near.SortFactors = false;
+            const Rotation rotated = Rotate(loadings, near);
+            const FactorMatch match = MatchFactors(rotated.Pattern, target);
+            std::size_t at = 0;
+            for (Eigen::Index j = 0; j < k; ++j)
+                for (Eigen::Index i = 0; i < size; ++i)
+                    out[at++] = match.Signs(j) *
+                                rotated.Pattern(i, match.Order[static_cast<std::size_t>(j)]);
+            for (Eigen::Index j = 0; j < k; ++j)
+                for (Eigen::Index i = 0; i < k; ++i)
+                    out[at++] =
+                        match.Signs(i) * match.Signs(j) *
+                        rotated.FactorCorrelations(match.Order[static_cast<std::size_t>(i)],
+                                                   match.Order[static_cast<std::size_t>(j)]);
+            out[at] = match.Identity() ? 0.0 : 1.0;
+        });
+    if (!all) {
+        result.Cancelled = true;
+        return result;
+    }
+    const double tail = (100.0 - settings.Level) / 200.0;
+    std::vector<std::vector<double>> columns(width);
+    for (std::size_t r = 0; r < settings.Resamples; ++r) {
+        const double* row = all->data() + r * width;
+        if (std::isnan(row[0]))
+            continue;
+        ++result.Used;
+        for (std::size_t c = 0; c < width; ++c)
+            columns[c].push_back(row[c]);
+    }
+    if (result.Used < settings.Resamples / 2) {
+        result.FailureMessage = "Fewer than half the bootstrap resamples gave a factor solution: "
+                                "there are too few distinct rows to resample.";
+        return result;
+    }
+    result.Reordered = static_cast<std::size_t>(
+        std::accumulate(columns[width - 1].begin(), columns[width - 1].end(), 0.0));
+    result.LoadingsLower.resize(size, k);
+    result.LoadingsUpper.resize(size, k);
+    result.CorrelationsLower.resize(k, k);
+    result.CorrelationsUpper.resize(k, k);
+    std::size_t at = 0;
+    for (Eigen::Index j = 0; j < k; ++j)
+        for (Eigen::Index i = 0; i < size; ++i, ++at) {
+            result.LoadingsLower(i, j) = Percentile(columns[at], tail);
+            result.LoadingsUpper(i, j) = Percentile(columns[at], 1.0 - tail);
+        }
+    for (Eigen::Index j = 0; j < k; ++j)
+        for (Eigen::Index i = 0; i < k; ++i, ++at) {
+            result.CorrelationsLower(i, j) = Percentile(columns[at], tail);
+            result.CorrelationsUpper(i, j) = Percentile(columns[at], 1.0 - tail);
+        }
+    return result;
+}
+
+} // namespace tarvodex::factor

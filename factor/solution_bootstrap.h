@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Bootstrap intervals of a rotated solution's loadings and factor correlations: each resample
+// draws N rows with replacement, estimates its correlations as the full sample's were (Pearson,
+// Spearman's ranks, or polychoric with thresholds anew), fits the same number of factors by the
+// same method and rotates them from the orthogonal Procrustes rotation towards the full sample's
+// pattern, so that one start suffices and the resample lands near the full solution. Its factors
+// are then matched to the full sample's by Tucker's congruence, order and sign; a resample whose
+// factors needed another order or sign is counted. Percentile intervals; the parallel analyses'
+// threads, progress, cancel and seeds.
+#pragma once
+
+#include "factor/solution.h"
+#include "simulation/parallel_analysis.h"
+
+#include <Eigen/Dense>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvodex::factor {
+
+enum class ResampledCorrelation { Pearson, Spearman, Polychoric };
+
+struct SolutionBootstrapSettings {
+    std::size_t Resamples = 1000;
+    double Level = 95.0; // percent
+    std::uint64_t Seed = 1;
+    ResampledCorrelation Correlation = ResampledCorrelation::Pearson;
+};
+
+struct SolutionBootstrap {
+    SolutionBootstrapSettings Settings;
+    Eigen::MatrixXd LoadingsLower; // p × k percentile interval of each pattern loading
+    Eigen::MatrixXd LoadingsUpper;
+    Eigen::MatrixXd CorrelationsLower; // k × k, the factor correlations'
+    Eigen::MatrixXd CorrelationsUpper;
+    std::size_t Used = 0;      // resamples that gave a solution
+    std::size_t Reordered = 0; // of them, those whose factors came in another order or sign
+    std::string FailureMessage;
+    bool Cancelled = false;
+};
+
+// `values` column after column, `rows` complete rows each, `p` columns; `full` the full sample's
+// solution, fitted by `method` and rotated with `rotation`.
+SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size_t rows,
+                                    std::size_t p, const FactorSolution& full,
+                                    const RotationSettings& rotation,
+                                    const SolutionBootstrapSettings& settings,
+                                    const SimulationControl& control = {});
+
+// The column order and signs that match `pattern`'s factors to `target`'s best (largest sum of
+// absolute congruences): column j of the result is sign[j] × column order[j] of `pattern`.
+struct FactorMatch {
+    std::vector<Eigen::Index> Order;
+    Eigen::VectorXd Signs;
+    bool Identity() const;
+};
+FactorMatch MatchFactors(const Eigen::MatrixXd& pattern, const Eigen::MatrixXd& target);
+
+} // namespace tarvodex::factor
