@@ -104,60 +104,62 @@ struct StartResult {
     bool Converged = false;
 };
 
-// Orthogonal gradient projection: Λ = A T with T orthogonal.
-StartResult RotateOrthogonal(const Eigen::MatrixXd& a, Eigen::MatrixXd t,
-                             const RotationSettings& settings, RotationMethod method) {
-    double step = 1.0;
-    CriterionValue current = Evaluate(a * t, settings, method);
-    Eigen::MatrixXd gradient = a.transpose() * current.Gradient;
-    StartResult result;
-    for (int iteration = 0; iteration < kIterationLimit; ++iteration) {
-        const Eigen::MatrixXd m = t.transpose() * gradient;
-        const Eigen::MatrixXd projected = gradient - t * (0.5 * (m + m.transpose()));
-        const double size = projected.norm();
-        if (size < kGradientTolerance) {
-            result.Converged = true;
-            break;
-        }
-        step *= 2.0;
-        Eigen::MatrixXd candidate;
-        CriterionValue next;
-        bool decreased = false;
-        for (int halving = 0; halving <= 10 && !decreased; ++halving) {
-            const Eigen::JacobiSVD<Eigen::MatrixXd> svd(t - step * projected,
-                                                        Eigen::ComputeFullU | Eigen::ComputeFullV);
-            candidate = svd.matrixU() * svd.matrixV().transpose();
-            next = Evaluate(a * candidate, settings, method);
-            decreased = next.Value < current.Value - 0.5 * size * size * step;
-            if (!decreased)
-                step /= 2.0;
-        }
-        if (AtRoundingFloor(decreased, size)) {
-            result.Converged = true;
-            break;
-        }
-        t = candidate;
-        current = std::move(next);
-        gradient = a.transpose() * current.Gradient;
-    }
-    result.Pattern = a * t;
-    result.Transformation = std::move(t);
-    result.Value = current.Value;
-    return result;
-}
+// Orthogonal rotation: Λ = A T with T orthogonal, kept orthogonal by the polar factor of each step.
+struct OrthogonalGeometry {
+    const Eigen::MatrixXd& A;
 
-// Oblique gradient projection: Λ = A (Tᵀ)⁻¹ with T's columns of unit length, Φ = TᵀT.
-StartResult RotateOblique(const Eigen::MatrixXd& a, Eigen::MatrixXd t,
-                          const RotationSettings& settings, RotationMethod method) {
+    Eigen::MatrixXd Pattern(const Eigen::MatrixXd& t) const { return A * t; }
+    // ∂f/∂T from ∂f/∂Λ.
+    Eigen::MatrixXd Gradient(const Eigen::MatrixXd&, const Eigen::MatrixXd&,
+                             const Eigen::MatrixXd& criterionGradient) const {
+        return A.transpose() * criterionGradient;
+    }
+    // The gradient's part along the orthogonal matrices at T: G − T sym(TᵀG).
+    Eigen::MatrixXd Project(const Eigen::MatrixXd& t, const Eigen::MatrixXd& gradient) const {
+        const Eigen::MatrixXd m = t.transpose() * gradient;
+        return gradient - t * (0.5 * (m + m.transpose()));
+    }
+    Eigen::MatrixXd Retract(const Eigen::MatrixXd& x) const {
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(x, Eigen::ComputeFullU | Eigen::ComputeFullV);
+        return svd.matrixU() * svd.matrixV().transpose();
+    }
+};
+
+// Oblique rotation: Λ = A (Tᵀ)⁻¹ with T's columns of unit length, Φ = TᵀT.
+struct ObliqueGeometry {
+    const Eigen::MatrixXd& A;
+
+    Eigen::MatrixXd Pattern(const Eigen::MatrixXd& t) const { return A * t.inverse().transpose(); }
+    Eigen::MatrixXd Gradient(const Eigen::MatrixXd& t, const Eigen::MatrixXd& l,
+                             const Eigen::MatrixXd& criterionGradient) const {
+        return -(l.transpose() * criterionGradient * t.inverse()).transpose();
+    }
+    // The gradient's part that keeps T's columns of unit length: G − T diag(TᵀG).
+    Eigen::MatrixXd Project(const Eigen::MatrixXd& t, const Eigen::MatrixXd& gradient) const {
+        const Eigen::RowVectorXd along = t.cwiseProduct(gradient).colwise().sum();
+        return gradient - t * along.asDiagonal();
+    }
+    Eigen::MatrixXd Retract(const Eigen::MatrixXd& x) const {
+        // The lengths first: assigning the scaled columns to a matrix that the lazy expression
+        // still reads would rescale by lengths already changed.
+        const Eigen::VectorXd lengths = x.colwise().norm().transpose();
+        return x * lengths.cwiseInverse().asDiagonal();
+    }
+};
+
+// The gradient projection algorithm from T: a step along the projected gradient, doubled at each
+// iteration and halved (up to ten times) until the criterion falls by at least ½ s² α (Bernaards
+// & Jennrich, 2005), until the projected gradient is small.
+template <typename Geometry>
+StartResult GradientProjection(const Geometry& geometry, Eigen::MatrixXd t,
+                               const RotationSettings& settings, RotationMethod method) {
     double step = 1.0;
-    Eigen::MatrixXd inverse = t.inverse();
-    Eigen::MatrixXd l = a * inverse.transpose();
+    Eigen::MatrixXd l = geometry.Pattern(t);
     CriterionValue current = Evaluate(l, settings, method);
-    Eigen::MatrixXd gradient = -(l.transpose() * current.Gradient * inverse).transpose();
+    Eigen::MatrixXd gradient = geometry.Gradient(t, l, current.Gradient);
     StartResult result;
     for (int iteration = 0; iteration < kIterationLimit; ++iteration) {
-        const Eigen::RowVectorXd along = t.cwiseProduct(gradient).colwise().sum();
-        const Eigen::MatrixXd projected = gradient - t * along.asDiagonal();
+        const Eigen::MatrixXd projected = geometry.Project(t, gradient);
         const double size = projected.norm();
         if (size < kGradientTolerance) {
             result.Converged = true;
@@ -168,13 +170,8 @@ StartResult RotateOblique(const Eigen::MatrixXd& a, Eigen::MatrixXd t,
         CriterionValue next;
         bool decreased = false;
         for (int halving = 0; halving <= 10 && !decreased; ++halving) {
-            candidate = t - step * projected;
-            // The lengths first: assigning the scaled columns to `candidate` while the lazy
-            // expression still reads them would rescale by lengths already changed.
-            const Eigen::VectorXd lengths = candidate.colwise().norm().transpose();
-            candidate = candidate * lengths.cwiseInverse().asDiagonal();
-            inverse = candidate.inverse();
-            l = a * inverse.transpose();
+            candidate = geometry.Retract(t - step * projected);
+            l = geometry.Pattern(candidate);
             next = Evaluate(l, settings, method);
             decreased = next.Value < current.Value - 0.5 * size * size * step;
             if (!decreased)
@@ -186,9 +183,9 @@ StartResult RotateOblique(const Eigen::MatrixXd& a, Eigen::MatrixXd t,
         }
         t = candidate;
         current = std::move(next);
-        gradient = -(l.transpose() * current.Gradient * inverse).transpose();
+        gradient = geometry.Gradient(t, l, current.Gradient);
     }
-    result.Pattern = a * t.inverse().transpose();
+    result.Pattern = geometry.Pattern(t);
     result.Transformation = std::move(t);
     result.Value = current.Value;
     return result;
@@ -227,8 +224,10 @@ Rotation RotateFromStarts(const Eigen::MatrixXd& a, const RotationSettings& sett
             settings.Start ? *settings.Start
             : start == 0   ? Eigen::MatrixXd::Identity(k, k)
                            : RandomOrthogonal(k, settings.Seed, static_cast<std::size_t>(start));
-        StartResult found = oblique ? RotateOblique(a, std::move(initial), settings, method)
-                                    : RotateOrthogonal(a, std::move(initial), settings, method);
+        StartResult found =
+            oblique
+                ? GradientProjection(ObliqueGeometry{a}, std::move(initial), settings, method)
+                : GradientProjection(OrthogonalGeometry{a}, std::move(initial), settings, method);
         if (!found.Converged) {
             ++rotation.Starts.NotConverged;
             if (!best.has_value())

@@ -23,6 +23,7 @@
 #include "windows/show_window.h"
 #include "windows/simulation_panel.h"
 #include "windows/simulation_runner.h"
+#include "windows/status_controls.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -168,15 +169,6 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     if (!agreement.empty() && criteria.AnyModelCriterion())
         text += QStringLiteral(" Where they agree: %1.").arg(ToQString(agreement));
     return text;
-}
-
-// Sets a status line and tells screen readers that it changed.
-void Announce(QLabel* label, const QString& text) {
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
 }
 
 // What the reader made of the pasted list, and where a column is to be chosen, where to do it.

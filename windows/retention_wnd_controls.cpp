@@ -11,6 +11,7 @@
 #include "windows/scree_plot_widget.h"
 #include "windows/simulation_panel.h"
 #include "windows/simulation_runner.h"
+#include "windows/status_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,29 +37,12 @@ namespace tarvodex {
 
 namespace {
 
-// A status line: a screen reader reads its text as its name, and the role as its description.
-QLabel* MessageLabel(const char* name, const QString& role) {
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleDescription(role);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 QComboBox* Choices(const char* name, const QString& role,
                    std::initializer_list<std::pair<QString, QVariant>> items) {
     auto* box = Named(new QComboBox, name, role);
     for (const auto& [text, value] : items)
         box->addItem(text, value);
     return box;
-}
-
-// `caption` marks its Alt shortcut with "&", as Qt does; the accessible name goes without it.
-QPushButton* Button(const char* name, const QString& caption) {
-    auto* button = Named(new QPushButton(caption), name, QString(caption).remove(u'&'));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
 #include "windows/show_window.h"
+#include "windows/status_controls.h"
 
 #include <cmath>
 
@@ -41,29 +42,6 @@ namespace {
 
 constexpr int kMinimumWidth = 640;
 constexpr int kMinimumHeight = 480;
-
-void Announce(QLabel* label, const QString& text) {
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
-QLabel* TextLabel(const char* name, const QString& role) {
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleDescription(role);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QPushButton* Button(const char* name, const QString& caption) {
-    auto* button = Named(new QPushButton(caption), name, QString(caption).remove(u'&'));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTableWidget* Table(const char* name, const QString& role) {
     auto* table = Named(new QTableWidget, name, role);
@@ -161,10 +139,10 @@ void SolutionWnd::CreateControls() {
     }
     settings->addStretch();
 
-    SummaryText = TextLabel("SummaryText", QStringLiteral("Summary of the solution"));
+    SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary of the solution"));
     LoadingsTable = Table("LoadingsTable", QStringLiteral("Loadings"));
     CorrelationsTable = Table("CorrelationsTable", QStringLiteral("Factor correlations"));
-    ReliabilityText = TextLabel("ReliabilityText", QStringLiteral("Reliability of the scales"));
+    ReliabilityText = MessageLabel("ReliabilityText", QStringLiteral("Reliability of the scales"));
     CopyTsvBtn = Button("CopyTsvBtn", QStringLiteral("Copy as &TSV"));
     SaveCsvBtn = Button("SaveCsvBtn", QStringLiteral("&Save as CSV\u2026"));
     CopyPaperBtn = Button("CopyPaperBtn", QStringLiteral("Copy Table for &Paper"));
