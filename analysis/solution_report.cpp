@@ -277,7 +277,8 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
             out << '\n';
         }
         if (oblique) {
-            out << "Factor correlations\n";
+            out << "Factor correlations (too narrow: on data of known structure they held the "
+                   "population's in 85% of data sets, not 95%)\n";
             for (int i = 0; i < k; ++i)
                 for (int j = 0; j < i; ++j)
                     out << FactorName(i) << "-" << FactorName(j) << " ["

@@ -126,7 +126,10 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out) {
                                      {"level", boot.Settings.Level},
                                      {"seed", boot.Settings.Seed},
                                      {"factor_correlations_lower", Matrix(boot.CorrelationsLower)},
-                                     {"factor_correlations_upper", Matrix(boot.CorrelationsUpper)}};
+                                     {"factor_correlations_upper", Matrix(boot.CorrelationsUpper)},
+                                     {"note", "The factor correlations' intervals are too narrow: "
+                                              "on data of known structure they held the "
+                                              "population's in 85% of data sets, not 95%."}};
     }
     if (report.Ordinal)
         document["normal_theory"] =
