@@ -86,6 +86,10 @@ void ApplicationAddMenuHandlers(Tarvodex* app) {
         ShowWindow(SolutionWnd::instance());
         return false;
     });
+    AddMenuHandler(app, MenuItemId::OpenMatrixMenuItem, [] {
+        OpenCorrelationMatrix();
+        return false;
+    });
     AddMenuHandler(app, MenuItemId::OpenDataMenuItem, [] {
         OpenData();
         return false;

@@ -19,6 +19,7 @@ public:
     QAction* DescriptionMenuItem() const { return Find(MenuItemId::DescriptionMenuItem); }
     QAction* RetentionMenuItem() const { return Find(MenuItemId::RetentionMenuItem); }
     QAction* FactorSolutionMenuItem() const { return Find(MenuItemId::FactorSolutionMenuItem); }
+    QAction* OpenMatrixMenuItem() const { return Find(MenuItemId::OpenMatrixMenuItem); }
     QAction* OpenDataMenuItem() const { return Find(MenuItemId::OpenDataMenuItem); }
     QAction* OpenRecentDataMenuItem() const { return Find(MenuItemId::OpenRecentDataMenuItem); }
     QAction* ControlMenuItem() const { return Find(MenuItemId::ControlMenuItem); }

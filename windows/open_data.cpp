@@ -3,6 +3,7 @@
 
 #include "data/correlation.h"
 #include "data/data_set.h"
+#include "data/matrix_file.h"
 #include "data/statistical_file.h"
 #include "engine/number_format.h"
 #include "simulation/polychoric.h"
@@ -122,10 +123,26 @@ QString FillMainWindowFromData(const QString& path, const data::DataOptions& opt
                                   correlation);
 }
 
+namespace {
+
+// The prepared data (or matrix) into the main window's fields, calculated, and offered to the
+// retention and factor solution windows.
+QString FillMainWindowFromPrepared(const QString& path,
+                                   std::shared_ptr<const analysis::PreparedData> prepared);
+
+} // namespace
+
 QString FillMainWindowFromData(const QString& path, data::DataSet chosen,
                                analysis::Correlation correlation) {
-    auto prepared = std::make_shared<const analysis::PreparedData>(
-        analysis::PrepareData(std::move(chosen), correlation));
+    return FillMainWindowFromPrepared(path,
+                                      std::make_shared<const analysis::PreparedData>(
+                                          analysis::PrepareData(std::move(chosen), correlation)));
+}
+
+namespace {
+
+QString FillMainWindowFromPrepared(const QString& path,
+                                   std::shared_ptr<const analysis::PreparedData> prepared) {
     if (!prepared->FailureMessage.empty())
         return ToQString(prepared->FailureMessage);
     auto loaded = std::make_shared<LoadedData>();
@@ -151,6 +168,36 @@ QString FillMainWindowFromData(const QString& path, data::DataSet chosen,
                         .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                              leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     return messages.join(u' ');
+}
+
+} // namespace
+
+void OpenCorrelationMatrix() {
+    const QString path = Prompts().ChooseOpenFile(QStringLiteral("Open Correlation Matrix"),
+                                                  QStringLiteral("CSV and TSV (*.csv *.tsv "
+                                                                 "*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    data::MatrixFile file = data::ReadCorrelationMatrixFile(path.toStdString());
+    if (!file.FailureMessage.empty()) {
+        Prompts().ShowMessage(ToQString(file.FailureMessage));
+        return;
+    }
+    const int p = static_cast<int>(file.Names.size());
+    const std::optional<int> subjects = Prompts().AskWholeNumber(
+        QStringLiteral("Open Correlation Matrix"),
+        QStringLiteral("%1 has %2 variables. Number of subjects it came from:")
+            .arg(QFileInfo(path).fileName())
+            .arg(p),
+        p + 1, 100'000'000);
+    if (!subjects)
+        return;
+    if (const QString message = FillMainWindowFromPrepared(
+            path, std::make_shared<const analysis::PreparedData>(
+                      analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix),
+                                              static_cast<std::size_t>(*subjects))));
+        !message.isEmpty())
+        Prompts().ShowMessage(message);
 }
 
 void OpenData() {

@@ -28,6 +28,9 @@ QString FillMainWindowFromData(const QString& path, data::DataSet data,
 
 // The menu item: the open dialog, then OpenDataFile.
 void OpenData();
+// File > Open Correlation Matrix…: a matrix file (CSV or TSV, full or lower triangle) and the
+// number of subjects it came from, asked for, in place of the data; then as Open Data.
+void OpenCorrelationMatrix();
 // Reads `path`, asks for the variables, fills the main window; remembers the file as recent.
 void OpenDataFile(const QString& path);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,6 +39,13 @@ public:
     QString ChooseOpenFile(const QString& title, const QString& filters) override {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(),
                                             filters);
+    }
+    std::optional<int> AskWholeNumber(const QString& title, const QString& label, int minimum,
+                                      int maximum) override {
+        bool accepted = false;
+        const int value = QInputDialog::getInt(QApplication::activeWindow(), title, label, minimum,
+                                               minimum, maximum, 1, &accepted);
+        return accepted ? std::optional<int>(value) : std::nullopt;
     }
 };
 

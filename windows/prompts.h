@@ -4,6 +4,8 @@
 // them instead.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class QPrinter;
@@ -24,6 +26,9 @@ public:
                                    QString& filter) = 0;
     // The standard open dialog; the chosen path, empty when cancelled.
     virtual QString ChooseOpenFile(const QString& title, const QString& filters) = 0;
+    // A whole number from `minimum` to `maximum`, starting at `minimum`; none when cancelled.
+    virtual std::optional<int> AskWholeNumber(const QString& title, const QString& label,
+                                              int minimum, int maximum) = 0;
 };
 
 // The prompts in use: the desktop's own unless a test has installed others.

@@ -56,6 +56,7 @@ private slots:
                                      "  ---",
                                      "  Open Data\u2026 [Ctrl+O] OpenDataMenuItem",
                                      "  Open Recent Data [] OpenRecentDataMenuItem",
+                                     "  Open Correlation Matrix\u2026 [] OpenMatrixMenuItem",
                                      "Edit:",
                                      "  Undo [Ctrl+Z] EditUndo",
                                      "  ---",

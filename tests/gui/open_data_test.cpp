@@ -9,12 +9,14 @@
 #include "windows/data_variables_dialog.h"
 #include "windows/filtered_text_area.h"
 #include "windows/frozen_column_table.h"
+#include "windows/last_calculation.h"
 #include "windows/open_data.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
 #include "windows/simulation_panel.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QComboBox>
@@ -228,6 +230,38 @@ private slots:
         window->OpenDataMenuItem()->trigger();
         QCOMPARE(prompts.openDialogs, 1);
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("301"));
+    }
+
+    // A correlation matrix and the N asked for go in as the data would: the same eigenvalues as
+    // the survey's data, and data behind them that cannot be resampled.
+    void aCorrelationMatrixGoesInAsTheDataWould() {
+        FillMainWindowFromData(Fixture("survey.csv"), {});
+        const QString fromData = window->EigenFld->toPlainText();
+        prompts.openPath = Fixture("survey_matrix.csv");
+        prompts.number = 197;
+        window->OpenMatrixMenuItem()->trigger();
+        QCOMPARE(prompts.numberLabels.last(),
+                 QStringLiteral("survey_matrix.csv has 6 variables. Number of subjects it came "
+                                "from:"));
+        QCOMPARE(prompts.numberRanges.last(), QStringLiteral("7 to 100000000"));
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
+        const QStringList data = fromData.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList matrix = window->EigenFld->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(matrix.size(), data.size());
+        for (qsizetype i = 0; i < data.size(); ++i)
+            QVERIFY(std::abs(matrix[i].toDouble() - data[i].toDouble()) < 1e-12);
+        const auto& loaded = LastCalculation::instance()->Data();
+        QVERIFY(loaded && loaded->Prepared->FromMatrix);
+        QVERIFY(!loaded->Prepared->Resamplable());
+        // A matrix that is not one: its fault, and the fields as they were.
+        prompts.openPath = Fixture("survey.csv");
+        window->OpenMatrixMenuItem()->trigger();
+        QCOMPARE(prompts.messages.last(),
+                 QStringLiteral("The header names 8 variables but the file has 200 rows: a "
+                                "correlation matrix is square."));
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
+        prompts.number.reset();
+        prompts.openDialogs = 0;
     }
 
     // The file is read once; ticking variables and choosing pairwise deletion update N and p.

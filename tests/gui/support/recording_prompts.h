@@ -39,6 +39,13 @@ public:
         return openPath;
     }
 
+    std::optional<int> AskWholeNumber(const QString&, const QString& label, int minimum,
+                                      int maximum) override {
+        numberLabels << label;
+        numberRanges << QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
+        return number;
+    }
+
     void Reset() {
         messages.clear();
         beeps = 0;
@@ -54,7 +61,10 @@ public:
     QString savePath;   // empty: the save dialog is cancelled
     QString saveFilter; // the file type chosen in it
     int openDialogs = 0;
-    QString openPath; // empty: the open dialog is cancelled
+    QString openPath;          // empty: the open dialog is cancelled
+    QStringList numberLabels;  // what each number prompt asked
+    QStringList numberRanges;  // and the range it allowed
+    std::optional<int> number; // the answer; none: cancelled
 };
 
 } // namespace tarvodex::testing
