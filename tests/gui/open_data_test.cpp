@@ -253,6 +253,26 @@ private slots:
         const auto& loaded = LastCalculation::instance()->Data();
         QVERIFY(loaded && loaded->Prepared->FromMatrix);
         QVERIFY(!loaded->Prepared->Resamplable());
+        // The retention window offers no permutation or bootstrap and runs every criterion but
+        // comparison data, which needs the rows.
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        QCOMPARE(retention->Simulation->SourceBox->count(), 2);
+        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        retention->Simulation->SourceBox->setCurrentIndex(0);
+        retention->Simulation->SeedFld->setText(QStringLiteral("1"));
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            retention->SummaryText->text().contains(QStringLiteral("Where they agree")), 20000);
+        QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
+                     "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
+                     "matrix; right in 76% of the accuracy study's held-out data sets with "
+                     "variables of every kind).")),
+                 qPrintable(retention->SummaryText->text()));
+        QVERIFY2(retention->SummaryText->text().endsWith(
+                     QStringLiteral("Where they agree: NEST, PA, MAP, Hull and SMT: 2.")),
+                 qPrintable(retention->SummaryText->text()));
+        retention->close();
         // A matrix that is not one: its fault, and the fields as they were.
         prompts.openPath = Fixture("survey.csv");
         window->OpenMatrixMenuItem()->trigger();
