@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Factor solutions against psych's fa (tests/fixtures/data/solution.R) on Harman's 24 tests: the
+// Factor solutions against psych's fa (tests/fixtures/data/solution.R) on Harman's 24 tests and
+// the survey fixture: the
 // rotated pattern, factor correlations, communalities, complexities and explained variance, and
 // the fit indices, to 1e-4.
 #include "factor/solution.h"
 #include "factor_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,16 +45,26 @@ double Largest(const Eigen::MatrixXd& difference) {
     return difference.cwiseAbs().maxCoeff();
 }
 
-TEST(FactorSolution, AgreesWithPsychOnHarmansTests) {
+TEST(FactorSolution, AgreesWithPsychOnHarmansTestsAndTheSurvey) {
     const auto cases = ReadPsychSolutions();
-    ASSERT_EQ(cases.size(), 4u);
-    const Eigen::MatrixXd correlation = fixtures::HarmanCorrelations();
+    ASSERT_EQ(cases.size(), 8u);
+    const Eigen::MatrixXd harman = fixtures::HarmanCorrelations();
+    std::size_t surveyRows = 0;
+    const Eigen::MatrixXd survey = fixtures::SurveyCorrelations(surveyRows);
     for (const auto& [name, psych] : cases) {
-        const std::string method = name.substr(0, name.find(' '));
+        // "ml oblimin" (Harman's tests, 4 factors) or "survey ml geominQ" (2 factors).
+        const bool onSurvey = name.rfind("survey ", 0) == 0;
+        const std::string rest = onSurvey ? name.substr(7) : name;
+        const std::string method = rest.substr(0, rest.find(' '));
+        std::string rotationName = rest.substr(rest.find(' ') + 1);
+        if (rotationName == "geominQ")
+            rotationName = "geomin-q";
         RotationSettings rotation;
-        rotation.Method = *RotationMethodFromName(name.substr(name.find(' ') + 1));
+        rotation.Method = *RotationMethodFromName(rotationName);
+        const std::size_t rows = onSurvey ? surveyRows : 145;
         const FactorSolution solution =
-            SolveFactors(correlation, 145, 4, *FitMethodFromName(method), rotation);
+            SolveFactors(onSurvey ? survey : harman, rows, onSurvey ? 2 : 4,
+                         *FitMethodFromName(method), rotation);
         ASSERT_TRUE(solution.FailureMessage.empty()) << name;
         EXPECT_LT(Largest(solution.Rotated.Pattern - psych.at("pattern")), 1e-4) << name;
         EXPECT_LT(Largest(solution.Rotated.FactorCorrelations - psych.at("phi")), 1e-4) << name;
@@ -74,7 +86,11 @@ TEST(FactorSolution, AgreesWithPsychOnHarmansTests) {
         EXPECT_NEAR(fit.Bic, psych.at("BIC")(0, 0), 1e-2) << name;
         // psych's point RMSEA is √(χ²/(df N) − 1/(N − 1)); the program's is Steiger's, whose
         // noncentrality χ² − df is the one the interval is built on.
-        EXPECT_NEAR(fit.Rmsea, std::sqrt((fit.ChiSquare - 186.0) / (186.0 * 144.0)), 1e-12);
+        const double df = fit.DegreesOfFreedom;
+        EXPECT_NEAR(
+            fit.Rmsea,
+            std::sqrt(std::max(fit.ChiSquare - df, 0.0) / (df * (static_cast<double>(rows) - 1.0))),
+            1e-12);
         EXPECT_TRUE(solution.HeywoodItems.empty()) << name;
     }
 }
