@@ -10,9 +10,7 @@
 
 namespace tarvodex::analysis {
 
-namespace {
-
-std::string Fixed(double value, int decimals) {
+std::string FixedDecimals(double value, int decimals) {
     std::ostringstream text;
     text << std::fixed << std::setprecision(decimals) << value;
     std::string out = text.str();
@@ -23,6 +21,12 @@ std::string Fixed(double value, int decimals) {
 
 std::string FactorName(int factor) {
     return "F" + std::to_string(factor + 1);
+}
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+    return FixedDecimals(value, decimals);
 }
 
 // Text as HTML shows it: the item names may hold <, > or &.

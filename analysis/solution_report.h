@@ -38,6 +38,10 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
 // rotation or fit that stopped short, no degrees of freedom), one sentence each.
 std::vector<std::string> SolutionWarnings(const SolutionReport& report);
 
+// "F1", "F2", …: factor `factor` (0-based) as the tables name it.
+std::string FactorName(int factor);
+// `value` with `decimals` decimals, "-0.00" written "0.00".
+std::string FixedDecimals(double value, int decimals);
 // "maximum likelihood" or "minimum residual".
 std::string MethodName(factor::FitMethod method);
 // Whether the rows were normalised while rotating.

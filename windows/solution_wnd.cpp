@@ -60,14 +60,11 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
 }
 
 QString Decimals(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(u'-') && text.toDouble() == 0.0)
-        text.remove(0, 1);
-    return text;
+    return ToQString(analysis::FixedDecimals(value, decimals));
 }
 
 QString FactorName(int factor) {
-    return QStringLiteral("F%1").arg(factor + 1);
+    return ToQString(analysis::FactorName(factor));
 }
 
 } // namespace
