@@ -5,13 +5,12 @@
 #include "factor/ml_fit.h"
 #include "simulation/polychoric.h"
 #include "simulation/ranks.h"
-#include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/resample_rows.h"
 #include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 
 #include <algorithm>
-#include <boost/random/uniform_int_distribution.hpp>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -20,7 +19,6 @@ namespace tarvodex::factor {
 
 namespace {
 
-constexpr int kMostDraws = 100;
 // Past this many factors the best match is found greedily, not over every order.
 constexpr Eigen::Index kMostFactorsForExhaustiveMatch = 7;
 
@@ -30,28 +28,14 @@ struct Workspace {
     std::vector<double> Ranks;
 };
 
-bool HasConstantColumn(const Eigen::MatrixXd& columns) {
-    for (Eigen::Index j = 0; j < columns.cols(); ++j)
-        if (columns.col(j).minCoeff() == columns.col(j).maxCoeff())
-            return true;
-    return false;
-}
-
 // Resample `r`'s correlation matrix, or none when its rows cannot give one.
 std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::MatrixXd>& data,
                                                const SolutionBootstrapSettings& settings,
                                                std::size_t r, Workspace& work) {
-    auto engine = ResampleStream(settings.Seed, r);
     const Eigen::Index n = data.rows();
     const Eigen::Index p = data.cols();
-    boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
-    bool drawn = false;
-    for (int attempt = 0; attempt < kMostDraws && !drawn; ++attempt) {
-        for (Eigen::Index i = 0; i < n; ++i)
-            work.Resample.row(i) = data.row(pick(engine));
-        drawn = !HasConstantColumn(work.Resample);
-    }
-    if (!drawn)
+    std::size_t redrawn = 0;
+    if (!DrawResampleRows(data, settings.Seed, r, work.Resample, redrawn))
         return std::nullopt;
     Eigen::MatrixXd matrix(p, p);
     if (settings.Correlation == ResampledCorrelation::Polychoric) {

@@ -6,6 +6,7 @@
 #include "simulation/ranks.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
+#include "simulation/resample_rows.h"
 #include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
@@ -18,10 +19,6 @@ namespace tarvodex {
 namespace {
 
 using Matrix = Eigen::MatrixXd;
-
-// A resample whose variable has one value has no correlation matrix; it is drawn again from the
-// same stream, so the results stay reproducible. Past this many tries the data are too few.
-constexpr int kMostDraws = 100;
 
 struct Workspace {
     Matrix Resample;
@@ -40,23 +37,25 @@ bool HasConstantColumn(const Matrix& columns) {
     return false;
 }
 
-// Draws the rows of replication `replication`'s resample into `work.Resample`.
-bool DrawResample(const Eigen::Map<const Matrix>& data, const BootstrapSettings& settings,
-                  std::size_t replication, Workspace& work) {
-    auto engine = ResampleStream(settings.Seed, replication);
+} // namespace
+
+bool DrawResampleRows(const Eigen::Map<const Matrix>& data, std::uint64_t seed,
+                      std::size_t resample, Matrix& rows, std::size_t& redrawn) {
+    // A resample whose variable has one value has no correlation matrix; it is drawn again from
+    // the same stream, so the results stay reproducible. Past this many tries the data are too few.
+    constexpr int kMostDraws = 100;
+    auto engine = ResampleStream(seed, resample);
     const Eigen::Index n = data.rows();
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, n - 1);
     for (int attempt = 0; attempt < kMostDraws; ++attempt) {
         for (Eigen::Index i = 0; i < n; ++i)
-            work.Resample.row(i) = data.row(pick(engine));
-        if (!HasConstantColumn(work.Resample))
+            rows.row(i) = data.row(pick(engine));
+        if (!HasConstantColumn(rows))
             return true;
-        ++work.Redrawn;
+        ++redrawn;
     }
     return false;
 }
-
-} // namespace
 
 BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::size_t rows,
                                      std::size_t p, const BootstrapSettings& settings,
@@ -75,7 +74,7 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
                 Matrix(data.rows(), size), Matrix(), SymmetricEigenvalues(p), {}, {}, 0, false};
         },
         [&](Workspace& work, std::size_t r, double* eigenvalues) {
-            if (!DrawResample(data, settings, r, work)) {
+            if (!DrawResampleRows(data, settings.Seed, r, work.Resample, work.Redrawn)) {
                 failed = true;
                 std::fill(eigenvalues, eigenvalues + p, 0.0);
                 return;
