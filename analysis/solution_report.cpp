@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/solution_report.h"
 
+#include "engine/number_format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -265,7 +267,7 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
         const factor::SolutionBootstrap& boot = *report.Bootstrap;
         out << "\nBootstrap " << Fixed(boot.Settings.Level, 0) << "% intervals (" << boot.Used
             << " of " << boot.Settings.Resamples << " resamples, seed " << boot.Settings.Seed
-            << "; " << boot.Reordered << (boot.Reordered == 1 ? " needed" : " needed")
+            << "; " << boot.Reordered << " needed"
             << " another order or sign of the factors)\n";
         out << std::left << std::setw(static_cast<int>(nameWidth)) << "Item" << std::right;
         for (int f = 0; f < k; ++f)
@@ -276,18 +278,18 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
                 << report.Names[static_cast<std::size_t>(i)] << std::right;
             for (int f = 0; f < k; ++f)
                 out << std::setw(16)
-                    << "[" + Fixed(boot.LoadingsLower(i, f), 2) + ", " +
-                           Fixed(boot.LoadingsUpper(i, f), 2) + "]";
+                    << IntervalText(boot.LoadingsLower(i, f), boot.LoadingsUpper(i, f), 2);
             out << '\n';
         }
         if (oblique) {
-            out << "Factor correlations (too narrow: on data of known structure they held the "
-                   "population's in 85% of data sets, not 95%)\n";
+            out << "Factor correlations\n";
             for (int i = 0; i < k; ++i)
                 for (int j = 0; j < i; ++j)
-                    out << FactorName(i) << "-" << FactorName(j) << " ["
-                        << Fixed(boot.CorrelationsLower(i, j), 2) << ", "
-                        << Fixed(boot.CorrelationsUpper(i, j), 2) << "]\n";
+                    out << FactorName(i) << "-" << FactorName(j) << " "
+                        << IntervalText(boot.CorrelationsLower(i, j), boot.CorrelationsUpper(i, j),
+                                        2)
+                        << "\n";
+            out << kFactorCorrelationIntervalNote << '\n';
         }
     }
 }
@@ -308,7 +310,12 @@ std::string SolutionDelimited(const SolutionReport& report, char separator) {
     std::string text = "item";
     for (int f = 0; f < k; ++f)
         text += cut + FactorName(f);
-    text += cut + "h2" + cut + "u2" + cut + "complexity" + cut + "scale\n";
+    text += cut + "h2" + cut + "u2" + cut + "complexity" + cut + "scale";
+    const factor::SolutionBootstrap* boot = report.Bootstrap ? &*report.Bootstrap : nullptr;
+    if (boot)
+        for (int f = 0; f < k; ++f)
+            text += cut + FactorName(f) + " lower" + cut + FactorName(f) + " upper";
+    text += '\n';
     for (int i : SortedItems(report)) {
         text += field(report.Names[static_cast<std::size_t>(i)]);
         for (int f = 0; f < k; ++f)
@@ -316,7 +323,12 @@ std::string SolutionDelimited(const SolutionReport& report, char separator) {
         const int scale = scales[static_cast<std::size_t>(i)];
         text += cut + Fixed(solution.Communalities(i), 3) + cut +
                 Fixed(solution.Uniquenesses(i), 3) + cut + Fixed(solution.Complexity(i), 2) + cut +
-                (scale < 0 ? std::string() : FactorName(scale)) + "\n";
+                (scale < 0 ? std::string() : FactorName(scale));
+        if (boot)
+            for (int f = 0; f < k; ++f)
+                text += cut + Fixed(boot->LoadingsLower(i, f), 3) + cut +
+                        Fixed(boot->LoadingsUpper(i, f), 3);
+        text += '\n';
     }
     return text;
 }
@@ -325,6 +337,11 @@ std::string SolutionHtml(const SolutionReport& report) {
     const factor::FactorSolution& solution = report.Solution;
     const factor::Rotation& rotated = solution.Rotated;
     const int k = solution.Factors;
+    const factor::SolutionBootstrap* boot = report.Bootstrap ? &*report.Bootstrap : nullptr;
+    // A paper's interval: "[.75, .83]", as its loadings go without the leading zero.
+    const auto paperInterval = [](double lower, double upper) {
+        return "[" + NoLeadingZero(lower, 2) + ", " + NoLeadingZero(upper, 2) + "]";
+    };
     std::string html =
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Item</th>";
     for (int f = 0; f < k; ++f)
@@ -335,8 +352,12 @@ std::string SolutionHtml(const SolutionReport& report) {
         for (int f = 0; f < k; ++f) {
             const double loading = rotated.Pattern(i, f);
             html += "<td align=\"right\">" +
-                    (std::abs(loading) < report.LoadingCut ? std::string()
-                                                           : NoLeadingZero(loading, 2)) +
+                    (std::abs(loading) < report.LoadingCut
+                         ? std::string()
+                         : NoLeadingZero(loading, 2) +
+                               (boot ? " " + paperInterval(boot->LoadingsLower(i, f),
+                                                           boot->LoadingsUpper(i, f))
+                                     : std::string())) +
                     "</td>";
         }
         html +=
@@ -356,7 +377,10 @@ std::string SolutionHtml(const SolutionReport& report) {
             html += "<tr><td>" + FactorName(i) + "</td>";
             for (int j = 0; j < k; ++j)
                 html += "<td align=\"right\">" +
-                        (j < i    ? NoLeadingZero(rotated.FactorCorrelations(i, j), 2)
+                        (j < i ? NoLeadingZero(rotated.FactorCorrelations(i, j), 2) +
+                                     (boot ? " " + paperInterval(boot->CorrelationsLower(i, j),
+                                                                 boot->CorrelationsUpper(i, j))
+                                           : std::string())
                          : j == i ? std::string("&mdash;")
                                   : std::string()) +
                         "</td>";
@@ -411,7 +435,21 @@ std::string SolutionMethodsText(const SolutionReport& report) {
         }
         text += ".";
     }
+    if (report.Bootstrap)
+        text += " " + BootstrapSentence(*report.Bootstrap);
     return text;
+}
+
+std::string IntervalText(double lower, double upper, int decimals) {
+    return "[" + FixedDecimals(lower, decimals) + ", " + FixedDecimals(upper, decimals) + "]";
+}
+
+std::string BootstrapSentence(const factor::SolutionBootstrap& boot) {
+    return Fixed(boot.Settings.Level, 0) + "% intervals came from " + WithThousands(boot.Used) +
+           " bootstrap resamples of the rows (seed " + std::to_string(boot.Settings.Seed) +
+           "), each refitted and rotated from the full sample's solution and matched to it " +
+           "(percentile intervals for the loadings, bias-corrected percentile intervals for the " +
+           "factor correlations; Efron, 1981).";
 }
 
 } // namespace tarvodex::analysis

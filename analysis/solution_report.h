@@ -28,6 +28,13 @@ struct SolutionReport {
     std::optional<factor::SolutionBootstrap> Bootstrap; // its intervals, when asked for
 };
 
+// What the factor correlations' bootstrap intervals are and how often they held the population's
+// value on data of known structure, for the output beside them.
+inline constexpr const char* kFactorCorrelationIntervalNote =
+    "The factor correlations' intervals are bias-corrected percentile intervals; on data of known "
+    "structure (loadings .4 to .7) they held the population's value in 88% of data sets at "
+    "N = 300 and 94% at N = 1,000, short of 95% where N is small.";
+
 // Solves and assesses: the solution of `settings`, then the reliability of its scales.
 SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::MatrixXd& correlation,
                               std::size_t rows, std::string correlationName, bool ordinal,
@@ -52,21 +59,27 @@ bool IsReverseKeyed(const SolutionReport& report, int item);
 // The items in the table's order: by scale, then by the size of their loading on it; items in no
 // scale last.
 std::vector<int> SortedItems(const SolutionReport& report);
+// An interval as the tables show it: "[0.75, 0.83]".
+std::string IntervalText(double lower, double upper, int decimals);
+// How the bootstrap intervals were found, in a sentence for the methods text.
+std::string BootstrapSentence(const factor::SolutionBootstrap& boot);
 // The fit in one line: "chi-square(185) = 1490.59, p < .001; RMSEA = 0.054, 90% CI …".
 std::string FitLine(const factor::ModelFit& fit);
 
 // The table: items sorted by scale and loading, loadings below the cut left blank, then the
 // explained variance, factor correlations, fit, reliability and what the starts found.
 void WriteSolutionTable(const SolutionReport& report, std::ostream& out);
-// The loadings table as delimited text (three decimals, every loading), for a spreadsheet: tab-
-// or comma-separated, a name holding the separator or a quotation mark quoted.
+// The loadings table as delimited text (three decimals, every loading, then each loading's
+// bootstrap interval where there is one), for a spreadsheet: tab- or comma-separated, a name
+// holding the separator or a quotation mark quoted.
 std::string SolutionDelimited(const SolutionReport& report, char separator);
 // The loadings table as an HTML table (two decimals, loadings below the cut left out) with the
 // factor correlations and a note, which pastes into a word processor as a table.
 std::string SolutionHtml(const SolutionReport& report);
 // The solution in one sentence: method, correlations, N, factors, rotation and its starts, fit.
 std::string SolutionSentence(const SolutionReport& report);
-// The methods text: that sentence, then how items were assigned and each scale's reliability.
+// The methods text: that sentence, then how items were assigned and each scale's reliability, and
+// how the bootstrap intervals were found.
 std::string SolutionMethodsText(const SolutionReport& report);
 
 } // namespace tarvodex::analysis

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How often the solution bootstrap's 95% intervals hold the population's rotated loadings and
 // factor correlations, on data of known structure: 12 continuous normal variables, 3 correlated
-// factors (r = .3) of 4 items with loadings .7, .6, .5 and .4, N = 300; maximum likelihood and
-// oblimin as the program runs them by default. The population's solution is the same method
-// applied to the population correlation matrix. A good interval method holds them 93 to 97% of
-// the time. Usage: solution_bootstrap_coverage [DATA_SETS [RESAMPLES]]   (default 200 and 500)
+// factors (r = .3) of 4 items with loadings .7, .6, .5 and .4, N = 300 unless asked; maximum
+// likelihood and oblimin as the program runs them by default. The population's solution is the same
+// method applied to the population correlation matrix. A good interval method holds them 93 to 97%
+// of the time. Usage: solution_bootstrap_coverage [DATA_SETS [RESAMPLES [N]]]   (200, 500, 300)
 #include "factor/solution_bootstrap.h"
 #include "simulation/replication_stream.h"
 
 #include <boost/random/normal_distribution.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr Eigen::Index kItems = 12;
 constexpr Eigen::Index kFactors = 3;
-constexpr std::size_t kSubjects = 300;
+std::size_t kSubjects = 300; // N, the third argument
 constexpr std::uint32_t kCoverageDomain = 0xC0E7A6E;
 
 struct Population {
@@ -75,13 +76,15 @@ Eigen::MatrixXd Correlations(const std::vector<double>& values) {
 int main(int argc, char** argv) {
     const std::size_t sets = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const std::size_t resamples = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 500;
+    if (argc > 3)
+        kSubjects = std::strtoul(argv[3], nullptr, 10);
     const Population population = MakePopulation();
     const RotationSettings rotation;
     const FactorSolution truth = SolveFactors(population.Correlation, kSubjects, kFactors,
                                               FitMethod::MaximumLikelihood, rotation);
     std::size_t salientHeld = 0, salientAll = 0, otherHeld = 0, otherAll = 0;
     std::size_t phiHeld = 0, phiAll = 0, reordered = 0;
-    double phiSum = 0.0;
+    double phiSum = 0.0, phiSquares = 0.0, widthSum = 0.0;
     for (std::size_t set = 0; set < sets; ++set) {
         const std::vector<double> values = Draw(population, set);
         const FactorSolution full = SolveFactors(Correlations(values), kSubjects, kFactors,
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
                     s > 0 ? boot.CorrelationsUpper(c, d) : -boot.CorrelationsLower(c, d);
                 const double value = truth.Rotated.FactorCorrelations(t, u);
                 phiSum += s * full.Rotated.FactorCorrelations(c, d);
+                phiSquares += std::pow(full.Rotated.FactorCorrelations(c, d), 2);
+                widthSum += upper - lower;
                 phiHeld += lower <= value && value <= upper;
                 ++phiAll;
             }
@@ -133,6 +138,10 @@ int main(int argc, char** argv) {
                 percent(salientHeld + otherHeld, salientAll + otherAll), percent(phiHeld, phiAll));
     std::printf("factor correlations: population %.3f, mean of the samples' %.3f\n",
                 truth.Rotated.FactorCorrelations(1, 0), phiSum / static_cast<double>(phiAll));
+    const double all = static_cast<double>(phiAll);
+    std::printf("factor correlations' standard deviation over the data sets %.4f, their "
+                "intervals' mean width / 3.92 %.4f\n",
+                std::sqrt(phiSquares / all - std::pow(phiSum / all, 2)), widthSum / all / 3.92);
     std::printf("resamples whose rotation left the start's order: %zu of %zu\n", reordered,
                 sets * resamples);
     return 0;

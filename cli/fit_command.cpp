@@ -127,9 +127,7 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out) {
                                      {"seed", boot.Settings.Seed},
                                      {"factor_correlations_lower", Matrix(boot.CorrelationsLower)},
                                      {"factor_correlations_upper", Matrix(boot.CorrelationsUpper)},
-                                     {"note", "The factor correlations' intervals are too narrow: "
-                                              "on data of known structure they held the "
-                                              "population's in 85% of data sets, not 95%."}};
+                                     {"note", analysis::kFactorCorrelationIntervalNote}};
     }
     if (report.Ordinal)
         document["normal_theory"] =

@@ -2,6 +2,7 @@
 #include "cli/run.h"
 
 #include "analysis/pipeline.h"
+#include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
 #include "cli/fit_command.h"
@@ -233,23 +234,14 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
         return BadData(streams, report.Solution.FailureMessage);
     if (options.SolutionResamples > 0 && options.FitFactors > 0) {
         const analysis::PreparedData& data = *input.Data;
-        if (!data.Resamplable())
-            return BadData(streams, "The bootstrap resamples whole rows: with pairwise deletion "
-                                    "there are none to resample.");
-        factor::SolutionBootstrapSettings settings;
-        settings.Resamples = options.SolutionResamples;
-        settings.Seed = options.Rotation.Seed;
-        settings.Correlation = data.Kind == analysis::Correlation::Polychoric
-                                   ? factor::ResampledCorrelation::Polychoric
-                               : data.Kind == analysis::Correlation::Spearman
-                                   ? factor::ResampledCorrelation::Spearman
-                                   : factor::ResampledCorrelation::Pearson;
+        if (const auto refusal = analysis::SolutionBootstrapRefusal(data))
+            return BadData(streams, *refusal);
+        const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
+            data, options.SolutionResamples, options.Rotation.Seed);
         task = "resample the data " + std::to_string(settings.Resamples) + " times";
         report.Bootstrap =
             WithProgress(settings.Resamples, streams, [&](const SimulationControl& c) {
-                return factor::BootstrapSolution(data.Data.Values, data.Data.StoredRows,
-                                                 data.Variables(), report.Solution,
-                                                 options.Rotation, settings, c);
+                return analysis::BootstrapReport(data, report, settings, c);
             });
         if (!report.Bootstrap->FailureMessage.empty())
             return BadData(streams, report.Bootstrap->FailureMessage);

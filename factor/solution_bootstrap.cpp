@@ -11,9 +11,12 @@
 #include "simulation/standardise.h"
 
 #include <algorithm>
+#include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 namespace tarvodex::factor {
 
@@ -72,12 +75,32 @@ double Congruence(const Eigen::VectorXd& x, const Eigen::VectorXd& y) {
     return norms > 0.0 ? x.dot(y) / norms : 0.0;
 }
 
-double Percentile(std::vector<double>& values, double fraction) {
+std::pair<double, double> PercentileInterval(std::vector<double>& values, double tail) {
     std::sort(values.begin(), values.end());
-    return QuantileType7(values, fraction);
+    return {QuantileType7(values, tail), QuantileType7(values, 1.0 - tail)};
 }
 
 } // namespace
+
+std::pair<double, double> BiasCorrectedInterval(std::vector<double>& values, double estimate,
+                                                double tail) {
+    std::sort(values.begin(), values.end());
+    const auto below = static_cast<double>(
+        std::lower_bound(values.begin(), values.end(), estimate) - values.begin());
+    const auto equal =
+        static_cast<double>(std::upper_bound(values.begin(), values.end(), estimate) -
+                            values.begin()) -
+        below;
+    const auto count = static_cast<double>(values.size());
+    // Kept off 0 and 1, where the normal quantile is infinite.
+    const double share =
+        std::clamp((below + equal / 2.0) / count, 1.0 / (count + 1.0), count / (count + 1.0));
+    const boost::math::normal normal;
+    const double bias = boost::math::quantile(normal, share);
+    const double z = boost::math::quantile(normal, tail);
+    return {QuantileType7(values, boost::math::cdf(normal, 2.0 * bias + z)),
+            QuantileType7(values, boost::math::cdf(normal, 2.0 * bias - z))};
+}
 
 bool FactorMatch::Identity() const {
     for (std::size_t j = 0; j < Order.size(); ++j)
@@ -218,13 +241,13 @@ SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size
     std::size_t at = 0;
     for (Eigen::Index j = 0; j < k; ++j)
         for (Eigen::Index i = 0; i < size; ++i, ++at) {
-            result.LoadingsLower(i, j) = Percentile(columns[at], tail);
-            result.LoadingsUpper(i, j) = Percentile(columns[at], 1.0 - tail);
+            std::tie(result.LoadingsLower(i, j), result.LoadingsUpper(i, j)) =
+                PercentileInterval(columns[at], tail);
         }
     for (Eigen::Index j = 0; j < k; ++j)
         for (Eigen::Index i = 0; i < k; ++i, ++at) {
-            result.CorrelationsLower(i, j) = Percentile(columns[at], tail);
-            result.CorrelationsUpper(i, j) = Percentile(columns[at], 1.0 - tail);
+            std::tie(result.CorrelationsLower(i, j), result.CorrelationsUpper(i, j)) =
+                BiasCorrectedInterval(columns[at], full.Rotated.FactorCorrelations(i, j), tail);
         }
     return result;
 }

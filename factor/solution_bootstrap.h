@@ -5,8 +5,9 @@
 // same method and rotates them from the orthogonal Procrustes rotation towards the full sample's
 // pattern, so that one start suffices and the resample lands near the full solution. Its factors
 // are then matched to the full sample's by Tucker's congruence, order and sign; a resample whose
-// factors needed another order or sign is counted. Percentile intervals; the parallel analyses'
-// threads, progress, cancel and seeds.
+// factors needed another order or sign is counted. Percentile intervals of the loadings,
+// bias-corrected percentile intervals of the factor correlations; the parallel analyses' threads,
+// progress, cancel and seeds.
 #pragma once
 
 #include "factor/solution.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvodex::factor {
@@ -48,6 +50,14 @@ SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size
                                     const RotationSettings& rotation,
                                     const SolutionBootstrapSettings& settings,
                                     const SimulationControl& control = {});
+
+// The bias-corrected percentile interval (Efron, 1981) of resampled `values` (sorted in place)
+// around the full sample's `estimate`, `tail` in each tail: the percentiles shifted by how far
+// the resamples' median lies from the estimate. Oblique rotation pulls a sample's factor
+// correlations towards zero, and a resample's further still, so that plain percentiles sit below
+// the population's value.
+std::pair<double, double> BiasCorrectedInterval(std::vector<double>& values, double estimate,
+                                                double tail);
 
 // The column order and signs that match `pattern`'s factors to `target`'s best (largest sum of
 // absolute congruences): column j of the result is sign[j] × column order[j] of `pattern`.

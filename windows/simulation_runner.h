@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the retention window's long computations off the event thread: a simulated or permuted
-// parallel analysis, or bootstrap intervals. One run at a time (a new request cancels the one
-// running), results kept by key so that going back to earlier settings costs nothing, progress
-// polled for the window's bar.
+// Runs a window's long computations off the event thread: a simulated or permuted parallel
+// analysis, the model criteria, or bootstrap intervals of eigenvalues or of a factor solution.
+// One run at a time (a new request cancels the one running), results kept by key so that going
+// back to earlier settings costs nothing, progress polled for the window's bar.
 #pragma once
 
 #include "analysis/model_criteria.h"
+#include "factor/solution_bootstrap.h"
 #include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 
@@ -22,7 +23,8 @@
 
 namespace tarvodex {
 
-using RunResult = std::variant<SimulationResult, BootstrapResult, analysis::ModelCriteriaResult>;
+using RunResult = std::variant<SimulationResult, BootstrapResult, analysis::ModelCriteriaResult,
+                               factor::SolutionBootstrap>;
 using RunJob = std::function<RunResult(const SimulationControl&)>;
 
 class SimulationRunner : public QObject {

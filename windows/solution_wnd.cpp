@@ -13,6 +13,7 @@
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
 #include "windows/show_window.h"
+#include "windows/solution_bootstrap_panel.h"
 #include "windows/status_controls.h"
 
 #include <cmath>
@@ -136,6 +137,7 @@ void SolutionWnd::CreateControls() {
     }
     settings->addStretch();
 
+    Bootstrap = new SolutionBootstrapPanel;
     SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary of the solution"));
     LoadingsTable = Table("LoadingsTable", QStringLiteral("Loadings"));
     CorrelationsTable = Table("CorrelationsTable", QStringLiteral("Factor correlations"));
@@ -167,6 +169,7 @@ void SolutionWnd::CreateControls() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(settings);
+    layout->addWidget(Bootstrap);
     layout->addWidget(SummaryText);
     layout->addWidget(splitter, 1);
     layout->addLayout(exports);
@@ -176,6 +179,9 @@ void SolutionWnd::CreateControls() {
     connect(MethodBox, &QComboBox::currentIndexChanged, this, &SolutionWnd::Recompute);
     connect(RotationBox, &QComboBox::currentIndexChanged, this, &SolutionWnd::Recompute);
     connect(CutBox, &QDoubleSpinBox::valueChanged, this, &SolutionWnd::Recompute);
+    connect(Bootstrap, &SolutionBootstrapPanel::SettingsChanged, this,
+            &SolutionWnd::AttachIntervals);
+    connect(Bootstrap, &SolutionBootstrapPanel::Finished, this, &SolutionWnd::AttachIntervals);
     connect(CopyTsvBtn, &QPushButton::clicked, this, &SolutionWnd::CopyTsv);
     connect(SaveCsvBtn, &QPushButton::clicked, this, &SolutionWnd::SaveCsv);
     connect(CopyPaperBtn, &QPushButton::clicked, this, &SolutionWnd::CopyForPaper);
@@ -186,6 +192,7 @@ void SolutionWnd::SetData(std::shared_ptr<const LoadedData> data,
                           std::optional<std::size_t> recommended) {
     const bool changed = data != data_;
     data_ = std::move(data);
+    Bootstrap->SetData(data_ ? data_->Prepared : nullptr);
     if (data_) {
         const auto p = static_cast<int>(data_->Prepared->Variables());
         const QSignalBlocker blocker(FactorsBox);
@@ -229,6 +236,14 @@ void SolutionWnd::Recompute() {
         ShowEmpty(why);
         return;
     }
+    report_->Bootstrap = Bootstrap->IntervalsFor(*report_);
+    ShowReport();
+}
+
+void SolutionWnd::AttachIntervals() {
+    if (!report_)
+        return;
+    report_->Bootstrap = Bootstrap->IntervalsFor(*report_);
     ShowReport();
 }
 
@@ -254,9 +269,15 @@ void SolutionWnd::ShowReport() {
     const analysis::SolutionReport& report = *report_;
     const factor::FactorSolution& solution = report.Solution;
     const int k = solution.Factors;
+    const factor::SolutionBootstrap* boot = report.Bootstrap ? &*report.Bootstrap : nullptr;
     QString summary = ToQString(analysis::SolutionSentence(report));
     for (const std::string& warning : analysis::SolutionWarnings(report))
         summary += u' ' + ToQString(warning);
+    if (boot) {
+        summary += u' ' + ToQString(analysis::BootstrapSentence(*boot));
+        if (factor::IsOblique(solution.Rotated.Method) && k > 1)
+            summary += u' ' + QString::fromUtf8(analysis::kFactorCorrelationIntervalNote);
+    }
     if (report.Ordinal)
         summary += QStringLiteral(" The chi-square, its p, RMSEA, TLI, CFI and BIC assume "
                                   "continuous normal data; on polychoric correlations the "
@@ -282,7 +303,12 @@ void SolutionWnd::ShowReport() {
                                Cell(ToQString(report.Names[static_cast<std::size_t>(i)]), false));
         for (int f = 0; f < k; ++f) {
             const double loading = solution.Rotated.Pattern(i, f);
-            QTableWidgetItem* cell = Cell(Decimals(loading, 2), true);
+            QTableWidgetItem* cell = Cell(
+                Decimals(loading, 2) +
+                    (boot ? u' ' + ToQString(analysis::IntervalText(boot->LoadingsLower(i, f),
+                                                                    boot->LoadingsUpper(i, f), 2))
+                          : QString()),
+                true);
             if (std::abs(loading) < report.LoadingCut) {
                 cell->setForeground(faint);
                 cell->setData(Qt::AccessibleDescriptionRole, QStringLiteral("below the cut"));
@@ -314,7 +340,13 @@ void SolutionWnd::ShowReport() {
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
             CorrelationsTable->setItem(
-                i, j, Cell(Decimals(solution.Rotated.FactorCorrelations(i, j), 2), true));
+                i, j,
+                Cell(Decimals(solution.Rotated.FactorCorrelations(i, j), 2) +
+                         (boot && i != j ? u' ' + ToQString(analysis::IntervalText(
+                                                      boot->CorrelationsLower(i, j),
+                                                      boot->CorrelationsUpper(i, j), 2))
+                                         : QString()),
+                     true));
 
     QString reliability =
         QStringLiteral("Reliability (%1 alpha):")

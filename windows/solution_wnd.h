@@ -23,6 +23,7 @@ class QTableWidget;
 namespace tarvodex {
 
 struct LoadedData;
+class SolutionBootstrapPanel;
 
 class SolutionWnd : public QMainWindow,
                     public MenuItemAccessors,
@@ -38,7 +39,8 @@ public:
     QComboBox* MethodBox = nullptr;   // maximum likelihood or minimum residual
     QComboBox* RotationBox = nullptr; // oblimin first
     QDoubleSpinBox* CutBox = nullptr; // the smallest loading that puts an item in a scale
-    QLabel* SummaryText = nullptr;    // the solution in a sentence, or why there is none
+    SolutionBootstrapPanel* Bootstrap = nullptr; // intervals: whether, how many, progress
+    QLabel* SummaryText = nullptr;               // the solution in a sentence, or why there is none
     QTableWidget* LoadingsTable = nullptr;
     QTableWidget* CorrelationsTable = nullptr;
     QLabel* ReliabilityText = nullptr;
@@ -68,6 +70,7 @@ private:
 
     void CreateControls();
     void ShowReport();
+    void AttachIntervals(); // the bootstrap's, once they are computed
     void ShowEmpty(const QString& why);
     void EnableExports(bool enabled);
     void RestoreSettings();

@@ -25,6 +25,24 @@ TEST(MatchFactors, UndoesAReorderingAndSignFlips) {
     EXPECT_TRUE(MatchFactors(target, target).Identity());
 }
 
+// Resamples 1 to 100: an estimate at their median gives the plain percentile interval; one with
+// 30% of the resamples below it moves the interval down (Efron's z0 = Φ⁻¹(0.3)); one below every
+// resample is kept finite.
+TEST(BiasCorrectedInterval, ShiftsThePercentilesByTheResamplesMedianBias) {
+    struct Case {
+        double Estimate, Lower, Upper;
+    };
+    for (const Case& c : {Case{50.5, 3.475, 97.525}, Case{30.5, 1.129844400, 82.070628883},
+                          Case{0.0, 1.000000002, 1.343030458}}) {
+        std::vector<double> values(100);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[values.size() - 1 - i] = static_cast<double>(i + 1); // unsorted on purpose
+        const auto [lower, upper] = BiasCorrectedInterval(values, c.Estimate, 0.025);
+        EXPECT_NEAR(lower, c.Lower, 1e-8) << c.Estimate;
+        EXPECT_NEAR(upper, c.Upper, 1e-8) << c.Estimate;
+    }
+}
+
 TEST(SolutionBootstrap, IntervalsHoldTheFullSampleAndDoNotDependOnThreads) {
     const data::DataSet data = data::ReadDataFile(fixtures::Fixture("survey.csv"), {});
     std::size_t rows = 0;

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Factor Solution window on the survey fixture: the recommended number of factors taken up,
 // the loadings sorted by scale with those below the cut faint, the summary, the exports, a change
-// of rotation, and the window without data.
+// of rotation, bootstrap intervals (those of tarvodex-cli fit --bootstrap 200) and their Cancel,
+// and the window without data.
 #include "analysis/prepared_data.h"
 #include "data/data_set.h"
 #include "windows/last_calculation.h"
+#include "windows/solution_bootstrap_panel.h"
 #include "windows/solution_wnd.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -114,6 +118,48 @@ private slots:
         QVERIFY(window->SummaryText->text().contains(
             QStringLiteral("rotated by varimax with Kaiser normalisation from 50 starts")));
         QCOMPARE(Cell(window->CorrelationsTable, 1, 0), QStringLiteral("0.00"));
+    }
+
+    // The intervals come from a run off the event thread; the cells, exports and methods text
+    // then carry them, and a change of the cut shows them again without a new run.
+    void showsBootstrapIntervalsOnceTheyAreComputed() {
+        SolutionBootstrapPanel* panel = window->Bootstrap;
+        panel->ResamplesBox->setValue(200);
+        QSignalSpy finished(panel, &SolutionBootstrapPanel::Finished);
+        panel->BootstrapBox->setChecked(true);
+        QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79"));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79 [0.71, 0.88]"));
+        QCOMPARE(Cell(window->LoadingsTable, 4, 1), QStringLiteral("-0.12 [-0.21, -0.01]"));
+        QCOMPARE(Cell(window->CorrelationsTable, 1, 0), QStringLiteral("0.11 [-0.06, 0.29]"));
+        QCOMPARE(Cell(window->CorrelationsTable, 0, 0), QStringLiteral("1.00"));
+        QVERIFY(window->SummaryText->text().contains(QStringLiteral(
+            "95% intervals came from 200 bootstrap resamples of the rows (seed 1)")));
+        window->CopyTsvBtn->click();
+        QCOMPARE(QGuiApplication::clipboard()->text().section(u'\n', 0, 1),
+                 QStringLiteral("item\tF1\tF2\th2\tu2\tcomplexity\tscale\tF1 lower\tF1 "
+                                "upper\tF2 lower\tF2 upper\n"
+                                "Item 2\t0.792\t0.018\t0.631\t0.369\t1.00\tF1\t0.714\t0.883\t"
+                                "-0.050\t0.082"));
+        window->CutBox->setValue(0.5);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79 [0.71, 0.88]"));
+        panel->BootstrapBox->setChecked(false);
+        QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79"));
+    }
+
+    void cancellingTheBootstrapLeavesNoIntervalsAndUnticksTheBox() {
+        SolutionBootstrapPanel* panel = window->Bootstrap;
+        panel->ResamplesBox->setValue(100000);
+        panel->BootstrapBox->setChecked(true);
+        QVERIFY(panel->Running());
+        panel->CancelBtn->click();
+        QVERIFY(!panel->Running());
+        QVERIFY(!panel->BootstrapBox->isChecked());
+        QCOMPARE(panel->ProgressLbl->text(),
+                 QStringLiteral("Bootstrap cancelled; no intervals are shown."));
+        QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79"));
+        panel->ResamplesBox->setValue(1000);
     }
 
     void withoutDataSaysWhereToGetThem() {
