@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Polychoric correlations of 2,500 rows × 25 six-category items (five factors of five items,
 // loadings .6), and 1,000 ordinal permutation replications of them (a polychoric matrix each) on
-// every core. The goals: one matrix in at most 20 ms, the 1,000 replications in at most 5 s.
+// every core; and the bootstrap of those data's 5-factor solution (polychoric, maximum likelihood,
+// oblimin), 1,000 resamples with a polychoric matrix each. The goals: one matrix in at most 20 ms,
+// the 1,000 replications in at most 5 s, the bootstrap in at most 15 s.
+#include "factor/solution_bootstrap.h"
 #include "simulation/ordinal_analysis.h"
 #include "simulation/polychoric.h"
 
@@ -57,6 +60,26 @@ void BM_OrdinalPermutation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OrdinalPermutation)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_SolutionBootstrap(benchmark::State& state) {
+    using namespace tarvodex::factor;
+    const std::vector<double> values = LikertItems();
+    const tarvodex::PolychoricMatrix matrix =
+        tarvodex::PolychoricCorrelations(tarvodex::CodeOrdinalItems(values, kRows, {}));
+    const Eigen::Map<const Eigen::MatrixXd> correlation(matrix.Matrix.data(), kItems, kItems);
+    const RotationSettings rotation;
+    const FactorSolution full =
+        SolveFactors(correlation, kRows, 5, FitMethod::MaximumLikelihood, rotation);
+    SolutionBootstrapSettings settings;
+    settings.Resamples = 1000;
+    settings.Correlation = ResampledCorrelation::Polychoric;
+    for (auto _ : state) {
+        const SolutionBootstrap boot =
+            BootstrapSolution(values, kRows, kItems, full, rotation, settings);
+        benchmark::DoNotOptimize(boot.LoadingsLower.data());
+    }
+}
+BENCHMARK(BM_SolutionBootstrap)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

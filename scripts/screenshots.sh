@@ -118,11 +118,14 @@ xdotool key Up Return
 sleep 5
 shoot "$retention" retention-data
 
-# Window > Factor Solution (Ctrl+L) from the retention window: the recommended number's solution.
+# Window > Factor Solution (Ctrl+L) from the retention window: the recommended number's solution,
+# with bootstrap intervals (Alt+B ticks the box; 1,000 resamples of the survey take a moment).
 xdotool key ctrl+l
 solution=$(find_window '^Factor Solution — survey')
 xdotool windowactivate --sync "$solution"
 sleep 1
+xdotool key alt+b
+sleep 3
 shoot "$solution" factor-solution
 
 # Likert items: the variables dialog recommends polychoric correlations; they are chosen with the
