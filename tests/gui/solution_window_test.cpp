@@ -50,6 +50,7 @@ private slots:
         window = SolutionWnd::instance();
         window->RotationBox->setCurrentIndex(0);
         window->MethodBox->setCurrentIndex(0);
+        window->CutBox->setValue(0.30); // the window keeps the last cut between runs
         window->SetData(Survey(), 2);
     }
     void cleanup() {
@@ -146,6 +147,7 @@ private slots:
         QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79 [0.71, 0.88]"));
         panel->BootstrapBox->setChecked(false);
         QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79"));
+        panel->ResamplesBox->setValue(1000);
     }
 
     void cancellingTheBootstrapLeavesNoIntervalsAndUnticksTheBox() {
