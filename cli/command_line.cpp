@@ -18,6 +18,14 @@ namespace tarvodex::cli {
 
 namespace {
 
+// The data files this build reads, for the help texts.
+#ifdef TARVODEX_HAVE_READSTAT
+constexpr const char* kDataFileKinds = "CSV or TSV with a header row, SPSS (.sav, .zsav, .por), "
+                                       "Stata (.dta) or SAS (.sas7bdat, .xpt)";
+#else
+constexpr const char* kDataFileKinds = "CSV or TSV with a header row";
+#endif
+
 constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT] [--format report|csv|tsv|json|methods]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
@@ -221,7 +229,7 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
                  "tarvodex-cli fit"};
     app.allow_windows_style_options(false);
     app.get_formatter()->column_width(30);
-    app.add_option("--data", options.DataFile, "The data file: CSV or TSV with a header row")
+    app.add_option("--data", options.DataFile, std::string("The data file: ") + kDataFileKinds)
         ->type_name("FILE");
     app.add_option("--matrix", options.MatrixFile,
                    "A correlation matrix in place of the data: CSV or TSV, full or lower "
@@ -386,9 +394,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->type_name("N");
     auto* data =
         app.add_option("--data", options.DataFile,
-                       "A data file in place of --subjects and the eigenvalues: CSV or TSV "
-                       "with a header row, SPSS (.sav, .zsav, .por), Stata (.dta) or SAS "
-                       "(.sas7bdat, .xpt)")
+                       std::string("A data file in place of --subjects and the eigenvalues: ") +
+                           kDataFileKinds)
             ->type_name("FILE");
     app.add_option("--matrix", options.MatrixFile,
                    "A correlation matrix in place of the eigenvalues, with --subjects: CSV or "
@@ -419,9 +426,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->type_name("pearson|spearman|polychoric");
     std::string criteria;
     app.add_option("--criteria", criteria,
-                   "Criteria on fitted factor models, from the data: all (default), none, or a "
-                   "comma-separated list of nest, cd (comparison data), hull, smt (sequential "
-                   "chi-square test)")
+                   "Criteria on fitted factor models, from the data: all (the default with a "
+                   "random source), none (the default without one), or a comma-separated list of "
+                   "nest, cd (comparison data), hull, smt (sequential chi-square test)")
         ->type_name("LIST");
     app.add_flag("--permute", options.Permute,
                  "Random eigenvalues from the data, each column shuffled on its own")
@@ -541,6 +548,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return UsageError(invalid);
     if (!criteria.empty() && !ReadModelCriteria(criteria, options.ModelCriteria, problem))
         return UsageError("--criteria: " + problem);
+    // A run without a random source stays quick (the eigenvalues, their intervals, Kaiser, MAP):
+    // the criteria on fitted models, comparison data above all, come by default with a random
+    // source, or when named.
+    if (criteria.empty() && !options.Simulate && !options.Permute && options.RandomFile.empty())
+        options.ModelCriteria = {};
     if (missing == "pairwise")
         options.Pairwise = true;
     else if (!missing.empty() && missing != "listwise")
