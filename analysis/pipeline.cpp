@@ -131,6 +131,14 @@ std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables) {
            "the data file so that Tarvodex can compute the reduced matrix's.";
 }
 
+std::string VariablesNeededUnderFactor(double sum, std::size_t count) {
+    return "The eigenvalues add up to " + FormatPlain(sum) + ", about their number (" +
+           std::to_string(count) +
+           "), as a principal components analysis's do when they are all there. If they are, "
+           "choose principal components; if they are the first of a reduced matrix's, give the "
+           "number of variables.";
+}
+
 ObservedValues ObservedFor(const Request& request) {
     ObservedValues observed;
     if (request.Data) {
@@ -149,14 +157,17 @@ ObservedValues ObservedFor(const Request& request) {
     observed.Subjects = request.Subjects;
     observed.Variables = request.Variables.value_or(request.Typed.size());
     // Eigenvalues that add up to p are a full correlation matrix's: compared with reduced random
-    // eigenvalues every one would look retained.
+    // eigenvalues every one would look retained. Without p, the first few of a larger reduced
+    // matrix's can add up to their number too, and only the number of variables tells them apart.
     if (request.Analysis == PaAnalysis::Factor && request.Source != RandomSource::None &&
         observed.Eigenvalues.size() == observed.Variables && observed.Variables > 0) {
         const double sum =
             std::accumulate(observed.Eigenvalues.begin(), observed.Eigenvalues.end(), 0.0);
         const auto p = static_cast<double>(observed.Variables);
         if (std::fabs(sum - p) <= 0.01 * p)
-            observed.FailureMessage = FullEigenvaluesUnderFactor(sum, observed.Variables);
+            observed.FailureMessage = request.Variables
+                                          ? FullEigenvaluesUnderFactor(sum, observed.Variables)
+                                          : VariablesNeededUnderFactor(sum, observed.Variables);
     }
     return observed;
 }

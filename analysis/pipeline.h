@@ -105,5 +105,9 @@ std::string MethodsParagraph(const Request& request, const Result& result);
 
 // The message for principal-component eigenvalues typed under common factor analysis.
 std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables);
+// The message for eigenvalues typed under common factor analysis that add up to their number
+// when the number of variables was not given: all of a principal components analysis's, or the
+// first of a larger reduced matrix's.
+std::string VariablesNeededUnderFactor(double sum, std::size_t count);
 
 } // namespace tarvodex::analysis

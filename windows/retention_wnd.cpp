@@ -421,7 +421,7 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
         Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
     request.Simulation = chosen;
     request.Analysis = chosen.Analysis;
-    request.Variables = chosen.Variables;
+    request.Variables = Simulation->GivenVariables();
     request.Source = Simulation->Permuting() ? analysis::RandomSource::Permute
                                              : analysis::RandomSource::Simulate;
     const analysis::ObservedValues observed = analysis::ObservedFor(request);

@@ -152,6 +152,12 @@ void SimulationPanel::ShowSource() {
     VariablesBox->setEnabled(!Permuting());
 }
 
+std::optional<std::size_t> SimulationPanel::GivenVariables() const {
+    if (VariablesBox->value() == 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(VariablesBox->value());
+}
+
 SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
                                                 std::size_t eigenvalues) const {
     SimulationSettings settings;

@@ -7,6 +7,8 @@
 
 #include "simulation/parallel_analysis.h"
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -49,6 +51,8 @@ public:
     void OfferPermutation(bool offered);
     // The settings for N subjects and `eigenvalues` typed; Variables as given or that count.
     SimulationSettings SettingsFor(std::int64_t subjects, std::size_t eigenvalues) const;
+    // The number of variables when it is given; none for "as many as the eigenvalues".
+    std::optional<std::size_t> GivenVariables() const;
     // Shows the bar for `done` of `total` (replications or resamples), with the time left once
     // the run has gone two seconds, or hides it when total is 0.
     void ShowProgress(std::size_t done, std::size_t total, const char* unit = "replications");

@@ -69,12 +69,23 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
     request.Typed = {2.2150, 1.8813, 0.5840, 0.4901, 0.4437, 0.3859};
     request.Source = RandomSource::Simulate;
     request.Analysis = PaAnalysis::Factor;
+    // Without the number of variables they could be the first 6 of a larger reduced matrix's.
+    EXPECT_EQ(analysis::Run(request).FailureMessage,
+              "The eigenvalues add up to 6.0000, about their number (6), as a principal "
+              "components analysis's do when they are all there. If they are, choose principal "
+              "components; if they are the first of a reduced matrix's, give the number of "
+              "variables.");
+    request.Variables = 6;
     const Result refused = analysis::Run(request);
     EXPECT_EQ(refused.FailureMessage,
               "The eigenvalues add up to 6.0000, the number of variables (6): these are "
               "principal-component eigenvalues. Choose principal components, or open the data "
               "file so that Tarvodex can compute the reduced matrix's.");
     EXPECT_TRUE(refused.Analysis.Components.empty());
+    // With more variables than eigenvalues they are the first of a reduced matrix's.
+    request.Variables = 25;
+    EXPECT_EQ(analysis::Run(request).FailureMessage, "");
+    request.Variables = std::nullopt;
     // Reduced eigenvalues typed (adding up to less than p) are analysed.
     request.Typed = {1.6061, 1.2346, 0.3, 0.2, 0.1, 0.05};
     const Result accepted = analysis::Run(request);

@@ -408,7 +408,17 @@ private slots:
 
         // Principal-component eigenvalues under common factor analysis would all stand above the
         // reduced random ones: no statuses, no counts, a message that says what to do.
+        // Without the number of variables the sum cannot tell them from the first of a larger
+        // reduced matrix's: the message asks for it.
         window->Simulation->AnalysisBox->setCurrentIndex(1);
+        window->Recompute();
+        QVERIFY2(window->SummaryText->text().startsWith(QStringLiteral(
+                     "The eigenvalues add up to 9.0180, about their number (9), as a principal "
+                     "components analysis's do when they are all there. If they are, choose "
+                     "principal components; if they are the first of a reduced matrix's, give "
+                     "the number of variables.")),
+                 qPrintable(window->SummaryText->text()));
+        window->Simulation->VariablesBox->setValue(9);
         window->Recompute();
         QVERIFY2(window->SummaryText->text().startsWith(QStringLiteral(
                      "The eigenvalues add up to 9.0180, the number of variables (9): these are "
@@ -416,6 +426,7 @@ private slots:
                      "data file so that Tarvodex can compute the reduced matrix's.")),
                  qPrintable(window->SummaryText->text()));
         QVERIFY(!window->SavePlotBtn->isEnabled());
+        window->Simulation->VariablesBox->setValue(0);
 
         // Reduced eigenvalues as R's fa.parallel prints them, the last below zero: accepted under
         // common factor analysis, shown without an interval and with the reason.
