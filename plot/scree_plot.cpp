@@ -50,6 +50,11 @@ double NiceStep(double raw) {
     return 10.0 * power;
 }
 
+// The lowest multiple of the step on the axis.
+double FirstYTick(const ScreePlotGeometry& geometry) {
+    return std::ceil(geometry.YMin / geometry.YStep - 1e-9) * geometry.YStep;
+}
+
 double HighestValue(const ScreePlotData& data) {
     double highest = data.ReferenceLine ? 1.0 : 0.0;
     for (const ScreePlotPoint& point : data.Points) {
@@ -160,15 +165,18 @@ ScreePlotGeometry Layout(const QRectF& bounds, const ScreePlotData& data, Legend
     const double lowest = LowestValue(data);
     geometry.YStep = NiceStep((highest - lowest) / 5.0);
     geometry.YMax = std::ceil(highest / geometry.YStep - 1e-9) * geometry.YStep;
-    geometry.YMin =
-        lowest < 0.0 ? std::floor(lowest / geometry.YStep + 1e-9) * geometry.YStep : 0.0;
+    // Below zero the axis goes down to the next quarter step or so, not a whole step: a smallest
+    // eigenvalue of −0.23 under steps of 2 leaves the bottom at −0.5, not −2.
+    const double below = NiceStep(geometry.YStep / 4.0);
+    geometry.YMin = lowest < 0.0 ? std::floor(lowest / below + 1e-9) * below : 0.0;
     geometry.Scientific = std::max(std::fabs(geometry.YMax), std::fabs(geometry.YMin)) >= 1e5;
 
     // Room for the widest tick label and the axis titles, so that nothing is clipped.
     const QFontMetricsF tickMetrics(TickFont(data));
     const QFontMetricsF axisMetrics(AxisTitleFont(data));
     double widestLabel = 0.0;
-    for (double y = geometry.YMin; y <= geometry.YMax + geometry.YStep * 1e-9; y += geometry.YStep)
+    for (double y = FirstYTick(geometry); y <= geometry.YMax + geometry.YStep * 1e-9;
+         y += geometry.YStep)
         widestLabel = std::max(widestLabel, tickMetrics.horizontalAdvance(
                                                 TickText(y, geometry.YStep, geometry.Scientific)));
     const double left = kGap * scale + axisMetrics.height() + kGap * scale + widestLabel +
@@ -223,7 +231,7 @@ void DrawAxes(QPainter& painter, const QRectF& bounds, const ScreePlotGeometry& 
     const double scale = Scale(data);
     painter.setFont(TickFont(data));
     const QFontMetricsF metrics(painter.font());
-    for (double y = geometry.YMin; y <= geometry.YMax + geometry.YStep * 1e-9;
+    for (double y = FirstYTick(geometry); y <= geometry.YMax + geometry.YStep * 1e-9;
          y += geometry.YStep) {
         const double py = geometry.ToDevice(1, y).y();
         painter.setPen(QPen(std::fabs(y) < geometry.YStep * 1e-9 && geometry.YMin < 0.0
@@ -242,7 +250,7 @@ void DrawAxes(QPainter& painter, const QRectF& bounds, const ScreePlotGeometry& 
     const int n = static_cast<int>(data.Points.size());
     const double labelWidth = metrics.horizontalAdvance(QString::number(n)) + 2 * kGap * scale;
     for (int k = 1; k <= n; ++k) {
-        if (k != 1 && k % geometry.XLabelStep != 0)
+        if (!LabelledComponent(k, n, geometry.XLabelStep))
             continue;
         const double px = geometry.ToDevice(k, 0).x();
         painter.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() + kTick * scale));
@@ -264,15 +272,23 @@ void DrawAxes(QPainter& painter, const QRectF& bounds, const ScreePlotGeometry& 
         QPointF(bounds.left() + kGap * scale + axisMetrics.height() / 2, area.center().y()));
     painter.rotate(-90);
     // As wide as the title needs even where the plot is short, so that it is never cut.
-    const double titleWidth = std::max(
-        area.height(), axisMetrics.horizontalAdvance(QStringLiteral("Eigenvalue")) + 4 * scale);
+    const double titleWidth =
+        std::max(area.height(), axisMetrics.horizontalAdvance(data.YAxisTitle) + 4 * scale);
     painter.drawText(
         QRectF(-titleWidth / 2, -axisMetrics.height() / 2, titleWidth, axisMetrics.height()),
-        Qt::AlignCenter, QStringLiteral("Eigenvalue"));
+        Qt::AlignCenter, data.YAxisTitle);
     painter.restore();
 }
 
 } // namespace
+
+bool LabelledComponent(int k, int n, int step) {
+    if (k == n)
+        return true;
+    if (n - k < step)
+        return false;
+    return step == 2 ? k % 2 == 1 : k == 1 || k % step == 0;
+}
 
 ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString& title,
                                 bool referenceLine, const QString& randomSource) {
@@ -292,8 +308,12 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
     data.IntervalCaption = QStringLiteral("%1% %2 interval").arg(level, method);
     data.IntervalShortCaption = QStringLiteral("%1% interval").arg(level);
     // The asymptotic formula is derived for a full matrix's eigenvalues.
-    if (analysis.Reduced && (analysis.Settings.Method != IntervalMethod::Bootstrap || mixed))
+    if (analysis.Reduced && (analysis.Settings.Method != IntervalMethod::Bootstrap || mixed)) {
         data.IntervalCaption += QStringLiteral(" (approximate)");
+        data.IntervalShortCaption += QStringLiteral(" (approximate)");
+    }
+    if (analysis.Reduced)
+        data.YAxisTitle = QStringLiteral("Eigenvalue (reduced matrix)");
     if (analysis.Factors) {
         data.XAxisTitle = QStringLiteral("Factor");
         data.ReferenceLine = false; // Kaiser's line belongs to principal components

@@ -35,8 +35,13 @@ struct ScreePlotData {
     QString IntervalShortCaption; // "95% interval", where a small figure has no room for more
     QString RandomSource;         // where the random eigenvalues came from, for the legend
     QString XAxisTitle = QStringLiteral("Component");
+    QString YAxisTitle = QStringLiteral("Eigenvalue"); // says "reduced matrix" where it is one
     double FontPixels = 11.0; // the tick labels' size in logical units; the rest scale with it
 };
+
+// Whether component `k` of `n` gets a label at `step`: 1 and the multiples of the step (the odd
+// numbers at a step of 2), and always the last, for which a label too close before it gives way.
+bool LabelledComponent(int k, int n, int step);
 
 ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString& title,
                                 bool referenceLine, const QString& randomSource = {});
@@ -46,7 +51,9 @@ struct ScreePlotGeometry {
     QRectF Area;       // inside the axes
     double XMin = 0.5; // component numbers run from 1 to n
     double XMax = 1.5;
-    double YMin = 0.0; // 0, or lower when a bound or a random value lies below 0
+    // 0, or a little below the lowest bound or random value when one lies below 0 (the bottom
+    // need not be a tick)
+    double YMin = 0.0;
     double YMax = 1.0;
     double YStep = 0.5;
     int XLabelStep = 1;

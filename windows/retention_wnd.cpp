@@ -547,6 +547,8 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                      [](const ComponentResult& c) { return c.NotSeparated || c.NoInterval; }));
     Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
                                     randomSource_));
+    // Kaiser's line belongs to principal components: a common factor plot draws none.
+    ReferenceLineBox->setEnabled(!analysis.Factors);
     Plot->SetGreyed(false);
     SetResultsCurrent(true);
     Announce(SummaryText, RecommendationSummary(result_.Criteria) + Summary(analysis) + u' ' +

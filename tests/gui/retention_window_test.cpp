@@ -446,10 +446,13 @@ private slots:
             "Eigenvalues 4 and 5 are at or below zero, as the last eigenvalues of a reduced "
             "correlation matrix usually are")));
         QVERIFY(!window->SummaryText->text().contains(QStringLiteral("empirical Kaiser")));
+        // No Kaiser line is drawn for factors: its box is off while they are shown.
+        QVERIFY(!window->ReferenceLineBox->isEnabled());
         window->ObservedFld->setPlainText(typed);
         window->Simulation->AnalysisBox->setCurrentIndex(0);
         window->Recompute();
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
+        QVERIFY(window->ReferenceLineBox->isEnabled());
     }
 
     // A long run shows its progress bar (without waiting for the delay, a seam for tests) and can

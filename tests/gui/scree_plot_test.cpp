@@ -241,6 +241,55 @@ private slots:
         QVERIFY(LayoutScreePlot(QRectF(QPointF(0, 0), kSize), data).YMin == 0.0);
     }
 
+    // A reduced matrix's last eigenvalues dip a little below zero: the axis stops just below the
+    // lowest (−0.5 under steps of 2), not a whole step down; its title says which eigenvalues
+    // they are, and the short legend keeps "(approximate)".
+    void reducedEigenvaluesSlightlyBelowZeroKeepTheAxisTight() {
+        std::vector<double> observed{5.2, 2.5, 1.7, 1.35, 1.05, 0.45, 0.2};
+        for (int i = 0; i < 18; ++i)
+            observed.push_back(0.15 - 0.02 * i); // down to -0.19
+        observed.back() = -0.23;
+        RetentionAnalysis analysis = AnalyseRetention(observed, 2436, {});
+        analysis.Factors = true;
+        analysis.Reduced = true;
+        const ScreePlotData reduced = ScreePlotDataFrom(analysis, {}, true);
+        const ScreePlotGeometry geometry = LayoutScreePlot(QRectF(QPointF(0, 0), kSize), reduced);
+        QCOMPARE(geometry.YStep, 2.0);
+        QCOMPARE(geometry.YMin, -0.5);
+        QCOMPARE(reduced.YAxisTitle, QStringLiteral("Eigenvalue (reduced matrix)"));
+        QCOMPARE(reduced.IntervalShortCaption, QStringLiteral("95% interval (approximate)"));
+        const QByteArray svg = FigureSvg(reduced, WindowSizedFigure());
+        QVERIFY(svg.contains(">Eigenvalue (reduced matrix)<"));
+        QVERIFY(!svg.contains(">-2<") && !svg.contains(">-0.5<"));
+        QCOMPARE(ScreePlotDataFrom(AnalyseRetention(kObserved, 301, kRandom), {}, true).YAxisTitle,
+                 QStringLiteral("Eigenvalue"));
+    }
+
+    // The x axis labels 1, the multiples of its step (odd numbers at a step of 2) and always the
+    // last component, before which a label too close gives way.
+    void theLastComponentAlwaysHasALabel_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QList<int>>("labels");
+        QTest::newRow("25 by 2") << 25 << 2
+                                 << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25};
+        QTest::newRow("24 by 2") << 24 << 2
+                                 << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 24};
+        QTest::newRow("25 by 5") << 25 << 5 << QList<int>{1, 5, 10, 15, 20, 25};
+        QTest::newRow("23 by 5") << 23 << 5 << QList<int>{1, 5, 10, 15, 23};
+        QTest::newRow("6 by 1") << 6 << 1 << QList<int>{1, 2, 3, 4, 5, 6};
+    }
+    void theLastComponentAlwaysHasALabel() {
+        QFETCH(int, n);
+        QFETCH(int, step);
+        QFETCH(QList<int>, labels);
+        QList<int> labelled;
+        for (int k = 1; k <= n; ++k)
+            if (LabelledComponent(k, n, step))
+                labelled << k;
+        QCOMPARE(labelled, labels);
+    }
+
     // The legend names what is drawn: only the statuses that occur, the Kaiser line, the random
     // eigenvalues' source; a long title is elided visibly.
     void legendAndTitleSayWhatIsDrawn() {
