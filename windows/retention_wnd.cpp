@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -549,6 +550,11 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                                     randomSource_));
     // Kaiser's line belongs to principal components: a common factor plot draws none.
     ReferenceLineBox->setEnabled(!analysis.Factors);
+    const QString observed = data_ && analysis.Reduced
+                                 ? QStringLiteral("Observed eigenvalues of the full matrix")
+                                 : QStringLiteral("Observed eigenvalues");
+    ObservedGroup->setTitle(observed);
+    ObservedGroup->setAccessibleName(observed);
     Plot->SetGreyed(false);
     SetResultsCurrent(true);
     Announce(SummaryText, RecommendationSummary(result_.Criteria) + Summary(analysis) + u' ' +

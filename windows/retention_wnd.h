@@ -21,6 +21,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,6 +57,9 @@ public:
     // Inputs: the main window's last Calculate fills the first three.
     QLineEdit* SubjectsFld = nullptr;
     QLineEdit* LabelFld = nullptr;
+    // Says "of the full matrix" when a data file's reduced eigenvalues are analysed, as the table
+    // and plot then show other values than the field's.
+    QGroupBox* ObservedGroup = nullptr;
     QPlainTextEdit* ObservedFld = nullptr;
     QLabel* ObservedMessage = nullptr;
     SimulationPanel* Simulation = nullptr; // simulate (the default) or paste

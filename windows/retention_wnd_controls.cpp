@@ -118,8 +118,8 @@ void RetentionWnd::SetTabOrder() {
 }
 
 QWidget* RetentionWnd::CreateInputs() {
-    auto* data = Named(new QGroupBox(QStringLiteral("Observed eigenvalues")), "ObservedGroup",
-                       QStringLiteral("Observed eigenvalues"));
+    auto* data = ObservedGroup = Named(new QGroupBox(QStringLiteral("Observed eigenvalues")),
+                                       "ObservedGroup", QStringLiteral("Observed eigenvalues"));
     SubjectsFld = Named(new QLineEdit, "SubjectsFld", QStringLiteral("Number of subjects"));
     LabelFld = Named(new QLineEdit, "LabelFld", QStringLiteral("Label"));
     LabelFld->setMaxLength(static_cast<int>(kLabelMaxLength));

@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -435,7 +436,12 @@ private slots:
         QVERIFY(!retention->Plot->Data().ReferenceLine);
         QCOMPARE(retention->Plot->Data().IntervalCaption,
                  QStringLiteral("95% asymptotic interval (approximate)"));
+        // The field keeps the full matrix's eigenvalues, which its box now says.
+        QCOMPARE(retention->ObservedGroup->title(),
+                 QStringLiteral("Observed eigenvalues of the full matrix"));
         retention->Simulation->AnalysisBox->setCurrentIndex(0);
+        retention->Recompute();
+        QTRY_COMPARE(retention->ObservedGroup->title(), QStringLiteral("Observed eigenvalues"));
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->close();
     }
