@@ -72,6 +72,10 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     CancelBtn = Named(new QPushButton(QStringLiteral("Cancel")), "CancelSimulationBtn",
                       QStringLiteral("Cancel the simulation"));
     CancelBtn->setAutoDefault(false);
+    RunAgainBtn = Named(new QPushButton(QStringLiteral("Run Again")), "RunAgainBtn",
+                        QStringLiteral("Run the cancelled run again"));
+    RunAgainBtn->setAutoDefault(false);
+    RunAgainBtn->hide();
 
     auto* seedRow = new QHBoxLayout;
     seedRow->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +101,7 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Seed:"), seedRow);
     form->addRow(progressRow);
     form->addRow(ProgressLbl);
+    form->addRow(RunAgainBtn);
     ShowProgress(0, 0);
 
     auto* layout = new QVBoxLayout(this);
@@ -122,6 +127,27 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
         // A fresh seed, shown, so that the run can be repeated from it.
         SeedFld->setText(QString::number(QRandomGenerator::global()->bounded(1u, 1'000'000'000u)));
     });
+}
+
+SimulationPanel::Fields SimulationPanel::CurrentFields() const {
+    return {SourceBox->currentIndex(),    VariablesBox->value(),  ReplicationsBox->value(),
+            CriterionBox->currentIndex(), PercentileBox->value(), AnalysisBox->currentIndex(),
+            SeedFld->text()};
+}
+
+void SimulationPanel::ShowFields(const Fields& fields) {
+    const QSignalBlocker source(SourceBox), variables(VariablesBox),
+        replications(ReplicationsBox), criterion(CriterionBox), percentile(PercentileBox),
+        analysis(AnalysisBox), seed(SeedFld);
+    SourceBox->setCurrentIndex(fields.Source);
+    VariablesBox->setValue(fields.Variables);
+    ReplicationsBox->setValue(fields.Replications);
+    CriterionBox->setCurrentIndex(fields.Criterion);
+    PercentileBox->setValue(fields.Percentile);
+    PercentileBox->setVisible(fields.Criterion == OtherPercentile);
+    AnalysisBox->setCurrentIndex(fields.Analysis);
+    SeedFld->setText(fields.Seed);
+    ShowSource();
 }
 
 bool SimulationPanel::Simulating() const {

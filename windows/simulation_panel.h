@@ -40,7 +40,24 @@ public:
     QProgressBar* Progress = nullptr; // the bar alone: its text is ProgressLbl's
     QLabel* ProgressLbl = nullptr;    // "11,843 of 100,000 replications, about 15 s left"
     QPushButton* CancelBtn = nullptr;
-    QWidget* Settings = nullptr; // the simulated side's controls
+    QPushButton* RunAgainBtn = nullptr; // after a cancel: the cancelled run again
+    QWidget* Settings = nullptr;        // the simulated side's controls
+
+    // What the fields hold, to put back the settings of the results shown after a cancel and
+    // the cancelled ones for Run Again.
+    struct Fields {
+        int Source = 0;
+        int Variables = 0;
+        int Replications = 0;
+        int Criterion = 0;
+        double Percentile = 0.0;
+        int Analysis = 0;
+        QString Seed;
+        bool operator==(const Fields&) const = default;
+    };
+    Fields CurrentFields() const;
+    // Shows `fields` without a Changed signal.
+    void ShowFields(const Fields& fields);
 
     // The random eigenvalues come from a parallel analysis run here: simulated, or (with a data
     // file behind the inputs) by permuting the data.

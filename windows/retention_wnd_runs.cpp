@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The retention window's runs: a simulation, a permutation, a bootstrap or the model criteria
+// started off the event thread, their progress, and Cancel.
+#include "windows/qt_text.h"
+#include "windows/retention_wnd.h"
+#include "windows/scree_plot_widget.h"
+#include "windows/simulation_panel.h"
+#include "windows/simulation_runner.h"
+#include "windows/status_controls.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+
+namespace tarvodex {
+
+void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
+                                  const analysis::ObservedValues& observed,
+                                  const SimulationResult* random) {
+    if (!observed.FailureMessage.empty()) {
+        ShowError(ToQString(observed.FailureMessage));
+        return;
+    }
+    const BootstrapResult* bootstrap = nullptr;
+    if (analysis::WantsBootstrap(request)) {
+        const BootstrapSettings settings = analysis::BootstrapFor(request);
+        const std::string key = BootstrapKey(settings);
+        bootstrap = runner_->Cached<BootstrapResult>(key);
+        if (bootstrap == nullptr) {
+            runner_->Request(key, settings.Resamples, [request](const SimulationControl& control) {
+                return RunResult(analysis::RunBootstrap(request, control));
+            });
+            runClock_.start();
+            progressTimer_->start();
+            Announce(SummaryText,
+                     QStringLiteral("Resampling the data %1 times\u2026")
+                         .arg(QLocale(QLocale::English)
+                                  .toString(static_cast<qulonglong>(settings.Resamples))));
+            Plot->SetGreyed(true);
+            SetResultsCurrent(false);
+            return;
+        }
+    }
+    analysis::Result result = analysis::Assemble(request, observed, random, bootstrap);
+    if (!result.FailureMessage.empty()) {
+        ShowError(ToQString(result.FailureMessage));
+        return;
+    }
+    request_ = request;
+    AddModelCriteria(request, result);
+    ShowAnalysis(std::move(result));
+}
+
+void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::Result& result) {
+    analysis::Request criteriaRequest = request;
+    criteriaRequest.ModelCriteria = analysis::ModelCriteriaChoice::All();
+    if (!request.Data) {
+        analysis::ApplyModelCriteria(analysis::RunModelCriteriaFor(criteriaRequest, result),
+                                     result.Criteria);
+        return;
+    }
+    ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
+    settings.Seed = criteriaRequest.Simulation.Seed;
+    const std::optional<std::size_t> parallel = analysis::ParallelCount(result);
+    const std::string key =
+        analysis::ModelCriteriaKey(criteriaRequest.ModelCriteria, settings, parallel);
+    if (const auto* cached = runner_->Cached<analysis::ModelCriteriaResult>(key)) {
+        analysis::ApplyModelCriteria(*cached, result.Criteria);
+        return;
+    }
+    // Chosen, with neither a count nor a reason: being computed.
+    for (ModelCriterion* criterion : {&result.Criteria.Nest, &result.Criteria.ComparisonData,
+                                      &result.Criteria.Hull, &result.Criteria.SequentialTest})
+        criterion->Chosen = true;
+    const std::size_t work = analysis::ModelCriteriaWork(
+        *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
+    runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
+        return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
+    });
+    runClock_.start();
+    progressTimer_->start();
+}
+
+// The simulated random eigenvalues: from the cache at once, else a run in the background that
+// calls this again when it ends.
+void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
+    analysis::Request request = BaseRequest(typed);
+    const SimulationSettings chosen =
+        Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
+    request.Simulation = chosen;
+    request.Analysis = chosen.Analysis;
+    request.Variables = Simulation->GivenVariables();
+    request.Source = Simulation->Permuting() ? analysis::RandomSource::Permute
+                                             : analysis::RandomSource::Simulate;
+    const analysis::ObservedValues observed = analysis::ObservedFor(request);
+    if (!observed.FailureMessage.empty()) {
+        runner_->Cancel();
+        Announce(RandomMessage, QString());
+        ShowError(ToQString(observed.FailureMessage));
+        return;
+    }
+    const SimulationSettings settings = analysis::SimulationFor(request, observed);
+    std::string problem;
+    if (settings.Variables < observed.Eigenvalues.size())
+        problem = TooFewVariables(observed.Eigenvalues.size()) + ": set Variables to " +
+                  std::to_string(observed.Eigenvalues.size()) + " or more.";
+    else
+        problem = SimulationProblem(settings);
+    if (!problem.empty()) {
+        runner_->Cancel();
+        Announce(RandomMessage, ToQString(problem));
+        ShowError(ToQString(problem));
+        return;
+    }
+    const bool permute = analysis::Permutes(request);
+    const std::string key = SimulationKey(settings, permute, analysis::OrdinalReference(request));
+    const SimulationResult* result = runner_->Cached<SimulationResult>(key);
+    if (result == nullptr) {
+        runner_->Request(
+            key, settings.Replications, [request, settings](const SimulationControl& control) {
+                return RunResult(analysis::RunRandomSource(request, settings, control));
+            });
+        runClock_.start();
+        progressTimer_->start();
+        Announce(RandomMessage,
+                 (permute ? QStringLiteral("Permuting the data %1 times\u2026")
+                          : QStringLiteral("Simulating %1 data sets\u2026"))
+                     .arg(QLocale(QLocale::English)
+                              .toString(static_cast<qulonglong>(settings.Replications))));
+        Plot->SetGreyed(true);
+        SetResultsCurrent(false);
+        return;
+    }
+    randomSource_ = ToQString(analysis::DescribeRandomSource(request, settings));
+    Announce(RandomMessage, QStringLiteral("Random eigenvalues: %1.").arg(randomSource_));
+    AnalyseAndShow(request, observed, result);
+}
+
+void RetentionWnd::CancelRun() {
+    const QString kind = ToQString(runner_->RunningKind().empty() ? std::string("simulation")
+                                                                  : runner_->RunningKind());
+    runner_->Cancel();
+    progressTimer_->stop();
+    Simulation->ShowProgress(0, 0);
+    const QString cancelled = QStringLiteral("The %1 was cancelled").arg(kind);
+    Announce(RandomMessage, cancelled + QStringLiteral(": change a setting to run it again."));
+    // Results that wait only for the model criteria are complete otherwise: they say so.
+    for (ModelCriterion* criterion : {&result_.Criteria.Nest, &result_.Criteria.ComparisonData,
+                                      &result_.Criteria.Hull, &result_.Criteria.SequentialTest})
+        if (criterion->Chosen && !criterion->Count && criterion->Unavailable.empty())
+            criterion->Unavailable = "cancelled";
+    if (result_.Analysis.Components.empty()) {
+        Announce(SummaryText, cancelled + QStringLiteral(", and there are no complete results yet: "
+                                                         "change a setting to run it again."));
+        return;
+    }
+    // The last complete results, which the exports may use again.
+    ShowAnalysis(result_);
+    Announce(SummaryText, cancelled + QStringLiteral("; these are the last complete results. ") +
+                              SummaryText->text());
+}
+
+void RetentionWnd::ShowRandomSource() {
+    PasteArea->setVisible(!Simulation->Simulating());
+}
+
+void RetentionWnd::ShowSimulationProgress() {
+    if (!runner_->Running()) {
+        progressTimer_->stop();
+        Simulation->ShowProgress(0, 0);
+        return;
+    }
+    // A short run shows no bar at all.
+    if (runClock_.elapsed() >= progressDelay())
+        Simulation->ShowProgress(std::min(runner_->Done(), runner_->Total()), runner_->Total(),
+                                 runner_->RunningBootstrap() ? "resamples"
+                                 : runner_->RunningModelCriteria()
+                                     ? "draws for NEST and comparison data"
+                                     : "replications");
+}
+
+int& RetentionWnd::progressDelay() {
+    static int milliseconds = 300;
+    return milliseconds;
+}
+
+} // namespace tarvodex
