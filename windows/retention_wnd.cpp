@@ -217,6 +217,7 @@ IntervalSettings RetentionWnd::ChosenSettings() const {
 }
 
 void RetentionWnd::Recompute() {
+    Simulation->RunAgainBtn->hide(); // a run with the fields as they stand
     recomputeTimer_->stop();
     // A list pasted without a line ending after its last value keeps that value.
     std::string observedText = ToStdString(ObservedFld->toPlainText());
@@ -361,6 +362,7 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                      [](const ComponentResult& c) { return c.NotSeparated || c.NoInterval; }));
     Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
                                     randomSource_));
+    shownFields_ = CurrentRunFields();
     // Kaiser's line belongs to principal components: a common factor plot draws none.
     ReferenceLineBox->setEnabled(!analysis.Factors);
     const QString observed = data_ && analysis.Reduced

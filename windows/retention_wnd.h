@@ -11,6 +11,7 @@
 #include "simulation/bootstrap.h"
 #include "simulation/parallel_analysis.h"
 #include "windows/menu_item_accessors.h"
+#include "windows/simulation_panel.h"
 #include "windows/single_instance.h"
 
 #include <memory>
@@ -38,7 +39,6 @@ struct LoadedData;
 class RetentionHelpDialog;
 class RetentionTableModel;
 class ScreePlotWidget;
-class SimulationPanel;
 class SimulationRunner;
 
 class RetentionWnd : public QMainWindow,
@@ -137,8 +137,22 @@ private:
     void RecomputeSimulated(const ObservedInput& typed);
     void ShowRandomSource();
     void ShowSimulationProgress();
-    // Stops the run, names it, and shows the last complete results again (or says there are none).
+    // Stops the run, names it, and shows the last complete results again with the settings they
+    // came from (or says there are none); Run Again then starts the cancelled run anew.
     void CancelRun();
+    void RunAgain();
+    // What the run's settings held: for the results shown, and for a cancelled run.
+    struct RunFields {
+        SimulationPanel::Fields Simulation;
+        int Method = 0;
+        int Level = 0;
+        int Divisor = 0;
+        int Resamples = 0;
+    };
+    RunFields CurrentRunFields() const;
+    void ShowRunFields(const RunFields& fields); // without starting a run
+    std::optional<RunFields> shownFields_;
+    std::optional<RunFields> cancelledFields_;
     // The data file behind the inputs, if any: offers the permutation and the bootstrap.
     void FollowData();
     void ShowBootstrapSettings();

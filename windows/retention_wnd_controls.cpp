@@ -70,6 +70,7 @@ void RetentionWnd::CreateControls() {
     progressTimer_->setInterval(50);
     connect(progressTimer_, &QTimer::timeout, this, &RetentionWnd::ShowSimulationProgress);
     connect(Simulation->CancelBtn, &QPushButton::clicked, this, &RetentionWnd::CancelRun);
+    connect(Simulation->RunAgainBtn, &QPushButton::clicked, this, &RetentionWnd::RunAgain);
     connect(Simulation, &SimulationPanel::Changed, this, [this] { recomputeTimer_->start(); });
     recomputeTimer_ = new QTimer(this);
     recomputeTimer_->setSingleShot(true);

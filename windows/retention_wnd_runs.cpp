@@ -158,27 +158,72 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
 }
 
 void RetentionWnd::CancelRun() {
-    const QString kind = ToQString(runner_->RunningKind().empty() ? std::string("simulation")
-                                                                  : runner_->RunningKind());
+    QString kind = ToQString(runner_->RunningKind().empty() ? std::string("simulation")
+                                                            : runner_->RunningKind());
+    // The model criteria run together: name every one that had no count yet.
+    QStringList criteria;
+    for (const auto& [name, criterion] :
+         {std::pair{"NEST", &result_.Criteria.Nest},
+          std::pair{"comparison data", &result_.Criteria.ComparisonData},
+          std::pair{"Hull", &result_.Criteria.Hull},
+          std::pair{"SMT", &result_.Criteria.SequentialTest}})
+        if (criterion->Chosen && !criterion->Count && criterion->Unavailable.empty()) {
+            criteria << QLatin1String(name);
+            criterion->Unavailable = "cancelled"; // the results are complete otherwise
+        }
+    if (runner_->RunningModelCriteria() && !criteria.isEmpty()) {
+        const QString last = criteria.takeLast();
+        kind = QStringLiteral("run of ") +
+               (criteria.isEmpty()
+                    ? last
+                    : criteria.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+    }
     runner_->Cancel();
     progressTimer_->stop();
     Simulation->ShowProgress(0, 0);
+    cancelledFields_ = CurrentRunFields();
     const QString cancelled = QStringLiteral("The %1 was cancelled").arg(kind);
-    Announce(RandomMessage, cancelled + QStringLiteral(": change a setting to run it again."));
-    // Results that wait only for the model criteria are complete otherwise: they say so.
-    for (ModelCriterion* criterion : {&result_.Criteria.Nest, &result_.Criteria.ComparisonData,
-                                      &result_.Criteria.Hull, &result_.Criteria.SequentialTest})
-        if (criterion->Chosen && !criterion->Count && criterion->Unavailable.empty())
-            criterion->Unavailable = "cancelled";
     if (result_.Analysis.Components.empty()) {
+        Announce(RandomMessage, cancelled + QStringLiteral(": Run Again starts it anew."));
         Announce(SummaryText, cancelled + QStringLiteral(", and there are no complete results yet: "
-                                                         "change a setting to run it again."));
+                                                         "Run Again starts it anew."));
+        Simulation->RunAgainBtn->show();
         return;
     }
-    // The last complete results, which the exports may use again.
+    // The last complete results, which the exports may use again, with the settings they came
+    // from in the fields.
+    if (shownFields_)
+        ShowRunFields(*shownFields_);
     ShowAnalysis(result_);
+    Simulation->RunAgainBtn->show();
+    Announce(RandomMessage,
+             cancelled + QStringLiteral(": the settings are again those of the results shown; Run "
+                                        "Again starts it anew."));
     Announce(SummaryText, cancelled + QStringLiteral("; these are the last complete results. ") +
                               SummaryText->text());
+}
+
+void RetentionWnd::RunAgain() {
+    if (cancelledFields_)
+        ShowRunFields(*cancelledFields_);
+    cancelledFields_.reset();
+    Recompute();
+}
+
+RetentionWnd::RunFields RetentionWnd::CurrentRunFields() const {
+    return {Simulation->CurrentFields(), MethodBox->currentIndex(), LevelBox->currentIndex(),
+            DivisorBox->currentIndex(), ResamplesBox->value()};
+}
+
+void RetentionWnd::ShowRunFields(const RunFields& fields) {
+    Simulation->ShowFields(fields.Simulation);
+    const QSignalBlocker method(MethodBox), level(LevelBox), divisor(DivisorBox),
+        resamples(ResamplesBox);
+    MethodBox->setCurrentIndex(fields.Method);
+    LevelBox->setCurrentIndex(fields.Level);
+    DivisorBox->setCurrentIndex(fields.Divisor);
+    ResamplesBox->setValue(fields.Resamples);
+    ShowBootstrapSettings();
 }
 
 void RetentionWnd::ShowRandomSource() {

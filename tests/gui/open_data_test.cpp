@@ -148,7 +148,9 @@ private slots:
         QTRY_VERIFY(retention->Simulation->Progress->isVisible());
         retention->Simulation->CancelBtn->click();
         QCOMPARE(retention->RandomMessage->text(),
-                 QStringLiteral("The bootstrap was cancelled: change a setting to run it again."));
+                 QStringLiteral("The bootstrap was cancelled: the settings are again those of the "
+                                "results shown; Run Again starts it anew."));
+        QCOMPARE(retention->ResamplesBox->value(), 1000);
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "The bootstrap was cancelled; these are the last complete results.")),
                  qPrintable(retention->SummaryText->text()));

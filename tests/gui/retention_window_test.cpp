@@ -475,8 +475,12 @@ private slots:
         window->Simulation->CancelBtn->click();
         QVERIFY(!window->Simulation->Progress->isVisible());
         QCOMPARE(window->RandomMessage->text(),
-                 QStringLiteral("The simulation was cancelled: change a setting to run it "
-                                "again."));
+                 QStringLiteral("The simulation was cancelled: the settings are again those of "
+                                "the results shown; Run Again starts it anew."));
+        // The fields say what the results shown came from, not what was cancelled.
+        QCOMPARE(window->Simulation->ReplicationsBox->value(), 1000);
+        QCOMPARE(window->Simulation->VariablesBox->value(), 0);
+        QVERIFY(window->Simulation->RunAgainBtn->isVisible());
         // The last complete results come back, with what they allow.
         QVERIFY2(window->SummaryText->text().startsWith(
                      QStringLiteral("The simulation was cancelled; these are the last complete "
@@ -484,8 +488,15 @@ private slots:
                  qPrintable(window->SummaryText->text()));
         QVERIFY(window->SavePlotBtn->isEnabled());
         QVERIFY(!window->Plot->Greyed());
+        // Run Again puts the cancelled settings back and starts that run anew.
+        window->Simulation->RunAgainBtn->click();
+        QCOMPARE(window->Simulation->ReplicationsBox->value(), 100000);
+        QCOMPARE(window->Simulation->VariablesBox->value(), 400);
+        QVERIFY(!window->Simulation->RunAgainBtn->isVisible());
+        QTRY_VERIFY(window->Simulation->Progress->isVisible());
+        window->Simulation->CancelBtn->click();
+        QCOMPARE(window->Simulation->ReplicationsBox->value(), 1000);
         RetentionWnd::progressDelay() = 300;
-        window->Simulation->ReplicationsBox->setValue(1000);
         window->Simulation->VariablesBox->setValue(0);
         window->Recompute();
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
