@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -172,7 +173,19 @@ QString FillMainWindowFromPrepared(const QString& path,
 
 } // namespace
 
+namespace {
+
+// The window the data were opened from stays in front of the main window, which the data fill
+// and which comes forward while they do: the user's next click belongs to the window they were in.
+void KeepInFront(const QPointer<QWidget>& opener) {
+    if (opener && opener->isVisible() && opener != ControlWnd::existing())
+        ShowWindow(opener);
+}
+
+} // namespace
+
 void OpenCorrelationMatrix() {
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     const QString path = Prompts().ChooseOpenFile(QStringLiteral("Open Correlation Matrix"),
                                                   QStringLiteral("CSV and TSV (*.csv *.tsv "
                                                                  "*.txt);;All files (*)"));
@@ -198,6 +211,7 @@ void OpenCorrelationMatrix() {
                                               static_cast<std::size_t>(*subjects))));
         !message.isEmpty())
         Prompts().ShowMessage(message);
+    KeepInFront(opener);
 }
 
 void OpenData() {
@@ -214,6 +228,7 @@ void OpenData() {
 }
 
 void OpenDataFile(const QString& path) {
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     std::optional<data::RawColumns> raw = ReadColumnsWithProgress(path);
     if (!raw)
         return;
@@ -229,6 +244,7 @@ void OpenDataFile(const QString& path) {
             FillMainWindowFromData(path, dialog.ChosenData(), dialog.Correlation());
         !message.isEmpty())
         Prompts().ShowMessage(message);
+    KeepInFront(opener);
 }
 
 } // namespace tarvodex

@@ -449,6 +449,27 @@ private slots:
     }
 
     // Newest first, each file once, at most five; the submenu lists them by name.
+    // Data opened from the retention window fill the main window, which comes forward while it
+    // calculates; the retention window then goes back in front, where the user's next click
+    // belongs.
+    void theWindowThatOpensTheDataStaysInFront() {
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        QVERIFY(QTest::qWaitForWindowActive(retention));
+        prompts.openPath = Fixture("survey_matrix.csv");
+        prompts.number = 197;
+        retention->OpenMatrixMenuItem()->trigger();
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
+        QTest::qWait(100); // activation is asynchronous
+        QCOMPARE(QApplication::activeWindow(), retention);
+        retention->close();
+        // From the main window, the main window stays in front.
+        QVERIFY(testing::ActiveMainWindow() != nullptr);
+        window->OpenMatrixMenuItem()->trigger();
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), window);
+    }
+
     void recentFilesKeepTheLastFive() {
         for (int i = 1; i <= 6; ++i)
             RememberDataFile(QStringLiteral("/data/file%1.csv").arg(i));
