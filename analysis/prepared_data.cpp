@@ -180,46 +180,95 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
     return prepared;
 }
 
-std::vector<int> ItemCategories(const data::DataSet& data) {
+std::vector<int> CategoriesOfEach(const data::DataSet& data) {
     const std::size_t p = data.Names.size();
-    std::vector<int> categories;
+    std::vector<int> categories(p, 0);
     if (data.StoredRows == 0) // a correlation matrix: its values are not known
         return categories;
     std::set<double> distinct;
     for (std::size_t j = 0; j < p; ++j) {
         distinct.clear();
         const double* column = data.Values.data() + j * data.StoredRows;
-        for (std::size_t i = 0; i < data.StoredRows; ++i) {
+        bool item = true;
+        for (std::size_t i = 0; i < data.StoredRows && item; ++i) {
             const double value = column[i];
             if (std::isnan(value))
                 continue;
-            if (value != std::floor(value))
-                return {};
             distinct.insert(value);
-            if (distinct.size() > kMostOrdinalValues)
-                return {};
+            item = value == std::floor(value) && distinct.size() <= kMostOrdinalValues;
         }
-        categories.push_back(static_cast<int>(distinct.size()));
+        categories[j] = item ? static_cast<int>(distinct.size()) : 0;
     }
     return categories;
 }
 
+std::vector<int> ItemCategories(const data::DataSet& data) {
+    std::vector<int> categories = CategoriesOfEach(data);
+    if (categories.empty() ||
+        std::find(categories.begin(), categories.end(), 0) != categories.end())
+        return {};
+    return categories;
+}
+
+std::vector<std::size_t> VariablesWithMoreValuesThan(const data::DataSet& data, std::size_t most) {
+    std::vector<std::size_t> found;
+    std::set<double> distinct;
+    for (std::size_t j = 0; j < data.Names.size() && data.StoredRows > 0; ++j) {
+        distinct.clear();
+        const double* column = data.Values.data() + j * data.StoredRows;
+        for (std::size_t i = 0; i < data.StoredRows && distinct.size() <= most; ++i)
+            if (!std::isnan(column[i]))
+                distinct.insert(column[i]);
+        if (distinct.size() > most)
+            found.push_back(j);
+    }
+    return found;
+}
+
 std::string OrdinalAdvice(const data::DataSet& data) {
-    const std::vector<int> categories = ItemCategories(data);
-    if (categories.empty())
+    const std::vector<int> each = CategoriesOfEach(data);
+    std::vector<int> categories;
+    std::vector<std::string> others;
+    for (std::size_t j = 0; j < each.size(); ++j) {
+        if (each[j] > 0)
+            categories.push_back(each[j]);
+        else
+            others.push_back("\u201c" + data.Names[j] + "\u201d");
+    }
+    if (categories.size() < 2)
         return {};
     const std::size_t p = categories.size();
     const bool binary =
         std::all_of(categories.begin(), categories.end(), [](int k) { return k == 2; });
-    return std::to_string(p) + " items with " + CategoryRange(categories) +
-           // What the accuracy study's training part found for parallel analysis, the rule of
-           // the recommended number (bench/accuracy; 115 binary and 206 ordinal data sets).
-           (binary ? ": binary; for the number of factors, Pearson correlations did better than "
-                     "tetrachoric ones in Tarvodex's accuracy study (right in 70% of data sets "
-                     "against 64%)"
-                   : ": ordinal; for the number of factors, polychoric and Pearson correlations "
-                     "did about as well in Tarvodex's accuracy study (right in 73% and 74% of "
-                     "data sets)");
+    std::string text =
+        (others.empty() ? std::to_string(p) + " items with "
+                        : std::to_string(p) + " of " + std::to_string(each.size()) +
+                              " variables look like items with ") +
+        CategoryRange(categories) +
+        // What the accuracy study's training part found for parallel analysis, the rule of
+        // the recommended number (bench/accuracy; 115 binary and 206 ordinal data sets).
+        (binary ? ": binary; for the number of factors, Pearson correlations did better than "
+                  "tetrachoric ones in Tarvodex's accuracy study (right in 70% of data sets "
+                  "against 64%)"
+                : ": ordinal; for the number of factors, polychoric and Pearson correlations "
+                  "did about as well in Tarvodex's accuracy study (right in 73% and 74% of "
+                  "data sets)");
+    if (others.empty())
+        return text;
+    // The variables that are not items (age, income …) are named, with the remedy.
+    std::string named;
+    const std::size_t shown = std::min<std::size_t>(others.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i)
+        named += (i == 0                                     ? ""
+                  : i + 1 == shown && others.size() == shown ? " and "
+                                                             : ", ") +
+                 others[i];
+    if (others.size() > shown)
+        named += " and " + std::to_string(others.size() - shown) + " more";
+    return text +
+           (others.size() == 1 ? "; the other, " + named + ", is not an item: leave it out"
+                               : "; the others, " + named + ", are not items: leave them out") +
+           " to analyse the items alone";
 }
 
 } // namespace tarvodex::analysis

@@ -166,7 +166,7 @@ OrdinalItems CodeOrdinalItems(const std::vector<double>& columns, std::size_t ro
                                    " different values: polychoric correlations are for ordinal "
                                    "items with at most " +
                                    std::to_string(kMostCategories) +
-                                   " categories. Choose Pearson correlations for it.";
+                                   " categories. Leave it out, or choose Pearson correlations.";
             return items;
         }
         items.Categories.push_back(static_cast<int>(distinct.size()));

@@ -97,6 +97,9 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     Advice->setObjectName(QStringLiteral("OrdinalAdvice"));
     Advice->setAccessibleName(QStringLiteral("Advice on the correlation"));
     Advice->setWordWrap(true);
+    LeaveOutBtn = Named(new QPushButton, "LeaveOutBtn", QString());
+    LeaveOutBtn->setAutoDefault(false);
+    LeaveOutBtn->hide();
     Summary = new QLabel;
     Summary->setObjectName(QStringLiteral("VariablesSummary"));
     Summary->setAccessibleDescription(QStringLiteral("Subjects and variables"));
@@ -108,6 +111,7 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     connect(FilterFld, &QLineEdit::textChanged, this, &DataVariablesDialog::Filter);
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Checked); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Unchecked); });
+    connect(LeaveOutBtn, &QPushButton::clicked, this, &DataVariablesDialog::LeaveOutManyValued);
     connect(this, &QDialog::accepted, this, [this] { RememberChoice(path_, Chosen()); });
     connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
     connect(CorrelationBox, &QComboBox::currentIndexChanged, this,
@@ -116,6 +120,7 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     form->addRow(QStringLiteral("Missing values:"), MissingBox);
     form->addRow(QStringLiteral("Correlation:"), CorrelationBox);
     form->addRow(Advice);
+    form->addRow(LeaveOutBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Numeric variables (%1):")
                                      .arg(ToQString(raw_.Format.empty() ? "data" : raw_.Format))));
@@ -191,10 +196,63 @@ void DataVariablesDialog::ShowSummary() {
             text = ToQString(data.FailureMessage);
     }
     Advice->setText(advice.isEmpty() ? QString() : advice + u'.');
+    Advice->setAccessibleDescription(Advice->text());
     Advice->setVisible(!advice.isEmpty());
     Summary->setText(text);
     if (auto* box = findChild<QDialogButtonBox*>())
         box->button(QDialogButtonBox::Ok)->setEnabled(usable);
+    // Background variables (age …) chosen among items: one click leaves them out.
+    manyValued_.clear();
+    const std::vector<std::string> chosen = Chosen();
+    if (chosen.size() >= 2) {
+        const data::DataSet data = ChosenData();
+        for (const std::size_t j :
+             analysis::VariablesWithMoreValuesThan(data, static_cast<std::size_t>(kMostCategories)))
+            manyValued_.push_back(data.Names[j]);
+    }
+    const bool offer = !manyValued_.empty() && chosen.size() >= manyValued_.size() + 2;
+    if (offer) {
+        const QString caption =
+            manyValued_.size() == 1
+                ? QStringLiteral("Leave Out \u201c%1\u201d (More than %2 Values)")
+                      .arg(ToQString(manyValued_.front()))
+                      .arg(kMostCategories)
+                : QStringLiteral("Leave Out the %1 Variables with More than %2 Values")
+                      .arg(manyValued_.size())
+                      .arg(kMostCategories);
+        LeaveOutBtn->setText(caption);
+        LeaveOutBtn->setAccessibleName(caption);
+    }
+    LeaveOutBtn->setVisible(offer);
+    FitHeight();
+}
+
+void DataVariablesDialog::LeaveOutManyValued() {
+    const std::vector<std::string> leave = manyValued_;
+    {
+        const QSignalBlocker blocker(Variables); // these rows alone, whatever is selected
+        for (int i = 0; i < Variables->count(); ++i) {
+            QListWidgetItem* item = Variables->item(i);
+            if (std::find(leave.begin(), leave.end(),
+                          ToStdString(item->data(Qt::UserRole).toString())) != leave.end())
+                item->setCheckState(Qt::Unchecked);
+        }
+    }
+    ShowSummary();
+}
+
+void DataVariablesDialog::FitHeight() {
+    QLayout* contents = layout();
+    if (contents == nullptr || !contents->hasHeightForWidth())
+        return;
+    const int needed = contents->totalHeightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
+void DataVariablesDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitHeight();
 }
 
 // Ticks or unticks every variable that the filter shows.

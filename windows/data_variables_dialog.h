@@ -44,16 +44,25 @@ public:
     QLabel* Advice = nullptr;  // "25 items with 6 categories: ordinal; polychoric … recommended"
     QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
     QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
+    // Unticks, in one click, the chosen variables with more values than polychoric correlations
+    // take (age, income …), shown when items are chosen beside them.
+    QPushButton* LeaveOutBtn = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowSummary();
     void TickShown(Qt::CheckState state);
     void FollowTick(QListWidgetItem* item);
     void Filter(const QString& text);
+    void LeaveOutManyValued();
+    // Wrapped lines that appear or grow take room below the list, never over it: the dialog is
+    // kept at least as tall as its contents need at its width.
+    void FitHeight();
     QString path_;
+    std::vector<std::string> manyValued_; // the chosen variables LeaveOutBtn unticks
     data::RawColumns raw_;
 };
 

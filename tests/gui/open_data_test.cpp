@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvodex;
@@ -403,9 +404,56 @@ private slots:
         survey.CorrelationBox->setCurrentIndex(2);
         QVERIFY2(survey.Summary->text().endsWith(QStringLiteral(
                      "polychoric correlations are for ordinal items with at most 10 categories. "
-                     "Choose Pearson correlations for it.")),
+                     "Leave it out, or choose Pearson correlations.")),
                  qPrintable(survey.Summary->text()));
         QVERIFY(!survey.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+
+    // Items with background variables beside them (gender, education, age): the items' advice
+    // comes with them ticked and names the one that is not an item; one click leaves out the
+    // variable with too many values for polychoric correlations, and the advice is what a screen
+    // reader reads too. Wrapped lines never cover the list.
+    void variablesDialogSeesItemsBesideBackgroundVariables() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("items_and_age.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "q1,q2,q3,gender,age\n";
+        for (int i = 0; i < 40; ++i)
+            text += QByteArray::number(1 + i % 5) + ',' + QByteArray::number(1 + (i * 3) % 5) +
+                    ',' + QByteArray::number(1 + (i * 7) % 4) + ',' +
+                    QByteArray::number(1 + i % 2) + ',' + QByteArray::number(18 + i) + '\n';
+        file.write(text);
+        file.close();
+        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        const QString advice = QStringLiteral(
+            "4 of 5 variables look like items with 2 to 5 categories: ordinal; for the number of "
+            "factors, polychoric and Pearson correlations did about as well in Tarvodex's "
+            "accuracy study (right in 73% and 74% of data sets); the other, \u201cage\u201d, is "
+            "not an item: leave it out to analyse the items alone.");
+        QCOMPARE(dialog.Advice->text(), advice);
+        QCOMPARE(dialog.Advice->accessibleDescription(), advice);
+        dialog.CorrelationBox->setCurrentIndex(2);
+        QCOMPARE(dialog.Summary->text(),
+                 QStringLiteral("\u201cage\u201d takes 40 different values: polychoric "
+                                "correlations are for ordinal items with at most 10 categories. "
+                                "Leave it out, or choose Pearson correlations."));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.LeaveOutBtn->isVisible());
+        QCOMPARE(dialog.LeaveOutBtn->text(),
+                 QStringLiteral("Leave Out \u201cage\u201d (More than 10 Values)"));
+        // However small the user makes it, the labels stay below the list.
+        dialog.resize(360, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.Variables->geometry().bottom() < dialog.Advice->geometry().top());
+        QVERIFY(dialog.Advice->geometry().bottom() < dialog.LeaveOutBtn->geometry().top());
+        QVERIFY(dialog.LeaveOutBtn->geometry().bottom() < dialog.Summary->geometry().top());
+        dialog.LeaveOutBtn->click();
+        QCOMPARE(dialog.Chosen(), (std::vector<std::string>{"q1", "q2", "q3", "gender"}));
+        QVERIFY(!dialog.LeaveOutBtn->isVisible());
+        QVERIFY(dialog.Summary->text().startsWith(QStringLiteral("N = 40, p = 4")));
+        QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
     }
 
     // Common factor analysis with the data behind the inputs: the observed eigenvalues become the

@@ -72,7 +72,7 @@ TEST(PolychoricTest, ItemsWithTooManyCategoriesAreRefused) {
     const OrdinalItems items = CodeOrdinalItems(columns, 22, {"age", "item"});
     EXPECT_EQ(items.FailureMessage,
               "\u201cage\u201d takes 11 different values: polychoric correlations are for ordinal "
-              "items with at most 10 categories. Choose Pearson correlations for it.");
+              "items with at most 10 categories. Leave it out, or choose Pearson correlations.");
 }
 
 // A matrix with a negative eigenvalue comes back positive definite with a unit diagonal, and the
