@@ -112,7 +112,19 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Checked); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { TickShown(Qt::Unchecked); });
     connect(LeaveOutBtn, &QPushButton::clicked, this, &DataVariablesDialog::LeaveOutManyValued);
-    connect(this, &QDialog::accepted, this, [this] { RememberChoice(path_, Chosen()); });
+    // The choices made for this file the last time it was opened.
+    if (const auto missing = RememberedFileSetting(path_, QStringLiteral("missing"));
+        missing && *missing >= 0 && *missing < MissingBox->count())
+        MissingBox->setCurrentIndex(*missing);
+    if (const auto kind = RememberedFileSetting(path_, QStringLiteral("correlation")))
+        if (const int index = CorrelationBox->findData(*kind); index >= 0)
+            CorrelationBox->setCurrentIndex(index);
+    connect(this, &QDialog::accepted, this, [this] {
+        RememberChoice(path_, Chosen());
+        RememberFileSetting(path_, QStringLiteral("missing"), MissingBox->currentIndex());
+        RememberFileSetting(path_, QStringLiteral("correlation"),
+                            CorrelationBox->currentData().toInt());
+    });
     connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
     connect(CorrelationBox, &QComboBox::currentIndexChanged, this,
             &DataVariablesDialog::ShowSummary);
@@ -314,6 +326,17 @@ QString ChoiceKey(const QString& path) {
 
 QStringList RememberedChoice(const QString& path) {
     return AppSettings().value(ChoiceKey(path)).toStringList();
+}
+
+std::optional<int> RememberedFileSetting(const QString& path, const QString& name) {
+    const QVariant value = AppSettings().value(ChoiceKey(path) + u'/' + name);
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return value.isValid() && ok ? std::optional<int>(number) : std::nullopt;
+}
+
+void RememberFileSetting(const QString& path, const QString& name, int value) {
+    AppSettings().setValue(ChoiceKey(path) + u'/' + name, value);
 }
 
 void RememberChoice(const QString& path, const std::vector<std::string>& chosen) {

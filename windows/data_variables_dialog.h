@@ -8,6 +8,7 @@
 #include "analysis/prepared_data.h"
 #include "data/raw_columns.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,9 @@ private:
 // The variables last chosen for the file at `path` (empty when none), and remembering a choice.
 QStringList RememberedChoice(const QString& path);
 void RememberChoice(const QString& path, const std::vector<std::string>& chosen);
+// A choice made for the data file at `path` ("correlation", "missing", "analysis", "source"),
+// kept so that reopening the file, Open Recent Data too, starts from it.
+std::optional<int> RememberedFileSetting(const QString& path, const QString& name);
+void RememberFileSetting(const QString& path, const QString& name, int value);
 
 } // namespace tarvodex

@@ -8,6 +8,7 @@
 #include "engine/random_list.h"
 #include "plot/plot_export.h"
 #include "windows/control_wnd.h"
+#include "windows/data_variables_dialog.h"
 #include "windows/description_wnd.h"
 #include "windows/last_calculation.h"
 #include "windows/menu.h"
@@ -219,6 +220,7 @@ IntervalSettings RetentionWnd::ChosenSettings() const {
 void RetentionWnd::Recompute() {
     Simulation->RunAgainBtn->hide(); // a run with the fields as they stand
     recomputeTimer_->stop();
+    FollowData(); // first: a file opened again brings back its analysis
     // A list pasted without a line ending after its last value keeps that value.
     std::string observedText = ToStdString(ObservedFld->toPlainText());
     EndLastLine(observedText);
@@ -247,7 +249,6 @@ void RetentionWnd::Recompute() {
         ShowError(ToQString(observed.FailureMessage));
         return;
     }
-    FollowData();
     if (Simulation->Simulating())
         RecomputeSimulated(observed);
     else
@@ -300,13 +301,26 @@ void RetentionWnd::FollowData() {
     const bool fromData = data && SubjectsFld->text().trimmed() == data->Subjects &&
                           ObservedFld->toPlainText() == data->Eigenvalues;
     std::shared_ptr<const LoadedData> current = fromData ? data : nullptr;
-    if (current != data_) {
+    const bool changed = current != data_;
+    if (changed) {
         runner_->Forget(); // permutations and resamples of other data
         data_ = std::move(current);
     }
     // Shuffling and resampling take whole rows: they need the complete rows of listwise deletion.
     const bool resamplable = data_ && data_->Prepared->Resamplable();
     Simulation->OfferPermutation(resamplable);
+    // A file opened again starts from the analysis and random source last used on it, so that
+    // its first run is the one wanted.
+    if (changed && data_) {
+        SimulationPanel::Fields fields = Simulation->CurrentFields();
+        if (const auto source = RememberedFileSetting(data_->Path, QStringLiteral("source"));
+            source && *source >= 0 && *source < Simulation->SourceBox->count())
+            fields.Source = *source;
+        if (const auto analysis = RememberedFileSetting(data_->Path, QStringLiteral("analysis"));
+            analysis && *analysis >= 0 && *analysis < Simulation->AnalysisBox->count())
+            fields.Analysis = *analysis;
+        Simulation->ShowFields(fields);
+    }
     const int bootstrap = MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap));
     if (resamplable && bootstrap < 0) {
         MethodBox->addItem(QStringLiteral("Bootstrap (resampled data)"),
@@ -363,6 +377,12 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
     Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
                                     randomSource_));
     shownFields_ = CurrentRunFields();
+    if (data_) {
+        RememberFileSetting(data_->Path, QStringLiteral("source"),
+                            Simulation->SourceBox->currentIndex());
+        RememberFileSetting(data_->Path, QStringLiteral("analysis"),
+                            Simulation->AnalysisBox->currentIndex());
+    }
     // Kaiser's line belongs to principal components: a common factor plot draws none.
     ReferenceLineBox->setEnabled(!analysis.Factors);
     const QString observed = data_ && analysis.Reduced

@@ -518,6 +518,41 @@ private slots:
         QCOMPARE(QApplication::activeWindow(), window);
     }
 
+    // A file opened again starts from what was chosen for it: correlation and missing values in
+    // the dialog, the analysis and random source in the retention window, so that clicking OK
+    // gives what was analysed before and the first run is the one wanted.
+    void aFileOpenedAgainKeepsItsChoices() {
+        const QString path = Fixture("ordinal.csv");
+        {
+            DataVariablesDialog first(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+            QCOMPARE(first.Correlation(), analysis::Correlation::Pearson);
+            first.CorrelationBox->setCurrentIndex(2);
+            first.MissingBox->setCurrentIndex(1);
+            first.accept();
+        }
+        DataVariablesDialog again(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        QCOMPARE(again.Correlation(), analysis::Correlation::Polychoric);
+        QCOMPARE(again.MissingBox->currentIndex(), 1);
+
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        retention->Simulation->AnalysisBox->setCurrentIndex(1);
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        retention->Simulation->AnalysisBox->setCurrentIndex(0);
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        retention->Recompute();
+        QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 1);
+        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        retention->Recompute();
+        QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 0);
+        retention->close();
+    }
+
     void recentFilesKeepTheLastFive() {
         for (int i = 1; i <= 6; ++i)
             RememberDataFile(QStringLiteral("/data/file%1.csv").arg(i));
