@@ -6,6 +6,7 @@
 #include "windows/app_settings.h"
 #include "windows/named.h"
 #include "windows/qt_text.h"
+#include "windows/simulation_panel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -93,6 +94,23 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
                             static_cast<int>(analysis::Correlation::Spearman));
     CorrelationBox->addItem(QStringLiteral("Polychoric (ordinal items)"),
                             static_cast<int>(analysis::Correlation::Polychoric));
+    AnalysisBox = Named(new QComboBox, "DataAnalysisBox", QStringLiteral("Analysis"));
+    AnalysisBox->addItem(QStringLiteral("Principal components"));
+    AnalysisBox->addItem(QStringLiteral("Common factor"));
+    RandomSourceBox =
+        Named(new QComboBox, "DataRandomSourceBox", QStringLiteral("Random eigenvalues"));
+    RandomSourceBox->addItem(QStringLiteral("Simulated normal data"),
+                             static_cast<int>(SimulationPanel::SimulateSource));
+    RandomSourceBox->addItem(QStringLiteral("Permuted data (complete rows only)"),
+                             static_cast<int>(SimulationPanel::PermuteSource));
+    for (const auto& [box, name] :
+         {std::pair{AnalysisBox, "analysis"}, std::pair{RandomSourceBox, "source"}}) {
+        const auto remembered = RememberedFileSetting(path_, QLatin1String(name));
+        const auto last = remembered ? remembered : RememberedFileSetting({}, QLatin1String(name));
+        const int index = box == AnalysisBox ? last.value_or(0) : box->findData(last.value_or(0));
+        if (index >= 0 && index < box->count())
+            box->setCurrentIndex(index);
+    }
     Advice = new QLabel;
     Advice->setObjectName(QStringLiteral("OrdinalAdvice"));
     Advice->setAccessibleName(QStringLiteral("Advice on the correlation"));
@@ -124,6 +142,9 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
         RememberFileSetting(path_, QStringLiteral("missing"), MissingBox->currentIndex());
         RememberFileSetting(path_, QStringLiteral("correlation"),
                             CorrelationBox->currentData().toInt());
+        RememberFileSetting(path_, QStringLiteral("analysis"), AnalysisBox->currentIndex());
+        RememberFileSetting(path_, QStringLiteral("source"),
+                            RandomSourceBox->currentData().toInt());
     });
     connect(MissingBox, &QComboBox::currentIndexChanged, this, &DataVariablesDialog::ShowSummary);
     connect(CorrelationBox, &QComboBox::currentIndexChanged, this,
@@ -131,6 +152,8 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Missing values:"), MissingBox);
     form->addRow(QStringLiteral("Correlation:"), CorrelationBox);
+    form->addRow(QStringLiteral("Analysis:"), AnalysisBox);
+    form->addRow(QStringLiteral("Random eigenvalues:"), RandomSourceBox);
     form->addRow(Advice);
     form->addRow(LeaveOutBtn);
     auto* layout = new QVBoxLayout(this);
@@ -328,15 +351,25 @@ QStringList RememberedChoice(const QString& path) {
     return AppSettings().value(ChoiceKey(path)).toStringList();
 }
 
+namespace {
+
+// Under the file's key, or for an empty path the last choice made for any file.
+QString FileSettingKey(const QString& path, const QString& name) {
+    return (path.isEmpty() ? kChoiceKey + QStringLiteral("lastUsed") : ChoiceKey(path)) + u'/' +
+           name;
+}
+
+} // namespace
+
 std::optional<int> RememberedFileSetting(const QString& path, const QString& name) {
-    const QVariant value = AppSettings().value(ChoiceKey(path) + u'/' + name);
+    const QVariant value = AppSettings().value(FileSettingKey(path, name));
     bool ok = false;
     const int number = value.toInt(&ok);
     return value.isValid() && ok ? std::optional<int>(number) : std::nullopt;
 }
 
 void RememberFileSetting(const QString& path, const QString& name, int value) {
-    AppSettings().setValue(ChoiceKey(path) + u'/' + name, value);
+    AppSettings().setValue(FileSettingKey(path, name), value);
 }
 
 void RememberChoice(const QString& path, const std::vector<std::string>& chosen) {

@@ -42,6 +42,10 @@ public:
     QListWidget* Variables = nullptr;     // each numeric variable, with its label where it has one
     QComboBox* MissingBox = nullptr;
     QComboBox* CorrelationBox = nullptr;
+    // The retention window's analysis and random source for these data, chosen before the first
+    // run so that it is the one wanted: the file's last ones, else the last used.
+    QComboBox* AnalysisBox = nullptr;
+    QComboBox* RandomSourceBox = nullptr;
     QLabel* Advice = nullptr;  // "25 items with 6 categories: ordinal; polychoric … recommended"
     QLabel* LeftOut = nullptr; // the text variables, which cannot be analysed
     QLabel* Summary = nullptr; // "197 rows of 6 variables (comma-separated) …"
@@ -71,7 +75,8 @@ private:
 QStringList RememberedChoice(const QString& path);
 void RememberChoice(const QString& path, const std::vector<std::string>& chosen);
 // A choice made for the data file at `path` ("correlation", "missing", "analysis", "source"),
-// kept so that reopening the file, Open Recent Data too, starts from it.
+// kept so that reopening the file, Open Recent Data too, starts from it; an empty path keeps the
+// last choice made for any file.
 std::optional<int> RememberedFileSetting(const QString& path, const QString& name);
 void RememberFileSetting(const QString& path, const QString& name, int value);
 

@@ -377,12 +377,15 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
     Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
                                     randomSource_));
     shownFields_ = CurrentRunFields();
-    if (data_) {
-        RememberFileSetting(data_->Path, QStringLiteral("source"),
-                            Simulation->SourceBox->currentIndex());
-        RememberFileSetting(data_->Path, QStringLiteral("analysis"),
-                            Simulation->AnalysisBox->currentIndex());
-    }
+    // What these data were analysed with, for their next opening; and as the last used, for
+    // the variables dialog of a file opened for the first time.
+    if (data_)
+        for (const QString& path : {data_->Path, QString()}) {
+            RememberFileSetting(path, QStringLiteral("source"),
+                                Simulation->SourceBox->currentIndex());
+            RememberFileSetting(path, QStringLiteral("analysis"),
+                                Simulation->AnalysisBox->currentIndex());
+        }
     // Kaiser's line belongs to principal components: a common factor plot draws none.
     ReferenceLineBox->setEnabled(!analysis.Factors);
     const QString observed = data_ && analysis.Reduced

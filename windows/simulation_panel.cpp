@@ -22,7 +22,6 @@ namespace tarvodex {
 namespace {
 
 enum CriterionChoice { Percentile95, MeanChoice, CrawfordChoice, OtherPercentile };
-enum SourceChoice { SimulateSource, PasteSource, PermuteSource };
 
 } // namespace
 
@@ -130,15 +129,18 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
 }
 
 SimulationPanel::Fields SimulationPanel::CurrentFields() const {
-    return {SourceBox->currentIndex(),    VariablesBox->value(),  ReplicationsBox->value(),
-            CriterionBox->currentIndex(), PercentileBox->value(), AnalysisBox->currentIndex(),
+    return {SourceBox->currentIndex(),
+            VariablesBox->value(),
+            ReplicationsBox->value(),
+            CriterionBox->currentIndex(),
+            PercentileBox->value(),
+            AnalysisBox->currentIndex(),
             SeedFld->text()};
 }
 
 void SimulationPanel::ShowFields(const Fields& fields) {
-    const QSignalBlocker source(SourceBox), variables(VariablesBox),
-        replications(ReplicationsBox), criterion(CriterionBox), percentile(PercentileBox),
-        analysis(AnalysisBox), seed(SeedFld);
+    const QSignalBlocker source(SourceBox), variables(VariablesBox), replications(ReplicationsBox),
+        criterion(CriterionBox), percentile(PercentileBox), analysis(AnalysisBox), seed(SeedFld);
     SourceBox->setCurrentIndex(fields.Source);
     VariablesBox->setValue(fields.Variables);
     ReplicationsBox->setValue(fields.Replications);

@@ -29,6 +29,8 @@ class SimulationPanel : public QWidget {
 public:
     explicit SimulationPanel(QWidget* parent = nullptr);
 
+    // SourceBox's items, in order (the permutation only while a data file is behind the inputs).
+    enum SourceChoice { SimulateSource, PasteSource, PermuteSource };
     QComboBox* SourceBox = nullptr;   // simulate, or paste from another program
     QSpinBox* VariablesBox = nullptr; // 0: as many as the eigenvalues given
     QSpinBox* ReplicationsBox = nullptr;

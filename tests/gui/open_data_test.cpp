@@ -528,18 +528,26 @@ private slots:
             QCOMPARE(first.Correlation(), analysis::Correlation::Pearson);
             first.CorrelationBox->setCurrentIndex(2);
             first.MissingBox->setCurrentIndex(1);
+            // The retention window's choices, made before its first run.
+            first.AnalysisBox->setCurrentIndex(1);
+            first.RandomSourceBox->setCurrentIndex(1);
             first.accept();
         }
         DataVariablesDialog again(path, data::ReadColumnsFromFile(path.toStdString(), {}));
         QCOMPARE(again.Correlation(), analysis::Correlation::Polychoric);
         QCOMPARE(again.MissingBox->currentIndex(), 1);
+        QCOMPARE(again.AnalysisBox->currentText(), QStringLiteral("Common factor"));
+        QCOMPARE(again.RandomSourceBox->currentText(),
+                 QStringLiteral("Permuted data (complete rows only)"));
 
         RetentionWnd* retention = RetentionWnd::instance();
         ShowWindow(retention);
         QCOMPARE(FillMainWindowFromData(path, {}), QString());
-        retention->Simulation->AnalysisBox->setCurrentIndex(1);
-        retention->Recompute();
+        QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 1);
+        QCOMPARE(retention->Simulation->SourceBox->currentIndex(),
+                 int{SimulationPanel::PermuteSource});
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        QVERIFY(retention->RandomMessage->text().contains(QStringLiteral("permutations")));
         QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         retention->Simulation->AnalysisBox->setCurrentIndex(0);
         retention->Recompute();
