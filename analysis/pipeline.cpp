@@ -52,8 +52,8 @@ std::string ReducedSentence(const ObservedValues& observed) {
         return {};
     return " The eigenvalues are those of the reduced correlation matrix of common factor "
            "analysis, with squared multiple correlations on its diagonal; the asymptotic "
-           "standard error is an approximation for them, as it is derived for the "
-           "eigenvalues of a full matrix.";
+           "standard error is derived for the eigenvalues of a full matrix and not for these, "
+           "so their intervals are an approximation.";
 }
 
 // The paragraph's opening: the software, the analysis, the variables and N; for a data file the
