@@ -112,9 +112,10 @@ const char* const kHelp =
     "<p><b>SMT</b>, the sequential \u03c7\u00b2 model test, takes the first k whose test of exact "
     "fit is not significant at .05. With large samples it tends to ask for more factors, as "
     "small misfits become significant.</p>"
-    "<p><b>Where they agree</b> groups NEST, CD, PA, MAP, Hull and SMT by their counts, the "
-    "largest group first: comparisons of these methods (Auerswald &amp; Moshagen, 2019) advise "
-    "reporting several and looking at where they agree.</p>";
+    "<p>The <b>Criteria</b> tab beside the eigenvalues lists every criterion's count in one "
+    "table, the recommended number first, with its variant or why it gave none: comparisons of "
+    "these methods (Auerswald &amp; Moshagen, 2019) advise reporting several and looking at where "
+    "they agree.</p>";
 
 } // namespace
 

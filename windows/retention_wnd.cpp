@@ -4,6 +4,7 @@
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
+#include "engine/criteria_table.h"
 #include "engine/entries.h"
 #include "engine/random_list.h"
 #include "plot/plot_export.h"
@@ -44,6 +45,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace tarvodex {
@@ -147,12 +149,6 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
                    (list.endsWith(u'\u2026') ? QString() : QStringLiteral("."));
     if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion())
         text += QStringLiteral(" NEST, Hull and SMT fitted the items' Pearson correlations.");
-    const std::string agreement = AgreementLine(
-        criteria, analysis.HasRandom
-                      ? std::optional<std::size_t>(analysis.RetainedByParallelAnalysis)
-                      : std::nullopt);
-    if (!agreement.empty() && criteria.AnyModelCriterion())
-        text += QStringLiteral(" Where they agree: %1.").arg(ToQString(agreement));
     return text;
 }
 
@@ -393,10 +389,33 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                                  : QStringLiteral("Observed eigenvalues");
     ObservedGroup->setTitle(observed);
     ObservedGroup->setAccessibleName(observed);
+    ShowCriteriaTable();
     Plot->SetGreyed(false);
     SetResultsCurrent(true);
     Announce(SummaryText, RecommendationSummary(result_.Criteria) + Summary(analysis) + u' ' +
                               CriteriaSummary(analysis, result_.Criteria));
+}
+
+// Every criterion's count in rows, the recommended number first and in bold.
+void RetentionWnd::ShowCriteriaTable() {
+    const std::vector<CriterionRow> rows = CriteriaRows(result_.Analysis, result_.Criteria);
+    CriteriaTable->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const CriterionRow& row = rows[static_cast<std::size_t>(r)];
+        auto* name = new QTableWidgetItem(ToQString(row.Name));
+        auto* count = new QTableWidgetItem(row.Count ? QString::number(*row.Count) : QString());
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* note = new QTableWidgetItem(ToQString(row.Note));
+        if (r == 0 && result_.Criteria.Recommended)
+            for (QTableWidgetItem* item : {name, count, note}) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+        CriteriaTable->setItem(r, 0, name);
+        CriteriaTable->setItem(r, 1, count);
+        CriteriaTable->setItem(r, 2, note);
+    }
 }
 
 void RetentionWnd::ShowError(const QString& message) {

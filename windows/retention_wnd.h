@@ -30,6 +30,8 @@ class QPushButton;
 class QSpinBox;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
+class QTabWidget;
 class QTimer;
 
 namespace tarvodex {
@@ -79,6 +81,9 @@ public:
     QLabel* SummaryText = nullptr;
     ScreePlotWidget* Plot = nullptr;
     QTableView* Table = nullptr;
+    // The eigenvalues' table and the criteria's, as two tabs under the plot.
+    QTabWidget* ResultsTabs = nullptr;
+    QTableWidget* CriteriaTable = nullptr; // criterion, number, note
     QPushButton* SavePlotBtn = nullptr;
     QPushButton* FigureSizeBtn = nullptr;
     QPushButton* CopyImageBtn = nullptr;
@@ -163,6 +168,7 @@ private:
     // cache; else started in the background, shown as being computed until the run ends.
     void AddModelCriteria(const analysis::Request& request, analysis::Result& result);
     void ShowAnalysis(analysis::Result result);
+    void ShowCriteriaTable();
     void ShowError(const QString& message);
     // Whether the plot, table and exports show the current inputs; the exports act only then.
     void SetResultsCurrent(bool current);

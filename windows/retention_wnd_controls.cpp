@@ -29,7 +29,9 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -227,6 +229,19 @@ QWidget* RetentionWnd::CreateResults() {
     Table->setTabKeyNavigation(false); // Tab leaves the table instead of walking its cells
     Table->installEventFilter(this);
 
+    CriteriaTable = Named(new QTableWidget(0, 3), "CriteriaTable", QStringLiteral("Criteria"));
+    CriteriaTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Criterion"), QStringLiteral("Number"), QStringLiteral("Note")});
+    CriteriaTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CriteriaTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CriteriaTable->verticalHeader()->setVisible(false);
+    CriteriaTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CriteriaTable->horizontalHeader()->setStretchLastSection(true);
+    CriteriaTable->setTabKeyNavigation(false);
+    ResultsTabs = Named(new QTabWidget, "ResultsTabs", QStringLiteral("Results"));
+    ResultsTabs->addTab(Table, QStringLiteral("Eigenvalues"));
+    ResultsTabs->addTab(CriteriaTable, QStringLiteral("Criteria"));
+
     SavePlotBtn = Button("SavePlotBtn", QStringLiteral("&Save Plot As\u2026"));
     FigureSizeBtn = Button("FigureSizeBtn", QStringLiteral("Figure Si&ze\u2026"));
     CopyImageBtn = Button("CopyImageBtn", QStringLiteral("Copy &Image"));
@@ -257,7 +272,7 @@ QWidget* RetentionWnd::CreateResults() {
     auto* results = new QSplitter(Qt::Vertical);
     results->setObjectName(QStringLiteral("ResultsSplitter"));
     results->addWidget(Plot);
-    results->addWidget(Table);
+    results->addWidget(ResultsTabs);
     results->setStretchFactor(0, 3);
     results->setStretchFactor(1, 2);
     results->setSizes({400, 240});

@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,8 +183,8 @@ private slots:
     }
 
     // NEST, comparison data, Hull and SMT run after the results are shown, without holding them
-    // up; their counts, where the criteria agree and the recommended number join the summary
-    // when the run ends.
+    // up; their counts and the recommended number join the summary and the Criteria tab when the
+    // run ends.
     void theRetentionWindowAddsTheModelCriteria() {
         QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         RetentionWnd* retention = RetentionWnd::instance();
@@ -191,14 +192,28 @@ private slots:
         retention->Simulation->SourceBox->setCurrentIndex(0); // simulated
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            retention->SummaryText->text().contains(QStringLiteral("Where they agree")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral("SMT 2.")),
+                                 20000);
         QVERIFY(retention->SavePlotBtn->isEnabled());
         QVERIFY2(retention->SummaryText->text().endsWith(
                      QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 2, "
-                                    "SMT 2. Where they agree: NEST, CD, PA, MAP, Hull and SMT: "
-                                    "2.")),
+                                    "SMT 2.")),
                  qPrintable(retention->SummaryText->text()));
+        // Every count in one table, the recommended number first.
+        QStringList rows;
+        const QTableWidget* criteria = retention->CriteriaTable;
+        for (int r = 0; r < criteria->rowCount(); ++r)
+            rows << criteria->item(r, 0)->text() + u' ' + criteria->item(r, 1)->text();
+        QCOMPARE(rows, (QStringList{"Recommended 2", "Interval rule 2", "Parallel analysis 2",
+                                    "Kaiser 2", "Empirical Kaiser 2", "Optimal coordinates 0",
+                                    "Acceleration factor 2", "MAP 2", "NEST 2", "Comparison data 2",
+                                    "Hull 2", "SMT 2"}));
+        QCOMPARE(criteria->item(0, 2)->text(),
+                 QStringLiteral("parallel analysis of the full Pearson correlation matrix; right "
+                                "in 84% of the accuracy study's held-out data sets with "
+                                "continuous variables"));
+        QVERIFY(criteria->item(0, 0)->font().bold());
+        QCOMPARE(criteria->item(7, 2)->text(), QStringLiteral("fourth power: 2"));
         // The recommended number comes first, with the accuracy study's evidence.
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
@@ -213,9 +228,10 @@ private slots:
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral(
                                      "NEST 2, Hull 2, SMT 2, comparison data needs whole rows "
-                                     "(not pairwise deletion). Where they agree: NEST, PA, MAP, "
-                                     "Hull and SMT: 2.")),
+                                     "(not pairwise deletion).")),
                                  20000);
+        QCOMPARE(retention->CriteriaTable->item(9, 2)->text(),
+                 QStringLiteral("needs whole rows (not pairwise deletion)"));
         retention->close();
     }
 
@@ -266,15 +282,15 @@ private slots:
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            retention->SummaryText->text().contains(QStringLiteral("Where they agree")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().contains(QStringLiteral("SMT 2")),
+                                 20000);
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
                      "matrix; right in 76% of the accuracy study's held-out data sets with "
                      "variables of every kind).")),
                  qPrintable(retention->SummaryText->text()));
-        QVERIFY2(retention->SummaryText->text().endsWith(
-                     QStringLiteral("Where they agree: NEST, PA, MAP, Hull and SMT: 2.")),
+        QVERIFY2(retention->SummaryText->text().contains(
+                     QStringLiteral("comparison data needs the data's rows")),
                  qPrintable(retention->SummaryText->text()));
         retention->close();
         // A matrix that is not one: its fault, and the fields as they were.

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/criteria_table.h"
+
+#include "engine/counted.h"
+
+#include <cmath>
+
+namespace tarvodex {
+
+std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
+                                       const CriteriaCounts& criteria) {
+    std::vector<CriterionRow> rows;
+    if (const auto& recommended = criteria.Recommended)
+        rows.push_back({"Recommended", recommended->Count,
+                        "parallel analysis of the full Pearson correlation matrix; right in " +
+                            std::to_string(std::lround(100.0 * recommended->HitRate)) +
+                            "% of the accuracy study's held-out data sets with " +
+                            recommended->Items});
+    if (analysis.HasRandom) {
+        rows.push_back({"Interval rule", analysis.RetainedByIntervals,
+                        "lower bound above the random eigenvalue"});
+        rows.push_back({"Parallel analysis", analysis.RetainedByParallelAnalysis, {}});
+    }
+    if (criteria.Kaiser)
+        rows.push_back({"Kaiser", criteria.Kaiser, "eigenvalues above 1"});
+    if (criteria.EmpiricalKaiser)
+        rows.push_back({"Empirical Kaiser", criteria.EmpiricalKaiser, {}});
+    rows.push_back({"Optimal coordinates", criteria.OptimalCoordinates,
+                    criteria.OptimalCoordinates ? std::string() : "needs all p eigenvalues"});
+    rows.push_back({"Acceleration factor", criteria.AccelerationFactor, {}});
+    if (criteria.MapSquared && criteria.MapFourth)
+        rows.push_back(
+            {"MAP", criteria.MapSquared, "fourth power: " + std::to_string(*criteria.MapFourth)});
+    const std::pair<const char*, const ModelCriterion*> models[] = {
+        {"NEST", &criteria.Nest},
+        {"Comparison data", &criteria.ComparisonData},
+        {"Hull", &criteria.Hull},
+        {"SMT", &criteria.SequentialTest}};
+    for (const auto& [name, criterion] : models) {
+        if (!criterion->Chosen)
+            continue;
+        std::string note = criterion->Count                 ? std::string()
+                           : criterion->Unavailable.empty() ? std::string("being computed\u2026")
+                                                            : criterion->Unavailable;
+        if (criterion->Count && criterion->HeywoodCases > 0)
+            note =
+                Counted(criterion->HeywoodCases, "Heywood case", "Heywood cases") + " in its fit";
+        if (criterion->Count && criteria.ModelSettings.OnPearsonOfItems &&
+            criterion != &criteria.ComparisonData)
+            note +=
+                std::string(note.empty() ? "" : "; ") + "fitted the items' Pearson correlations";
+        rows.push_back({name, criterion->Count, note});
+    }
+    return rows;
+}
+
+} // namespace tarvodex
