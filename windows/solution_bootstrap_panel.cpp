@@ -98,8 +98,10 @@ std::string SolutionBootstrapPanel::Key(const analysis::SolutionReport& report) 
            std::to_string(static_cast<int>(report.Solution.Method)) + ' ' +
            std::to_string(static_cast<int>(rotation.Method)) + ' ' +
            std::to_string(rotation.ObliminGamma) + ' ' +
-           std::to_string(rotation.KaiserNormalisation.value_or(-1)) + ' ' +
-           std::to_string(ResamplesBox->value()) + ' ' + std::to_string(SeedBox->value());
+           std::to_string(!rotation.KaiserNormalisation   ? -1
+                          : *rotation.KaiserNormalisation ? 1
+                                                          : 0) +
+           ' ' + std::to_string(ResamplesBox->value()) + ' ' + std::to_string(SeedBox->value());
 }
 
 std::optional<factor::SolutionBootstrap>
