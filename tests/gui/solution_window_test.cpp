@@ -5,6 +5,7 @@
 // and the window without data.
 #include "analysis/prepared_data.h"
 #include "data/data_set.h"
+#include "support/gui_test_main.h"
 #include "windows/last_calculation.h"
 #include "windows/solution_bootstrap_panel.h"
 #include "windows/solution_wnd.h"
@@ -46,11 +47,10 @@ class SolutionWindowTest : public QObject {
 
 private slots:
     void init() {
-        QCoreApplication::setOrganizationName(QStringLiteral("TarvodexTests"));
         window = SolutionWnd::instance();
         window->RotationBox->setCurrentIndex(0);
         window->MethodBox->setCurrentIndex(0);
-        window->CutBox->setValue(0.30); // the window keeps the last cut between runs
+        window->CutBox->setValue(0.30); // the window keeps its last cut: a case may change it
         window->SetData(Survey(), 2);
     }
     void cleanup() {
@@ -178,5 +178,5 @@ private:
     SolutionWnd* window = nullptr;
 };
 
-QTEST_MAIN(SolutionWindowTest)
+TARVODEX_GUI_TEST_MAIN(SolutionWindowTest)
 #include "solution_window_test.moc"
