@@ -120,7 +120,10 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
         "(Olsson, 1979). The eigenvalues are those of the reduced correlation matrix of common "
         "factor analysis, with squared multiple correlations on its diagonal; the asymptotic "
         "standard error is derived for the eigenvalues of a full matrix and not for these, so "
-        "their intervals are an approximation. Confidence intervals"))
+        "their intervals are an approximation. In Tarvodex's accuracy study of simulated data of "
+        "known structure, parallel analysis of the reduced matrix found the true number of "
+        "factors in 62% of the held-out data sets, that of the full matrix in 73% (with minor "
+        "factors carrying 15% of the items' variance, 26% and 64%). Confidence intervals"))
         << methods;
     EXPECT_NE(methods.find("from the 95th percentile of 200 permutations of the data (seed 1), "
                            "each variable shuffled on its own, with the same polychoric "
