@@ -45,6 +45,11 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
         if (criterion->Count && criterion->HeywoodCases > 0)
             note =
                 Counted(criterion->HeywoodCases, "Heywood case", "Heywood cases") + " in its fit";
+        // Comparison data's populations are random: the accuracy study's second seed changed its
+        // count on 22% of the held-out data sets (NEST's on 2%).
+        if (criterion->Count && criterion == &criteria.ComparisonData)
+            note += std::string(note.empty() ? "" : "; ") +
+                    "another seed changed its count on 22% of the accuracy study's data sets";
         if (criterion->Count && criteria.ModelSettings.OnPearsonOfItems &&
             criterion != &criteria.ComparisonData)
             note +=
