@@ -81,6 +81,44 @@ std::optional<data::RawColumns> ReadColumnsWithProgress(const QString& path) {
     return raw;
 }
 
+// The prepared data (or matrix) into the main window's fields, calculated, and offered to the
+// retention and factor solution windows.
+QString FillMainWindowFromPrepared(const QString& path,
+                                   std::shared_ptr<const analysis::PreparedData> prepared) {
+    if (!prepared->FailureMessage.empty())
+        return ToQString(prepared->FailureMessage);
+    auto loaded = std::make_shared<LoadedData>();
+    loaded->Path = path;
+    loaded->Prepared = prepared;
+    // Written so that each reads back as exactly the same number.
+    for (const double value : prepared->Full.Values)
+        loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';
+    loaded->Subjects = QString::number(prepared->Data.Rows);
+    ControlWnd* main = ControlWnd::instance();
+    main->NVarsFld->setText(loaded->Subjects);
+    main->EigenFld->setPlainText(loaded->Eigenvalues);
+    LastCalculation::instance()->OfferData(loaded);
+    ShowWindow(main);
+    main->CalculateBtn->click();
+    QStringList messages;
+    for (const std::string& warning : prepared->Warnings)
+        messages << ToQString(warning);
+    if (const std::size_t leftOut = prepared->Full.LeftOut; leftOut > 0)
+        messages << QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an "
+                                   "interval is computed for, and %3 left out.")
+                        .arg(leftOut)
+                        .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                             leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    return messages.join(u' ');
+}
+
+// The window the data were opened from stays in front of the main window, which the data fill
+// and which comes forward while they do: the user's next click belongs to the window they were in.
+void KeepInFront(const QPointer<QWidget>& opener) {
+    if (opener && opener->isVisible() && opener != ControlWnd::existing())
+        ShowWindow(opener);
+}
+
 } // namespace
 
 QStringList RecentDataFiles() {
@@ -124,65 +162,12 @@ QString FillMainWindowFromData(const QString& path, const data::DataOptions& opt
                                   correlation);
 }
 
-namespace {
-
-// The prepared data (or matrix) into the main window's fields, calculated, and offered to the
-// retention and factor solution windows.
-QString FillMainWindowFromPrepared(const QString& path,
-                                   std::shared_ptr<const analysis::PreparedData> prepared);
-
-} // namespace
-
 QString FillMainWindowFromData(const QString& path, data::DataSet chosen,
                                analysis::Correlation correlation) {
     return FillMainWindowFromPrepared(path,
                                       std::make_shared<const analysis::PreparedData>(
                                           analysis::PrepareData(std::move(chosen), correlation)));
 }
-
-namespace {
-
-QString FillMainWindowFromPrepared(const QString& path,
-                                   std::shared_ptr<const analysis::PreparedData> prepared) {
-    if (!prepared->FailureMessage.empty())
-        return ToQString(prepared->FailureMessage);
-    auto loaded = std::make_shared<LoadedData>();
-    loaded->Path = path;
-    loaded->Prepared = prepared;
-    // Written so that each reads back as exactly the same number.
-    for (const double value : prepared->Full.Values)
-        loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';
-    loaded->Subjects = QString::number(prepared->Data.Rows);
-    ControlWnd* main = ControlWnd::instance();
-    main->NVarsFld->setText(loaded->Subjects);
-    main->EigenFld->setPlainText(loaded->Eigenvalues);
-    LastCalculation::instance()->OfferData(loaded);
-    ShowWindow(main);
-    main->CalculateBtn->click();
-    QStringList messages;
-    for (const std::string& warning : prepared->Warnings)
-        messages << ToQString(warning);
-    if (const std::size_t leftOut = prepared->Full.LeftOut; leftOut > 0)
-        messages << QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an "
-                                   "interval is computed for, and %3 left out.")
-                        .arg(leftOut)
-                        .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                             leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-    return messages.join(u' ');
-}
-
-} // namespace
-
-namespace {
-
-// The window the data were opened from stays in front of the main window, which the data fill
-// and which comes forward while they do: the user's next click belongs to the window they were in.
-void KeepInFront(const QPointer<QWidget>& opener) {
-    if (opener && opener->isVisible() && opener != ControlWnd::existing())
-        ShowWindow(opener);
-}
-
-} // namespace
 
 void OpenCorrelationMatrix() {
     const QPointer<QWidget> opener = QApplication::activeWindow();
