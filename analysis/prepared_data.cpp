@@ -180,24 +180,39 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
     return prepared;
 }
 
+namespace {
+
+// Column `j`'s distinct values (not missing), counted no further than `most` + 1, and whether
+// those seen are whole numbers.
+struct ColumnValues {
+    std::size_t Distinct = 0;
+    bool Whole = true;
+};
+
+ColumnValues ScanColumn(const data::DataSet& data, std::size_t j, std::size_t most) {
+    ColumnValues values;
+    std::set<double> distinct;
+    const double* column = data.Values.data() + j * data.StoredRows;
+    for (std::size_t i = 0; i < data.StoredRows && distinct.size() <= most; ++i) {
+        if (std::isnan(column[i]))
+            continue;
+        distinct.insert(column[i]);
+        values.Whole = values.Whole && column[i] == std::floor(column[i]);
+    }
+    values.Distinct = distinct.size();
+    return values;
+}
+
+} // namespace
+
 std::vector<int> CategoriesOfEach(const data::DataSet& data) {
-    const std::size_t p = data.Names.size();
-    std::vector<int> categories(p, 0);
+    std::vector<int> categories(data.Names.size(), 0);
     if (data.StoredRows == 0) // a correlation matrix: its values are not known
         return categories;
-    std::set<double> distinct;
-    for (std::size_t j = 0; j < p; ++j) {
-        distinct.clear();
-        const double* column = data.Values.data() + j * data.StoredRows;
-        bool item = true;
-        for (std::size_t i = 0; i < data.StoredRows && item; ++i) {
-            const double value = column[i];
-            if (std::isnan(value))
-                continue;
-            distinct.insert(value);
-            item = value == std::floor(value) && distinct.size() <= kMostOrdinalValues;
-        }
-        categories[j] = item ? static_cast<int>(distinct.size()) : 0;
+    for (std::size_t j = 0; j < categories.size(); ++j) {
+        const ColumnValues values = ScanColumn(data, j, kMostOrdinalValues);
+        if (values.Whole && values.Distinct <= kMostOrdinalValues)
+            categories[j] = static_cast<int>(values.Distinct);
     }
     return categories;
 }
@@ -212,16 +227,9 @@ std::vector<int> ItemCategories(const data::DataSet& data) {
 
 std::vector<std::size_t> VariablesWithMoreValuesThan(const data::DataSet& data, std::size_t most) {
     std::vector<std::size_t> found;
-    std::set<double> distinct;
-    for (std::size_t j = 0; j < data.Names.size() && data.StoredRows > 0; ++j) {
-        distinct.clear();
-        const double* column = data.Values.data() + j * data.StoredRows;
-        for (std::size_t i = 0; i < data.StoredRows && distinct.size() <= most; ++i)
-            if (!std::isnan(column[i]))
-                distinct.insert(column[i]);
-        if (distinct.size() > most)
+    for (std::size_t j = 0; j < data.Names.size() && data.StoredRows > 0; ++j)
+        if (ScanColumn(data, j, most).Distinct > most)
             found.push_back(j);
-    }
     return found;
 }
 

@@ -209,11 +209,17 @@ void DataVariablesDialog::ShowSummary() {
     QString text = ToQString(data::kTooFewVariables);
     bool usable = false;
     QString advice;
-    if (Chosen().size() >= 2) {
+    manyValued_.clear();
+    const std::size_t chosen = Chosen().size();
+    if (chosen >= 2) {
         const data::DataSet data = ChosenData();
         usable = data.FailureMessage.empty();
         if (usable)
             advice = ToQString(analysis::OrdinalAdvice(data));
+        // Background variables (age …) chosen among items: one click leaves them out.
+        for (const std::size_t j :
+             analysis::VariablesWithMoreValuesThan(data, static_cast<std::size_t>(kMostCategories)))
+            manyValued_.push_back(data.Names[j]);
         // Polychoric correlations need ordinal items: say so before OK rather than after.
         if (usable && Correlation() == analysis::Correlation::Polychoric) {
             const OrdinalItems items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
@@ -236,16 +242,7 @@ void DataVariablesDialog::ShowSummary() {
     Summary->setText(text);
     if (auto* box = findChild<QDialogButtonBox*>())
         box->button(QDialogButtonBox::Ok)->setEnabled(usable);
-    // Background variables (age …) chosen among items: one click leaves them out.
-    manyValued_.clear();
-    const std::vector<std::string> chosen = Chosen();
-    if (chosen.size() >= 2) {
-        const data::DataSet data = ChosenData();
-        for (const std::size_t j :
-             analysis::VariablesWithMoreValuesThan(data, static_cast<std::size_t>(kMostCategories)))
-            manyValued_.push_back(data.Names[j]);
-    }
-    const bool offer = !manyValued_.empty() && chosen.size() >= manyValued_.size() + 2;
+    const bool offer = !manyValued_.empty() && chosen >= manyValued_.size() + 2;
     if (offer) {
         const QString caption =
             manyValued_.size() == 1
