@@ -27,10 +27,6 @@ std::string FactorName(int factor) {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    return FixedDecimals(value, decimals);
-}
-
 // Text as HTML shows it: the item names may hold <, > or &.
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -49,7 +45,7 @@ std::string Escaped(const std::string& text) {
 
 // ".054": APA style drops the zero of numbers that cannot exceed 1.
 std::string NoLeadingZero(double value, int decimals) {
-    std::string text = Fixed(value, decimals);
+    std::string text = FixedDecimals(value, decimals);
     if (text.rfind("0.", 0) == 0)
         text.erase(0, 1);
     else if (text.rfind("-0.", 0) == 0)
@@ -125,14 +121,14 @@ std::vector<int> SortedItems(const SolutionReport& report) {
 std::string FitLine(const factor::ModelFit& fit) {
     std::string line = "chi-square(" +
                        std::to_string(static_cast<long long>(fit.DegreesOfFreedom)) +
-                       ") = " + Fixed(fit.ChiSquare, 2);
+                       ") = " + FixedDecimals(fit.ChiSquare, 2);
     if (fit.DegreesOfFreedom > 0.0)
         line += ", p " +
                 (fit.PValue < 0.001 ? std::string("< .001") : "= " + NoLeadingZero(fit.PValue, 3));
-    return line + "; RMSEA = " + Fixed(fit.Rmsea, 3) + ", 90% CI [" + Fixed(fit.RmseaLower, 3) +
-           ", " + Fixed(fit.RmseaUpper, 3) + "]; TLI = " + Fixed(fit.Tli, 3) +
-           "; CFI = " + Fixed(fit.Cfi, 3) + "; SRMR = " + Fixed(fit.Srmr, 3) +
-           "; BIC = " + Fixed(fit.Bic, 2);
+    return line + "; RMSEA = " + FixedDecimals(fit.Rmsea, 3) + ", 90% CI [" +
+           FixedDecimals(fit.RmseaLower, 3) + ", " + FixedDecimals(fit.RmseaUpper, 3) +
+           "]; TLI = " + FixedDecimals(fit.Tli, 3) + "; CFI = " + FixedDecimals(fit.Cfi, 3) +
+           "; SRMR = " + FixedDecimals(fit.Srmr, 3) + "; BIC = " + FixedDecimals(fit.Bic, 2);
 }
 
 std::vector<std::string> SolutionWarnings(const SolutionReport& report) {
@@ -199,35 +195,36 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
             << report.Names[static_cast<std::size_t>(i)] << std::right;
         for (int f = 0; f < k; ++f) {
             const double loading = rotated.Pattern(i, f);
-            out << std::setw(8) << (std::abs(loading) < report.LoadingCut ? "" : Fixed(loading, 2));
+            out << std::setw(8)
+                << (std::abs(loading) < report.LoadingCut ? "" : FixedDecimals(loading, 2));
         }
-        out << std::setw(8) << Fixed(solution.Communalities(i), 2) << std::setw(8)
-            << Fixed(solution.Uniquenesses(i), 2) << std::setw(8)
-            << Fixed(solution.Complexity(i), 2) << "  "
+        out << std::setw(8) << FixedDecimals(solution.Communalities(i), 2) << std::setw(8)
+            << FixedDecimals(solution.Uniquenesses(i), 2) << std::setw(8)
+            << FixedDecimals(solution.Complexity(i), 2) << "  "
             << (scales[static_cast<std::size_t>(i)] < 0
                     ? std::string("-")
                     : FactorName(scales[static_cast<std::size_t>(i)]) +
                           (IsReverseKeyed(report, i) ? " (reversed)" : ""))
             << '\n';
     }
-    out << "Loadings below " << Fixed(report.LoadingCut, 2) << " are left blank.\n\n";
+    out << "Loadings below " << FixedDecimals(report.LoadingCut, 2) << " are left blank.\n\n";
 
     out << std::left << std::setw(static_cast<int>(nameWidth)) << "Explained variance"
         << std::right;
     for (int f = 0; f < k; ++f)
-        out << std::setw(8) << Fixed(solution.ExplainedVariance(f), 2);
+        out << std::setw(8) << FixedDecimals(solution.ExplainedVariance(f), 2);
     out << '\n'
         << std::left << std::setw(static_cast<int>(nameWidth)) << "Proportion" << std::right;
     const double items = static_cast<double>(report.Names.size());
     for (int f = 0; f < k; ++f)
-        out << std::setw(8) << Fixed(solution.ExplainedVariance(f) / items, 2);
+        out << std::setw(8) << FixedDecimals(solution.ExplainedVariance(f) / items, 2);
     out << "\n\n";
     if (oblique) {
         out << "Factor correlations\n";
         for (int i = 0; i < k; ++i) {
             out << std::left << std::setw(4) << FactorName(i) << std::right;
             for (int j = 0; j < k; ++j)
-                out << std::setw(8) << Fixed(rotated.FactorCorrelations(i, j), 2);
+                out << std::setw(8) << FixedDecimals(rotated.FactorCorrelations(i, j), 2);
             out << '\n';
         }
         out << '\n';
@@ -243,8 +240,8 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
         for (const factor::ScaleReliability& scale : reliability.Scales) {
             out << FactorName(scale.Factor) << ": " << scale.Items.size()
                 << (scale.Items.size() == 1 ? " item" : " items")
-                << ", alpha = " << (scale.Alpha ? Fixed(*scale.Alpha, 2) : std::string("-"))
-                << ", omega = " << Fixed(scale.Omega, 2);
+                << ", alpha = " << (scale.Alpha ? FixedDecimals(*scale.Alpha, 2) : std::string("-"))
+                << ", omega = " << FixedDecimals(scale.Omega, 2);
             if (!scale.ReverseKeyed.empty()) {
                 out << "; reversed:";
                 for (int i : scale.ReverseKeyed)
@@ -252,9 +249,9 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
             }
             out << '\n';
         }
-        out << "All items: omega total = " << Fixed(reliability.OmegaTotal, 2);
+        out << "All items: omega total = " << FixedDecimals(reliability.OmegaTotal, 2);
         if (reliability.OmegaHierarchical)
-            out << ", omega hierarchical = " << Fixed(*reliability.OmegaHierarchical, 2);
+            out << ", omega hierarchical = " << FixedDecimals(*reliability.OmegaHierarchical, 2);
         out << '\n';
     }
     if (k > 1 && rotated.Method != factor::RotationMethod::None) {
@@ -265,9 +262,9 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
     }
     if (report.Bootstrap) {
         const factor::SolutionBootstrap& boot = *report.Bootstrap;
-        out << "\nBootstrap " << Fixed(boot.Settings.Level, 0) << "% intervals (" << boot.Used
-            << " of " << boot.Settings.Resamples << " resamples, seed " << boot.Settings.Seed
-            << "; " << boot.Reordered << " needed"
+        out << "\nBootstrap " << FixedDecimals(boot.Settings.Level, 0) << "% intervals ("
+            << boot.Used << " of " << boot.Settings.Resamples << " resamples, seed "
+            << boot.Settings.Seed << "; " << boot.Reordered << " needed"
             << " another order or sign of the factors)\n";
         out << std::left << std::setw(static_cast<int>(nameWidth)) << "Item" << std::right;
         for (int f = 0; f < k; ++f)
@@ -319,15 +316,16 @@ std::string SolutionDelimited(const SolutionReport& report, char separator) {
     for (int i : SortedItems(report)) {
         text += field(report.Names[static_cast<std::size_t>(i)]);
         for (int f = 0; f < k; ++f)
-            text += cut + Fixed(solution.Rotated.Pattern(i, f), 3);
+            text += cut + FixedDecimals(solution.Rotated.Pattern(i, f), 3);
         const int scale = scales[static_cast<std::size_t>(i)];
-        text += cut + Fixed(solution.Communalities(i), 3) + cut +
-                Fixed(solution.Uniquenesses(i), 3) + cut + Fixed(solution.Complexity(i), 2) + cut +
+        text += cut + FixedDecimals(solution.Communalities(i), 3) + cut +
+                FixedDecimals(solution.Uniquenesses(i), 3) + cut +
+                FixedDecimals(solution.Complexity(i), 2) + cut +
                 (scale < 0 ? std::string() : FactorName(scale));
         if (boot)
             for (int f = 0; f < k; ++f)
-                text += cut + Fixed(boot->LoadingsLower(i, f), 3) + cut +
-                        Fixed(boot->LoadingsUpper(i, f), 3);
+                text += cut + FixedDecimals(boot->LoadingsLower(i, f), 3) + cut +
+                        FixedDecimals(boot->LoadingsUpper(i, f), 3);
         text += '\n';
     }
     return text;
@@ -365,7 +363,7 @@ std::string SolutionHtml(const SolutionReport& report) {
     }
     html += "<tr><td>Explained variance</td>";
     for (int f = 0; f < k; ++f)
-        html += "<td align=\"right\">" + Fixed(solution.ExplainedVariance(f), 2) + "</td>";
+        html += "<td align=\"right\">" + FixedDecimals(solution.ExplainedVariance(f), 2) + "</td>";
     html += "<td></td></tr>\n</table>\n";
     if (factor::IsOblique(rotated.Method) && k > 1) {
         html += "<p>Factor correlations</p>\n<table border=\"1\" cellspacing=\"0\" "
@@ -445,8 +443,9 @@ std::string IntervalText(double lower, double upper, int decimals) {
 }
 
 std::string BootstrapSentence(const factor::SolutionBootstrap& boot) {
-    return Fixed(boot.Settings.Level, 0) + "% intervals came from " + WithThousands(boot.Used) +
-           " bootstrap resamples of the rows (seed " + std::to_string(boot.Settings.Seed) +
+    return FixedDecimals(boot.Settings.Level, 0) + "% intervals came from " +
+           WithThousands(boot.Used) + " bootstrap resamples of the rows (seed " +
+           std::to_string(boot.Settings.Seed) +
            "), each refitted and rotated from the full sample's solution and matched to it " +
            "(percentile intervals for the loadings, bias-corrected percentile intervals for the " +
            "factor correlations; Efron, 1981).";
