@@ -116,11 +116,15 @@ std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenv
 
 namespace tarvodex {
 
-std::string RecommendationLine(const Recommendation& recommended) {
-    return "Recommended: " + Counted(recommended.Count, "factor", "factors") +
-           " (parallel analysis of the full Pearson correlation matrix; right in " +
+std::string RecommendationEvidence(const Recommendation& recommended) {
+    return "parallel analysis of the full Pearson correlation matrix; right in " +
            std::to_string(std::lround(100.0 * recommended.HitRate)) +
-           "% of the accuracy study's held-out data sets with " + recommended.Items + ").";
+           "% of the accuracy study's held-out data sets with " + recommended.Items;
+}
+
+std::string RecommendationLine(const Recommendation& recommended) {
+    return "Recommended: " + Counted(recommended.Count, "factor", "factors") + " (" +
+           RecommendationEvidence(recommended) + ").";
 }
 
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel) {

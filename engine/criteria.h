@@ -96,6 +96,9 @@ std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::siz
 // of the accuracy study's held-out data sets with items with 5 to 7 categories).": the summary's
 // first sentence and the command line's note.
 std::string RecommendationLine(const Recommendation& recommended);
+// Its rule and evidence alone: "parallel analysis of the full Pearson correlation matrix; right in
+// 79% of … with items with 5 to 7 categories", as the criteria table notes it.
+std::string RecommendationEvidence(const Recommendation& recommended);
 
 // `eigenvalues` non-increasing, the first n of p; `random` the parallel analysis's criterion
 // values (may be shorter or empty).

@@ -3,19 +3,13 @@
 
 #include "engine/counted.h"
 
-#include <cmath>
-
 namespace tarvodex {
 
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria) {
     std::vector<CriterionRow> rows;
     if (const auto& recommended = criteria.Recommended)
-        rows.push_back({"Recommended", recommended->Count,
-                        "parallel analysis of the full Pearson correlation matrix; right in " +
-                            std::to_string(std::lround(100.0 * recommended->HitRate)) +
-                            "% of the accuracy study's held-out data sets with " +
-                            recommended->Items});
+        rows.push_back({"Recommended", recommended->Count, RecommendationEvidence(*recommended)});
     if (analysis.HasRandom) {
         rows.push_back({"Interval rule", analysis.RetainedByIntervals,
                         "lower bound above the random eigenvalue"});
