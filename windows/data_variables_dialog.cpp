@@ -95,8 +95,9 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     CorrelationBox->addItem(QStringLiteral("Polychoric (ordinal items)"),
                             static_cast<int>(analysis::Correlation::Polychoric));
     AnalysisBox = Named(new QComboBox, "DataAnalysisBox", QStringLiteral("Analysis"));
-    AnalysisBox->addItem(QStringLiteral("Principal components"));
-    AnalysisBox->addItem(QStringLiteral("Common factor"));
+    // Each item's data is the retention window's index for it.
+    AnalysisBox->addItem(QStringLiteral("Principal components"), 0);
+    AnalysisBox->addItem(QStringLiteral("Common factor"), 1);
     RandomSourceBox =
         Named(new QComboBox, "DataRandomSourceBox", QStringLiteral("Random eigenvalues"));
     RandomSourceBox->addItem(QStringLiteral("Simulated normal data"),
@@ -107,8 +108,7 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
          {std::pair{AnalysisBox, "analysis"}, std::pair{RandomSourceBox, "source"}}) {
         const auto remembered = RememberedFileSetting(path_, QLatin1String(name));
         const auto last = remembered ? remembered : RememberedFileSetting({}, QLatin1String(name));
-        const int index = box == AnalysisBox ? last.value_or(0) : box->findData(last.value_or(0));
-        if (index >= 0 && index < box->count())
+        if (const int index = box->findData(last.value_or(0)); index >= 0)
             box->setCurrentIndex(index);
     }
     Advice = new QLabel;
@@ -142,7 +142,7 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
         RememberFileSetting(path_, QStringLiteral("missing"), MissingBox->currentIndex());
         RememberFileSetting(path_, QStringLiteral("correlation"),
                             CorrelationBox->currentData().toInt());
-        RememberFileSetting(path_, QStringLiteral("analysis"), AnalysisBox->currentIndex());
+        RememberFileSetting(path_, QStringLiteral("analysis"), AnalysisBox->currentData().toInt());
         RememberFileSetting(path_, QStringLiteral("source"),
                             RandomSourceBox->currentData().toInt());
     });
