@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvodex::data {
@@ -19,6 +20,8 @@ struct RawColumns {
     std::vector<std::string> Labels; // a variable's label, or empty
     ColumnStore Columns;             // NaN where missing; emptied for text
     std::vector<bool> Text;          // holds text, not numbers
+    // Each variable's labelled values (SPSS, Stata: "1 = Strongly disagree" …), or none.
+    std::vector<std::vector<std::pair<double, std::string>>> ValueLabels;
     std::string Format;              // "comma-separated", "SPSS" …
     char Separator = 0;              // the delimited formats' only
     std::string FailureMessage;      // empty on success

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/statistical_file.h"
 
+#include "data/spss_file.h"
+#include "data/stata_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <vector>
 
 #ifdef TARVODEX_HAVE_READSTAT
 #include <readstat.h>
@@ -46,6 +52,8 @@ struct Reading {
     RawColumns Raw;
     const std::atomic<bool>* Cancel = nullptr;
     bool Cancelled = false;
+    std::vector<std::string> LabelSetOf; // each variable's set of value labels
+    std::map<std::string, std::vector<std::pair<double, std::string>>> LabelSets;
 };
 
 int OnMetadata(readstat_metadata_t* metadata, void* context) {
@@ -57,15 +65,18 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
     return READSTAT_HANDLER_OK;
 }
 
-int OnVariable(int index, readstat_variable_t* variable, const char*, void* context) {
-    auto& raw = static_cast<Reading*>(context)->Raw;
+int OnVariable(int index, readstat_variable_t* variable, const char* labelSet, void* context) {
+    auto& reading = *static_cast<Reading*>(context);
+    auto& raw = reading.Raw;
     const auto j = static_cast<std::size_t>(index);
     if (raw.Names.size() <= j) {
         raw.Names.resize(j + 1);
         raw.Labels.resize(j + 1);
         raw.Text.resize(j + 1);
+        reading.LabelSetOf.resize(j + 1);
         raw.Columns.resize(std::max(raw.Columns.size(), j + 1));
     }
+    reading.LabelSetOf[j] = labelSet != nullptr ? labelSet : "";
     raw.Names[j] = readstat_variable_get_name(variable);
     const char* label = readstat_variable_get_label(variable);
     raw.Labels[j] = label != nullptr ? label : "";
@@ -90,6 +101,14 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     const auto j = static_cast<std::size_t>(readstat_variable_get_index(variable));
     raw.Columns.push_back(
         j, readstat_value_is_missing(value, variable) ? kMissing : readstat_double_value(value));
+    return READSTAT_HANDLER_OK;
+}
+
+int OnValueLabel(const char* labelSet, readstat_value_t value, const char* label, void* context) {
+    const readstat_type_t type = readstat_value_type(value);
+    if (type != READSTAT_TYPE_STRING && !readstat_value_is_missing(value, nullptr))
+        static_cast<Reading*>(context)->LabelSets[labelSet].emplace_back(
+            readstat_double_value(value), label != nullptr ? label : "");
     return READSTAT_HANDLER_OK;
 }
 
@@ -124,10 +143,47 @@ std::string StatisticalFormat(std::string_view path) {
     return ending != nullptr ? std::string(ending->Format) : std::string();
 }
 
+namespace {
+
+std::vector<unsigned char> FileBytes(const std::string& path, bool& opened) {
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+    opened = static_cast<bool>(in);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
 RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>* cancel) {
     const Ending* ending = EndingOf(path);
     const std::string format(ending->Format);
+    if (format == "SPSS" || format == "Stata") {
+        bool opened = false;
+        const std::vector<unsigned char> bytes = FileBytes(path, opened);
+        if (!opened)
+            return Failure("Could not read the file \"" + path + "\".");
+        RawColumns raw = format == "SPSS" ? ReadSpssSystemFile(bytes, cancel)
+                                          : ReadStataFile(bytes, cancel);
+        if (raw.FailureMessage == kReadingCancelled)
+            return raw;
+        if (!raw.FailureMessage.empty())
+            return Failure("\"" + path + "\" is not a readable " + format + " data file (" +
+                           raw.FailureMessage + ").");
+        return raw;
+    }
 #ifdef TARVODEX_HAVE_READSTAT
+    return ReadThroughReadStat(path, cancel);
+#else
+    (void)cancel;
+    return Failure("This build of Tarvodex reads CSV, TSV, SPSS (.sav, .zsav) and Stata files, "
+                   "not " + format + " files. Save the data as CSV or SPSS and open that file.");
+#endif
+}
+
+#ifdef TARVODEX_HAVE_READSTAT
+RawColumns ReadThroughReadStat(const std::string& path, const std::atomic<bool>* cancel) {
+    const Ending* ending = EndingOf(path);
+    const std::string format(ending->Format);
     Reading reading;
     reading.Raw.Format = format;
     reading.Cancel = cancel;
@@ -135,6 +191,7 @@ RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>*
     readstat_set_metadata_handler(parser, OnMetadata);
     readstat_set_variable_handler(parser, OnVariable);
     readstat_set_value_handler(parser, OnValue);
+    readstat_set_value_label_handler(parser, OnValueLabel);
     const readstat_error_t error = ParserFor(ending->Suffix)(parser, path.c_str(), &reading);
     readstat_parser_free(parser);
     if (reading.Cancelled)
@@ -147,12 +204,13 @@ RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>*
                        readstat_error_message(error) + ").");
     if (raw.Names.empty())
         return Failure("The file is empty.");
+    raw.ValueLabels.resize(raw.Names.size());
+    for (std::size_t j = 0; j < raw.Names.size(); ++j)
+        if (const auto set = reading.LabelSets.find(reading.LabelSetOf[j]);
+            !raw.Text[j] && set != reading.LabelSets.end())
+            raw.ValueLabels[j] = set->second;
     return std::move(raw);
-#else
-    (void)cancel;
-    return Failure("This build of Tarvodex reads CSV and TSV files only, not " + format +
-                   " files. Save the data as CSV and open that file.");
-#endif
 }
+#endif
 
 } // namespace tarvodex::data

@@ -2,12 +2,17 @@
 // The statistics packages' files, written here with ReadStat's own writer: every format gives the
 // data that the same table as CSV gives, SPSS's user-defined missing values drop their rows, and
 // variable labels come along. (ReadStat 1.1.8's writer of SPSS portable files crashes, so .por is
-// read but not written here.)
+// read but not written here.) Our own SPSS and Stata readers are then held to ReadStat's reading
+// of every fixture and of files of every format version: the same names, labels, values, missing
+// cells and value labels.
 #include "data/data_set.h"
 #include "data/statistical_file.h"
+#include "data/text_encoding.h"
+#include "tests/data/package_file_builders.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -123,9 +128,157 @@ TEST(StatisticalFileTest, RefusesAFileThatIsNotOfItsType) {
     const DataSet data = ReadDataFile(path, {});
     std::filesystem::remove(path);
     EXPECT_EQ(data.FailureMessage,
-              "\"" + path + "\" is not a readable SPSS data file (Unable to read from file).");
+              "\"" + path + "\" is not a readable SPSS data file (it does not begin as an SPSS system file does).");
     EXPECT_TRUE(data.Names.empty());
     EXPECT_TRUE(data.Values.empty());
+}
+
+// Our reading's texts as ReadStat gives those of a Stata file before format 118 that R or
+// ReadStat's writer filled with UTF-8: read as Windows-1252, each UTF-8 character as two or three
+// wrong ones.
+RawColumns AsWindows1252(RawColumns raw) {
+    const TextEncoding windows1252;
+    for (auto* texts : {&raw.Names, &raw.Labels})
+        for (std::string& text : *texts)
+            text = windows1252.ToUtf8(text);
+    for (auto& labels : raw.ValueLabels)
+        for (auto& [value, label] : labels)
+            label = windows1252.ToUtf8(label);
+    return raw;
+}
+
+// Both readings agree cell by cell, a missing cell (NaN) matching a missing cell. Texts agree
+// too, but for one deliberate difference: UTF-8 in a Stata file before format 118 is read as
+// UTF-8 here.
+void ExpectSameAsReadStat(const std::string& path, bool utf8InOldStata = false) {
+    SCOPED_TRACE(path);
+    const RawColumns read = ReadStatisticalFile(path);
+    const RawColumns ours = utf8InOldStata ? AsWindows1252(read) : read;
+    const RawColumns theirs = ReadThroughReadStat(path);
+    ASSERT_EQ(ours.FailureMessage, "");
+    ASSERT_EQ(theirs.FailureMessage, "");
+    EXPECT_EQ(ours.Names, theirs.Names);
+    EXPECT_EQ(ours.Labels, theirs.Labels);
+    EXPECT_EQ(ours.Text, theirs.Text);
+    EXPECT_EQ(ours.ValueLabels, theirs.ValueLabels);
+    ASSERT_EQ(ours.Columns.size(), theirs.Columns.size());
+    for (std::size_t j = 0; j < ours.Columns.size(); ++j) {
+        const auto a = ours.Columns[j];
+        const auto b = theirs.Columns[j];
+        ASSERT_EQ(a.size(), b.size()) << ours.Names[j];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE((std::isnan(a[i]) && std::isnan(b[i])) ||
+                        std::memcmp(&a[i], &b[i], sizeof(double)) == 0)
+                << ours.Names[j] << " row " << i + 1 << ": " << a[i] << " against " << b[i];
+    }
+}
+
+// The fixtures that PSPP and R's haven wrote (tests/fixtures/packages).
+TEST(ReadStatDifferentialTest, FixturesReadAlike) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(TARVODEX_FIXTURES_DIR) + "/packages")) {
+        const std::string ending = entry.path().extension().string();
+        if (ending == ".sav" || ending == ".zsav" || ending == ".dta") {
+            ExpectSameAsReadStat(entry.path().string(),
+                                 entry.path().filename() == "survey_stata13.dta");
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 9);
+}
+
+// ReadStat's writer at every Stata format from 113 on and every SPSS compression, with
+// declared missing values, value labels and a label outside ASCII.
+struct WrittenCase {
+    const char* name;
+    const char* ending;
+    long version;   // Stata's format; 0 for SPSS
+    int compression; // SPSS: READSTAT_COMPRESS_…
+};
+
+class ReadStatWrittenTest : public testing::TestWithParam<WrittenCase> {};
+
+TEST_P(ReadStatWrittenTest, ReadsAlike) {
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("tarvodex-differential-" + std::string(GetParam().name) + GetParam().ending))
+                          .string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        readstat_writer_t* writer = readstat_writer_init();
+        readstat_set_data_writer(writer, WriteBytes);
+        readstat_label_set_t* labels = readstat_add_label_set(writer, READSTAT_TYPE_INT32, "agree");
+        readstat_label_int32_value(labels, 1, "disagree");
+        readstat_label_int32_value(labels, 5, "agree");
+        readstat_variable_t* item = readstat_add_variable(writer, "item", READSTAT_TYPE_INT32, 0);
+        readstat_variable_set_label(item, "Gr\u00f6\u00dfe");
+        readstat_variable_set_label_set(item, labels);
+        readstat_variable_t* score = readstat_add_variable(writer, "score", READSTAT_TYPE_DOUBLE, 0);
+        readstat_variable_t* small = readstat_add_variable(writer, "small", READSTAT_TYPE_INT8, 0);
+        readstat_variable_t* ratio = readstat_add_variable(writer, "ratio", READSTAT_TYPE_FLOAT, 0);
+        readstat_variable_t* name = readstat_add_variable(writer, "name", READSTAT_TYPE_STRING, 12);
+        if (GetParam().version == 0) {
+            readstat_variable_add_missing_double_value(item, 9);
+            readstat_variable_add_missing_double_range(score, 97, 99);
+            readstat_writer_set_compression(
+                writer, static_cast<readstat_compress_t>(GetParam().compression));
+        } else {
+            readstat_writer_set_file_format_version(writer, GetParam().version);
+        }
+        const readstat_error_t begun = GetParam().version == 0
+                                           ? readstat_begin_writing_sav(writer, &out, 300)
+                                           : readstat_begin_writing_dta(writer, &out, 300);
+        ASSERT_EQ(begun, READSTAT_OK);
+        for (int i = 0; i < 300; ++i) {
+            readstat_begin_row(writer);
+            readstat_insert_int32_value(writer, item, i % 7 == 3 ? 9 : 1 + i % 5);
+            if (i % 11 == 4)
+                readstat_insert_missing_value(writer, score);
+            else
+                readstat_insert_double_value(writer, score, i % 13 == 0 ? 98 : i * 1.25 - 40);
+            readstat_insert_int8_value(writer, small, static_cast<int8_t>(i % 200 - 100));
+            readstat_insert_float_value(writer, ratio, static_cast<float>(i) / 3.0f);
+            readstat_insert_string_value(writer, name, i % 2 == 0 ? "Z\u00fcrich" : "Bern");
+            readstat_end_row(writer);
+        }
+        ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
+        readstat_writer_free(writer);
+    }
+    ExpectSameAsReadStat(path, GetParam().version > 0 && GetParam().version < 118);
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ReadStatWrittenTest,
+    testing::Values(WrittenCase{"Stata113", ".dta", 113, 0}, WrittenCase{"Stata114", ".dta", 114, 0},
+                    WrittenCase{"Stata115", ".dta", 115, 0}, WrittenCase{"Stata117", ".dta", 117, 0},
+                    WrittenCase{"Stata118", ".dta", 118, 0}, WrittenCase{"Stata119", ".dta", 119, 0},
+                    WrittenCase{"SpssPlain", ".sav", 0, READSTAT_COMPRESS_NONE},
+                    WrittenCase{"SpssBytecode", ".sav", 0, READSTAT_COMPRESS_ROWS},
+                    WrittenCase{"SpssZlib", ".zsav", 0, READSTAT_COMPRESS_BINARY}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The files the readers' own tests build byte by byte, big-endian ones among them.
+TEST(ReadStatDifferentialTest, BuiltFilesReadAlike) {
+    const auto folder = std::filesystem::temp_directory_path();
+    for (const bool big : {false, true}) {
+        for (const int compression : {0, 1, 2}) {
+            const auto path = (folder / ("tarvodex-built-" + std::to_string(big) +
+                                         std::to_string(compression) + ".sav"))
+                                  .string();
+            std::ofstream(path, std::ios::binary) << testing_files::SpssFile(big, compression);
+            ExpectSameAsReadStat(path);
+            std::filesystem::remove(path);
+        }
+        for (const int release : {113, 114, 117, 118, 119}) {
+            const auto path = (folder / ("tarvodex-built-" + std::to_string(big) +
+                                         std::to_string(release) + ".dta"))
+                                  .string();
+            std::ofstream(path, std::ios::binary) << testing_files::StataFile(big, release);
+            ExpectSameAsReadStat(path);
+            std::filesystem::remove(path);
+        }
+    }
 }
 
 } // namespace

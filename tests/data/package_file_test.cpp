@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Our SPSS and Stata readers on files built byte by byte here (both byte orders, every SPSS
+// compression, Stata's old and tagged layouts), on the fixtures PSPP and R's haven wrote, and on
+// damaged files, which are refused whole with what is wrong. Built for Windows too: these are the
+// readers of both builds.
+#include "data/data_set.h"
+#include "data/spss_file.h"
+#include "data/stata_file.h"
+#include "data/statistical_file.h"
+#include "tests/data/package_file_builders.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tarvodex::data {
+namespace {
+
+using testing::ValuesIn;
+
+std::vector<double> Column(const RawColumns& raw, std::size_t j) {
+    return {raw.Columns[j].begin(), raw.Columns[j].end()};
+}
+
+// NaN equals NaN here: a missing cell matches a missing cell.
+void ExpectColumn(const RawColumns& raw, std::size_t j, const std::vector<double>& expected) {
+    const std::vector<double> got = Column(raw, j);
+    ASSERT_EQ(got.size(), expected.size()) << raw.Names[j];
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(got[i])) << raw.Names[j] << " row " << i + 1;
+        else
+            EXPECT_EQ(got[i], expected[i]) << raw.Names[j] << " row " << i + 1;
+    }
+}
+
+struct BuiltCase {
+    const char* name;
+    bool bigEndian;
+    int compression; // SPSS: 0 none, 1 bytecode, 2 zlib
+};
+
+class BuiltSpssFile : public testing::TestWithParam<BuiltCase> {};
+
+// Every layout of the same three cases gives the same columns: the numeric variables' values,
+// the system-missing value and the declared missing value 9 as missing, the string named as
+// text, the label from Windows-1252 in UTF-8.
+TEST_P(BuiltSpssFile, ReadsEveryLayoutAlike) {
+    const std::string bytes = testing_files::SpssFile(GetParam().bigEndian, GetParam().compression);
+    const RawColumns raw = ReadSpssSystemFile(testing_files::Bytes(bytes));
+    ASSERT_EQ(raw.FailureMessage, "");
+    EXPECT_EQ(raw.Names, (std::vector<std::string>{"height_cm", "b", "s"}));
+    EXPECT_EQ(raw.Labels, (std::vector<std::string>{"Gr\u00f6\u00dfe \u201ccm\u201d", "", ""}));
+    EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, true}));
+    ExpectColumn(raw, 0, {1, 2.5, NAN, 1e300});
+    ExpectColumn(raw, 1, {2, NAN, 3, -7});
+    ASSERT_EQ(raw.ValueLabels.size(), 3u);
+    EXPECT_EQ(raw.ValueLabels[1], (std::vector<std::pair<double, std::string>>{
+                                      {2, "zwei"}, {9, "wei\u00df nicht"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BuiltSpssFile,
+                         testing::Values(BuiltCase{"LittleEndianPlain", false, 0},
+                                         BuiltCase{"LittleEndianBytecode", false, 1},
+                                         BuiltCase{"LittleEndianZlib", false, 2},
+                                         BuiltCase{"BigEndianPlain", true, 0},
+                                         BuiltCase{"BigEndianBytecode", true, 1},
+                                         BuiltCase{"BigEndianZlib", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BuiltStataFile : public testing::TestWithParam<BuiltCase> {};
+
+// Each storage type's values and its missing values (. and .a) in both byte orders; the string
+// variable is named as text.
+TEST_P(BuiltStataFile, ReadsBothByteOrders) {
+    const RawColumns raw = ReadStataFile(testing_files::Bytes(
+        testing_files::StataFile(GetParam().bigEndian, GetParam().compression)));
+    ASSERT_EQ(raw.FailureMessage, "");
+    EXPECT_EQ(raw.Names, (std::vector<std::string>{"d", "b", "i", "l", "f", "s"}));
+    EXPECT_EQ(raw.Labels[0], "Gr\u00f6\u00dfe");
+    EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, false, false, false, true}));
+    ExpectColumn(raw, 0, {1.5, NAN, -2});
+    ExpectColumn(raw, 1, {100, NAN, -127});
+    ExpectColumn(raw, 2, {-5, NAN, 32740});
+    ExpectColumn(raw, 3, {70000, NAN, -2147483647});
+    ExpectColumn(raw, 4, {0.25, NAN, -3});
+    EXPECT_EQ(raw.ValueLabels[1],
+              (std::vector<std::pair<double, std::string>>{{1, "ja"}, {2, "nein"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BuiltStataFile,
+                         testing::Values(BuiltCase{"Format114Little", false, 114},
+                                         BuiltCase{"Format114Big", true, 114},
+                                         BuiltCase{"Format113Little", false, 113},
+                                         BuiltCase{"Format118Little", false, 118},
+                                         BuiltCase{"Format118Big", true, 118},
+                                         BuiltCase{"Format117Little", false, 117},
+                                         BuiltCase{"Format119Big", true, 119}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged file is refused with what is wrong, and nothing of it is kept.
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+    bool stata;
+    const char* reason;
+};
+
+std::string Cut(std::string bytes, std::size_t dropped) {
+    bytes.resize(bytes.size() - dropped);
+    return bytes;
+}
+
+std::string Patched(std::string bytes, std::size_t at, std::string_view with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+std::vector<DamagedCase> DamagedCases() {
+    using namespace testing_files;
+    const std::string plain = SpssFile(false, 0);
+    const std::string bytecode = SpssFile(false, 1);
+    const std::string zlib = SpssFile(false, 2);
+    const std::string stata = StataFile(false, 114);
+    const std::string tagged = StataFile(false, 118);
+    return {
+        {"SpssEmpty", "", false, "it ends inside its header"},
+        {"SpssNotSpss", "name,score\n1,2\n", false, "it does not begin as an SPSS system file does"},
+        {"SpssHeaderCut", plain.substr(0, 100), false, "it ends inside its header"},
+        {"SpssLayoutCode", Patched(plain, 64, std::string("\x07\0\0\0", 4)), false,
+         "its header's layout code is neither 2 nor 3"},
+        {"SpssDictionaryCut", plain.substr(0, 200), false, "it ends inside a variable record"},
+        {"SpssUnknownRecord", Patched(plain, kSpssFirstRecord, std::string("\x05\0\0\0", 4)),
+         false, "its dictionary holds a record of unknown type 5"},
+        {"SpssPlainCut", Cut(plain, 4), false, "it ends inside case 4"},
+        {"SpssPlainFewerCases", Cut(plain, 24), false,
+         "it ends after 3 of the 4 cases its header announces"},
+        {"SpssBytecodeCut", Cut(bytecode, 4), false, "it ends inside its compressed data"},
+        {"SpssBytecodeEndsInsideCase", SpssFileEndingInsideACase(), false,
+         "it ends inside case 2"},
+        {"SpssZlibChecksum", Patched(zlib, zlib.size() - kSpssZlibTrailer - 1, "\x55"), false,
+         "a compressed block fails its checksum"},
+        {"SpssZlibTrailerOutside", Cut(zlib, 8), false,
+         "it ends inside its compressed data's trailer"},
+        {"StataEmpty", "", true, "it is empty"},
+        {"StataOld", Patched(stata, 0, "\x6e"), true,
+         "it is of Stata's format 110 (Stata 7 or older); save it from Stata 8 or later"},
+        {"StataNotStata", "<html>", true, "its <stata_dta><header><release> tag is missing"},
+        {"StataByteOrder", Patched(stata, 1, "\x07"), true,
+         "its header names an unknown byte order"},
+        // The value labels and the last row gone.
+        {"StataDataCut", Cut(stata, 86 + 24), true,
+         "it ends inside its data: 3 rows announced, 2 there"},
+        {"StataTaggedDataCut", tagged.substr(0, tagged.find("</data>")), true,
+         "its </data> tag is missing"},
+        {"StataTaggedRelease", Patched(tagged, 28, "116"), true,
+         "its format 116 is not one of 117 to 119"},
+        {"StataTaggedLabelsCut", Cut(tagged, 40), true, "it ends inside its value labels"},
+    };
+}
+
+class DamagedFile : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, IsRefusedWithWhatIsWrong) {
+    const auto bytes = testing_files::Bytes(GetParam().bytes);
+    const RawColumns raw = GetParam().stata ? ReadStataFile(bytes) : ReadSpssSystemFile(bytes);
+    EXPECT_EQ(raw.FailureMessage, GetParam().reason);
+    EXPECT_TRUE(raw.Names.empty());
+    EXPECT_EQ(raw.Columns.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ValuesIn(DamagedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The whole message names the file and its format.
+TEST(PackageFileTest, TheMessageNamesTheFile) {
+    const auto path =
+        (std::filesystem::temp_directory_path() / "tarvodex-test-damaged.sav").string();
+    std::ofstream(path, std::ios::binary) << Cut(testing_files::SpssFile(false, 0), 4);
+    const DataSet data = ReadDataFile(path, {});
+    std::filesystem::remove(path);
+    EXPECT_EQ(data.FailureMessage,
+              "\"" + path + "\" is not a readable SPSS data file (it ends inside case 4).");
+    EXPECT_TRUE(data.Values.empty());
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(TARVODEX_FIXTURES_DIR) + "/packages/" + name;
+}
+
+// PSPP's files: discrete user-missing values (9, 98), a range (97 to 99) and LO THRU −1 read as
+// missing; the Windows-1252 label and value labels in UTF-8; the same columns whatever the
+// compression.
+TEST(PackageFileTest, ReadsPsppFilesWithTheirMissingValues) {
+    for (const char* name : {"pspp_plain.sav", "pspp_bytecode.sav", "pspp.zsav"}) {
+        SCOPED_TRACE(name);
+        const RawColumns raw = ReadStatisticalFile(Fixture(name));
+        ASSERT_EQ(raw.FailureMessage, "");
+        EXPECT_EQ(raw.Names, (std::vector<std::string>{"id", "item_one", "item_two", "item_three",
+                                                        "weight_kg", "town"}));
+        EXPECT_EQ(raw.Labels[1], "Erste Frage: Gr\u00f6\u00dfe");
+        EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, false, false, false, true}));
+        ExpectColumn(raw, 2, {2, 2, NAN, 4, 5, NAN, 3, 4, 5, 1, 2, 3});
+        ExpectColumn(raw, 3, {3, 4, 5, 1, 2, 3, NAN, 4, 5, 1, 2, 3});
+        ExpectColumn(raw, 4, {61.5, 70.25, NAN, 82.125, 55, 66.5, 77, NAN, 90.75, 58.5, 64, 71.5});
+        EXPECT_EQ(raw.ValueLabels[1], (std::vector<std::pair<double, std::string>>{
+                                          {1, "trifft nicht zu"},
+                                          {5, "trifft v\u00f6llig zu"},
+                                          {9, "wei\u00df nicht"}}));
+    }
+}
+
+// haven's Stata files of formats 117 to 119: .a reads as missing, strL variables as text.
+TEST(PackageFileTest, ReadsHavenStataFiles) {
+    for (const char* name : {"survey_stata13.dta", "survey_stata14.dta", "survey_stata15.dta"}) {
+        SCOPED_TRACE(name);
+        const RawColumns raw = ReadStatisticalFile(Fixture(name));
+        ASSERT_EQ(raw.FailureMessage, "");
+        EXPECT_EQ(raw.Names, (std::vector<std::string>{"id", "zufriedenheit", "item2", "count",
+                                                        "score", "region", "comment"}));
+        EXPECT_EQ(raw.Labels[1], "Zufriedenheit \u2013 mit dem Leben");
+        EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, false, false, false, true, true}));
+        EXPECT_EQ(Column(raw, 4).size(), 40u);
+        EXPECT_EQ(raw.ValueLabels[1], (std::vector<std::pair<double, std::string>>{
+                                          {1, "gar nicht"}, {5, "v\u00f6llig"}}));
+    }
+}
+
+} // namespace
+} // namespace tarvodex::data
