@@ -185,7 +185,7 @@ TEST(ReadStatDifferentialTest, FixturesReadAlike) {
             ++files;
         }
     }
-    EXPECT_EQ(files, 9);
+    EXPECT_EQ(files, 11);
 }
 
 // ReadStat's writer at every Stata format from 113 on and every SPSS compression, with
