@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a data file of 100,000 rows × 50 variables as CSV (the goal: at least 250 MB/s on one
-// core) and as SPSS .sav, and 1,000 permutations or bootstrap resamples of 10,000 × 50, on every
-// core.
+// core) and as SPSS .sav (our reader against ReadStat's, which the Linux build used before: at
+// least as fast), and 1,000 permutations or bootstrap resamples of 10,000 × 50, on every core.
 #include "data/data_set.h"
+#include "data/statistical_file.h"
 #include "simulation/bootstrap.h"
 #include "simulation/permutation.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,12 +65,20 @@ ssize_t WriteBytes(const void* bytes, size_t length, void* context) {
     return static_cast<ssize_t>(length);
 }
 
-// The same kind of data as the CSV, written as an uncompressed SPSS file.
-std::string WriteSav(std::size_t rows, std::size_t columns) {
-    const auto path = (std::filesystem::temp_directory_path() / "tarvodex-bench.sav").string();
+// The kinds of .sav file read: continuous values like the CSV's, stored as they are or
+// bytecode-compressed (where each such value still takes 8 bytes and a code), and five-point
+// items, compressed (a byte each).
+enum SavKind { kContinuousPlain, kContinuousCompressed, kItemsCompressed };
+
+std::string WriteSav(std::size_t rows, std::size_t columns, SavKind kind) {
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("tarvodex-bench-" + std::to_string(kind) + ".sav"))
+                          .string();
     std::ofstream out(path, std::ios::binary);
     readstat_writer_t* writer = readstat_writer_init();
     readstat_set_data_writer(writer, WriteBytes);
+    if (kind != kContinuousPlain)
+        readstat_writer_set_compression(writer, READSTAT_COMPRESS_ROWS);
     std::vector<readstat_variable_t*> variables;
     for (std::size_t j = 1; j <= columns; ++j) {
         const std::string name = std::string(1, 'v').append(std::to_string(j));
@@ -79,8 +90,12 @@ std::string WriteSav(std::size_t rows, std::size_t columns) {
     for (std::size_t i = 0; i < rows; ++i) {
         readstat_begin_row(writer);
         const double common = normal(random);
-        for (readstat_variable_t* variable : variables)
-            readstat_insert_double_value(writer, variable, common + normal(random));
+        for (readstat_variable_t* variable : variables) {
+            const double value = common + normal(random);
+            readstat_insert_double_value(
+                writer, variable,
+                kind == kItemsCompressed ? std::clamp(std::round(value + 3), 1.0, 5.0) : value);
+        }
         readstat_end_row(writer);
     }
     readstat_end_writing(writer);
@@ -88,17 +103,31 @@ std::string WriteSav(std::size_t rows, std::size_t columns) {
     return path;
 }
 
-void BM_ReadSav(benchmark::State& state) {
-    const std::string path = WriteSav(100'000, 50);
+// Ours (every build) and ReadStat's (the Linux build's before), each as far as the data set.
+template <bool kReadStat> void BM_ReadSav(benchmark::State& state) {
+    const std::string path = WriteSav(100'000, 50, static_cast<SavKind>(state.range(0)));
     for (auto _ : state) {
-        const tarvodex::data::DataSet data = tarvodex::data::ReadDataFile(path, {});
+        const tarvodex::data::DataSet data =
+            kReadStat ? tarvodex::data::SelectVariables(tarvodex::data::ReadThroughReadStat(path), {})
+                      : tarvodex::data::ReadDataFile(path, {});
         benchmark::DoNotOptimize(data.Values.data());
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_ReadSav)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadSav<false>)
+    ->Name("BM_ReadSav")
+    ->ArgName("kind")
+    ->DenseRange(kContinuousPlain, kItemsCompressed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ReadSav<true>)
+    ->Name("BM_ReadSavThroughReadStat")
+    ->ArgName("kind")
+    ->DenseRange(kContinuousPlain, kItemsCompressed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 void BM_Bootstrap(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,21 @@ bool HasRowLabels(const RawColumns& raw) {
 
 std::string Quoted(std::string_view text) {
     return "\u201c" + std::string(text) + "\u201d";
+}
+
+std::string DescribeValueLabels(const RawColumns& raw, std::size_t variable, std::size_t most) {
+    if (variable >= raw.ValueLabels.size())
+        return {};
+    const auto& labels = raw.ValueLabels[variable];
+    std::string text;
+    for (std::size_t k = 0; k < labels.size() && k < most; ++k) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.10g", labels[k].first);
+        text += (k == 0 ? "" : "; ") + std::string(value) + " = " + labels[k].second;
+    }
+    if (labels.size() > most)
+        text += "; \u2026 (" + std::to_string(labels.size()) + " labels)";
+    return text;
 }
 
 RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,

@@ -52,4 +52,8 @@ inline constexpr std::string_view kTooFewVariables =
 // "“name”" in curly quotation marks, as the messages quote a variable.
 std::string Quoted(std::string_view text);
 
+// A variable's value labels in a line: "1 = Strongly disagree; 2 = Disagree; …", at most `most`
+// of them, then "… (12 labels)"; empty when it has none.
+std::string DescribeValueLabels(const RawColumns& raw, std::size_t variable, std::size_t most = 10);
+
 } // namespace tarvodex::data

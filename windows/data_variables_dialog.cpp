@@ -65,6 +65,9 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
             label.empty() ? name : QStringLiteral("%1 \u2014 %2").arg(name, ToQString(label)),
             Variables);
         item->setData(Qt::UserRole, name);
+        // An SPSS or Stata file's value labels tell items from background variables.
+        if (const std::string labels = data::DescribeValueLabels(raw_, j); !labels.empty())
+            item->setToolTip(ToQString(labels));
         const bool on = remembered.isEmpty()
                             ? std::find(defaults.Names.begin(), defaults.Names.end(),
                                         raw_.Names[j]) != defaults.Names.end()

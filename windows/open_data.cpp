@@ -200,13 +200,16 @@ void OpenCorrelationMatrix() {
 }
 
 void OpenData() {
-    // A build without the statistics packages' reader (Windows) offers the text files alone.
+    // SPSS system files and Stata files in every build; SAS and SPSS portable files where
+    // ReadStat reads them (not the Windows build).
     const QString filters =
-        data::kReadsStatisticalFiles
+        data::kReadsSasAndPortableFiles
             ? QStringLiteral("Data files (*.csv *.tsv *.txt *.sav *.zsav *.por *.dta *.sas7bdat "
                              "*.xpt);;CSV and TSV (*.csv *.tsv *.txt);;SPSS (*.sav *.zsav *.por);;"
                              "Stata (*.dta);;SAS (*.sas7bdat *.xpt);;All files (*)")
-            : QStringLiteral("CSV and TSV (*.csv *.tsv *.txt);;All files (*)");
+            : QStringLiteral("Data files (*.csv *.tsv *.txt *.sav *.zsav *.dta);;CSV and TSV "
+                             "(*.csv *.tsv *.txt);;SPSS (*.sav *.zsav);;Stata (*.dta);;All files "
+                             "(*)");
     const QString path = Prompts().ChooseOpenFile(QStringLiteral("Open Data"), filters);
     if (!path.isEmpty())
         OpenDataFile(path);

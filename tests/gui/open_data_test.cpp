@@ -307,6 +307,21 @@ private slots:
         prompts.openDialogs = 0;
     }
 
+    // An SPSS file's value labels show on its variables in the list; its string variable is
+    // named as left out.
+    void valueLabelsShowInTheVariablesList() {
+        const QString path = QStringLiteral(TARVODEX_FIXTURES_DIR "/packages/pspp_plain.sav");
+        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        QCOMPARE(dialog.Variables->count(), 5);
+        QCOMPARE(dialog.Variables->item(1)->text(),
+                 QStringLiteral("item_one \u2014 Erste Frage: Gr\u00f6\u00dfe"));
+        QCOMPARE(dialog.Variables->item(1)->toolTip(),
+                 QStringLiteral("1 = trifft nicht zu; 5 = trifft v\u00f6llig zu; 9 = wei\u00df "
+                                "nicht"));
+        QCOMPARE(dialog.Variables->item(4)->toolTip(), QString());
+        QCOMPARE(dialog.LeftOut->text(), QStringLiteral("Left out, as they hold text: town."));
+    }
+
     // The file is read once; ticking variables and choosing pairwise deletion update N and p.
     void variablesDialogShowsNAndP() {
         DataVariablesDialog dialog(
