@@ -108,8 +108,9 @@ template <bool kReadStat> void BM_ReadSav(benchmark::State& state) {
     const std::string path = WriteSav(100'000, 50, static_cast<SavKind>(state.range(0)));
     for (auto _ : state) {
         const tarvodex::data::DataSet data =
-            kReadStat ? tarvodex::data::SelectVariables(tarvodex::data::ReadThroughReadStat(path), {})
-                      : tarvodex::data::ReadDataFile(path, {});
+            kReadStat
+                ? tarvodex::data::SelectVariables(tarvodex::data::ReadThroughReadStat(path), {})
+                : tarvodex::data::ReadDataFile(path, {});
         benchmark::DoNotOptimize(data.Values.data());
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;

@@ -101,14 +101,13 @@ int Decode(BitInput& in, const Huffman& code) {
 constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                        15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                       1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                       4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                         4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                          9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 class Inflater {
@@ -220,7 +219,8 @@ private:
             const auto l = static_cast<std::size_t>(symbol - 257);
             if (l >= kLengthBase.size())
                 throw Damaged("a compressed block has an unknown length code");
-            const std::size_t length = kLengthBase[l] + static_cast<unsigned>(in_.Bits(kLengthExtra[l]));
+            const std::size_t length =
+                kLengthBase[l] + static_cast<unsigned>(in_.Bits(kLengthExtra[l]));
             const auto d = static_cast<std::size_t>(Decode(in_, distance));
             if (d >= kDistanceBase.size())
                 throw Damaged("a compressed block has an unknown distance code");
@@ -270,7 +270,8 @@ std::string InflateZlib(std::span<const unsigned char> stream, std::vector<unsig
         Inflater(in, out, start, most).Run();
         in.AlignToByte();
         const auto check = in.TakeBytes(4);
-        const std::uint32_t stored = (std::uint32_t{check[0]} << 24) | (std::uint32_t{check[1]} << 16) |
+        const std::uint32_t stored = (std::uint32_t{check[0]} << 24) |
+                                     (std::uint32_t{check[1]} << 16) |
                                      (std::uint32_t{check[2]} << 8) | check[3];
         if (stored != Adler32(std::span(out).subspan(start)))
             return "a compressed block fails its checksum";

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -88,12 +88,6 @@ bool ReadCell(std::string_view cell, bool decimalComma, const std::string& missi
     return error == std::errc() && stop == end && std::isfinite(value);
 }
 
-RawColumns RawFailure(std::string message) {
-    RawColumns raw;
-    raw.FailureMessage = std::move(message);
-    return raw;
-}
-
 DataSet Failure(std::string message) {
     DataSet data;
     data.FailureMessage = std::move(message);
@@ -168,6 +162,12 @@ std::size_t FewestPairedRows(const RawColumns& raw, const std::vector<std::size_
 }
 
 } // namespace
+
+RawColumns RawFailure(std::string message) {
+    RawColumns raw;
+    raw.FailureMessage = std::move(message);
+    return raw;
+}
 
 bool HasRowLabels(const RawColumns& raw) {
     return !raw.Names.empty() && raw.Names.front().empty();

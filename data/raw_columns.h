@@ -22,9 +22,9 @@ struct RawColumns {
     std::vector<bool> Text;          // holds text, not numbers
     // Each variable's labelled values (SPSS, Stata: "1 = Strongly disagree" …), or none.
     std::vector<std::vector<std::pair<double, std::string>>> ValueLabels;
-    std::string Format;              // "comma-separated", "SPSS" …
-    char Separator = 0;              // the delimited formats' only
-    std::string FailureMessage;      // empty on success
+    std::string Format;         // "comma-separated", "SPSS" …
+    char Separator = 0;         // the delimited formats' only
+    std::string FailureMessage; // empty on success
 };
 
 // The variables `options` choose (by default every numeric one but a row number), their rows by
@@ -41,6 +41,9 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,
 // The columns of the file at `path`: a statistics package's file by its ending, else delimited
 // text. Refuses a folder or a file that cannot be opened.
 RawColumns ReadColumnsFromFile(const std::string& path, const DataOptions& options);
+
+// A reading that failed: the message alone, no columns.
+RawColumns RawFailure(std::string message);
 
 // Whether the first column's header is empty: R's write.csv puts a data frame's row names there.
 bool HasRowLabels(const RawColumns& raw);

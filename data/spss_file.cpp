@@ -45,8 +45,8 @@ struct Dictionary {
     std::int64_t Cases = -1; // -1: not said
     std::optional<TextEncoding> Encoding;
     int CharacterCode = 0;
-    std::map<std::string, std::string> LongNames;         // short name → long name
-    std::map<std::string, std::size_t> VeryLongStrings;   // short name → width
+    std::map<std::string, std::string> LongNames;       // short name → long name
+    std::map<std::string, std::size_t> VeryLongStrings; // short name → width
 };
 
 std::string TrimRight(std::string_view text) {
@@ -345,8 +345,8 @@ private:
 bool IsMissing(const Variable& variable, double value, double systemMissing) {
     if (value == systemMissing || std::isnan(value))
         return true;
-    if (variable.MissingRange &&
-        value >= variable.MissingRange->first && value <= variable.MissingRange->second)
+    if (variable.MissingRange && value >= variable.MissingRange->first &&
+        value <= variable.MissingRange->second)
         return true;
     return std::find(variable.MissingValues.begin(), variable.MissingValues.end(), value) !=
            variable.MissingValues.end();
@@ -459,7 +459,9 @@ private:
     bool Enough(std::size_t row) const {
         return dictionary_.Cases >= 0 && row >= static_cast<std::size_t>(dictionary_.Cases);
     }
-    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+    bool Cancelled() const {
+        return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
+    }
     static std::string CaseName(std::size_t row) { return "case " + std::to_string(row + 1); }
     FileDamaged TooFewCases(std::size_t row) const {
         return FileDamaged("it ends after " + std::to_string(row) + " of the " +
@@ -468,8 +470,8 @@ private:
 
     void Put(std::size_t j, double value) {
         const auto& [variable, column] = numeric_[j];
-        raw_.Columns.push_back(column,
-                               IsMissing(*variable, value, dictionary_.SystemMissing) ? kNaN : value);
+        raw_.Columns.push_back(
+            column, IsMissing(*variable, value, dictionary_.SystemMissing) ? kNaN : value);
     }
 
     const Dictionary& dictionary_;
@@ -477,12 +479,6 @@ private:
     RawColumns& raw_;
     const std::atomic<bool>* cancel_;
 };
-
-RawColumns Failure(std::string message) {
-    RawColumns raw;
-    raw.FailureMessage = std::move(message);
-    return raw;
-}
 
 } // namespace
 
@@ -493,10 +489,10 @@ RawColumns ReadSpssSystemFile(std::span<const unsigned char> bytes,
     try {
         ByteReader in(bytes);
         const Dictionary dictionary = ReadDictionary(in);
-        const TextEncoding encoding =
-            dictionary.Encoding            ? *dictionary.Encoding
-            : dictionary.CharacterCode > 1 ? TextEncoding::FromCodePage(dictionary.CharacterCode)
-                                           : TextEncoding();
+        const TextEncoding encoding = dictionary.Encoding ? *dictionary.Encoding
+                                      : dictionary.CharacterCode > 1
+                                          ? TextEncoding::FromCodePage(dictionary.CharacterCode)
+                                          : TextEncoding();
         const std::size_t count = dictionary.Variables.size();
         raw.Columns.resize(count);
         raw.ValueLabels.resize(count);
@@ -524,9 +520,9 @@ RawColumns ReadSpssSystemFile(std::span<const unsigned char> bytes,
             finished = cases.Read(in);
         }
         if (!finished)
-            return Failure(std::string(kReadingCancelled));
+            return RawFailure(std::string(kReadingCancelled));
     } catch (const FileDamaged& damaged) {
-        return Failure(damaged.what());
+        return RawFailure(damaged.what());
     }
     return raw;
 }

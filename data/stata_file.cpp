@@ -66,42 +66,34 @@ void Expect(ByteReader& in, std::string_view tag) {
 // Type codes: the old formats' 1–244 are strN, 251–255 byte to double; the tagged formats'
 // 1–2045 are strN, 32768 strL, 65526–65530 double to byte.
 Variable VariableOfType(unsigned type, const Layout& layout) {
-    Variable variable;
-    const auto text = [&variable](std::size_t width) {
-        variable.Kind = Storage::Text;
+    const auto stored = [](Storage kind, std::size_t width) {
+        Variable variable;
+        variable.Kind = kind;
         variable.Width = width;
         return variable;
     };
     if (!layout.Tagged) {
         if (type >= 1 && type <= 244)
-            return text(type);
+            return stored(Storage::Text, type);
         if (type < 251)
             throw FileDamaged("a variable has the unknown type " + std::to_string(type));
         type = 65530 - (type - 251); // 251 byte … 255 double, as the tagged formats number them
     } else if (type >= 1 && type <= 2045) {
-        return text(type);
+        return stored(Storage::Text, type);
     } else if (type == 32768) {
-        return text(8); // a strL's place: the string itself lies elsewhere
+        return stored(Storage::Text, 8); // a strL's place: the string itself lies elsewhere
     }
     switch (type) {
     case 65530:
-        variable.Kind = Storage::Byte;
-        variable.Width = 1;
-        return variable;
+        return stored(Storage::Byte, 1);
     case 65529:
-        variable.Kind = Storage::Int;
-        variable.Width = 2;
-        return variable;
+        return stored(Storage::Int, 2);
     case 65528:
-        variable.Kind = Storage::Long;
-        variable.Width = 4;
-        return variable;
+        return stored(Storage::Long, 4);
     case 65527:
-        variable.Kind = Storage::Float;
-        variable.Width = 4;
-        return variable;
+        return stored(Storage::Float, 4);
     case 65526:
-        return variable;
+        return stored(Storage::Double, 8);
     default:
         throw FileDamaged("a variable has the unknown type " + std::to_string(type));
     }
@@ -201,9 +193,10 @@ void Table(ByteReader& in, const Header& header, std::string_view tag, std::size
 std::vector<Variable> ReadVariables(ByteReader& in, const Header& header) {
     const Layout& layout = header.Format;
     std::vector<Variable> variables(header.Variables);
-    Table(in, header, "variable_types", header.Variables, [&](std::size_t j, const std::string& what) {
-        variables[j] = VariableOfType(layout.Tagged ? in.U16(what) : in.U8(what), layout);
-    });
+    Table(in, header, "variable_types", header.Variables,
+          [&](std::size_t j, const std::string& what) {
+              variables[j] = VariableOfType(layout.Tagged ? in.U16(what) : in.U8(what), layout);
+          });
     Table(in, header, "varnames", header.Variables, [&](std::size_t j, const std::string& what) {
         variables[j].Name = in.Text(layout.Name, what);
     });
@@ -301,12 +294,6 @@ LabelSets ReadValueLabels(ByteReader& in, const Header& header) {
     return sets;
 }
 
-RawColumns Failure(std::string message) {
-    RawColumns raw;
-    raw.FailureMessage = std::move(message);
-    return raw;
-}
-
 } // namespace
 
 RawColumns ReadStataFile(std::span<const unsigned char> bytes, const std::atomic<bool>* cancel) {
@@ -343,11 +330,10 @@ RawColumns ReadStataFile(std::span<const unsigned char> bytes, const std::atomic
                 numeric.push_back(j);
         for (std::size_t row = 0; row < rows; ++row) {
             if (row % 4096 == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed))
-                return Failure(std::string(kReadingCancelled));
+                return RawFailure(std::string(kReadingCancelled));
             const unsigned char* record = in.Take(rowWidth, "its data").data();
             for (const std::size_t j : numeric)
-                raw.Columns.push_back(j,
-                                      ValueOf(in, variables[j], record + variables[j].Offset));
+                raw.Columns.push_back(j, ValueOf(in, variables[j], record + variables[j].Offset));
         }
         if (header.Format.Tagged)
             Expect(in, "</data>");
@@ -369,7 +355,7 @@ RawColumns ReadStataFile(std::span<const unsigned char> bytes, const std::atomic
                 raw.ValueLabels[j].emplace_back(value, encoding.ToUtf8(label));
         }
     } catch (const FileDamaged& damaged) {
-        return Failure(damaged.what());
+        return RawFailure(damaged.what());
     }
     return raw;
 }

@@ -38,12 +38,6 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
-RawColumns Failure(std::string message) {
-    RawColumns raw;
-    raw.FailureMessage = std::move(message);
-    return raw;
-}
-
 #ifdef TARVODEX_HAVE_READSTAT
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
@@ -161,22 +155,23 @@ RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>*
         bool opened = false;
         const std::vector<unsigned char> bytes = FileBytes(path, opened);
         if (!opened)
-            return Failure("Could not read the file \"" + path + "\".");
-        RawColumns raw = format == "SPSS" ? ReadSpssSystemFile(bytes, cancel)
-                                          : ReadStataFile(bytes, cancel);
+            return RawFailure("Could not read the file \"" + path + "\".");
+        RawColumns raw =
+            format == "SPSS" ? ReadSpssSystemFile(bytes, cancel) : ReadStataFile(bytes, cancel);
         if (raw.FailureMessage == kReadingCancelled)
             return raw;
         if (!raw.FailureMessage.empty())
-            return Failure("\"" + path + "\" is not a readable " + format + " data file (" +
-                           raw.FailureMessage + ").");
+            return RawFailure("\"" + path + "\" is not a readable " + format + " data file (" +
+                              raw.FailureMessage + ").");
         return raw;
     }
 #ifdef TARVODEX_HAVE_READSTAT
     return ReadThroughReadStat(path, cancel);
 #else
     (void)cancel;
-    return Failure("This build of Tarvodex reads CSV, TSV, SPSS (.sav, .zsav) and Stata files, "
-                   "not " + format + " files. Save the data as CSV or SPSS and open that file.");
+    return RawFailure("This build of Tarvodex reads CSV, TSV, SPSS (.sav, .zsav) and Stata files, "
+                      "not " +
+                      format + " files. Save the data as CSV or SPSS and open that file.");
 #endif
 }
 
@@ -195,15 +190,15 @@ RawColumns ReadThroughReadStat(const std::string& path, const std::atomic<bool>*
     const readstat_error_t error = ParserFor(ending->Suffix)(parser, path.c_str(), &reading);
     readstat_parser_free(parser);
     if (reading.Cancelled)
-        return Failure(std::string(kReadingCancelled));
+        return RawFailure(std::string(kReadingCancelled));
     RawColumns& raw = reading.Raw;
     if (error == READSTAT_ERROR_OPEN)
-        return Failure("Could not read the file \"" + path + "\".");
+        return RawFailure("Could not read the file \"" + path + "\".");
     if (error != READSTAT_OK)
-        return Failure("\"" + path + "\" is not a readable " + format + " data file (" +
-                       readstat_error_message(error) + ").");
+        return RawFailure("\"" + path + "\" is not a readable " + format + " data file (" +
+                          readstat_error_message(error) + ").");
     if (raw.Names.empty())
-        return Failure("The file is empty.");
+        return RawFailure("The file is empty.");
     raw.ValueLabels.resize(raw.Names.size());
     for (std::size_t j = 0; j < raw.Names.size(); ++j)
         if (const auto set = reading.LabelSets.find(reading.LabelSetOf[j]);

@@ -66,7 +66,11 @@ std::string CheckedUtf8(std::string_view bytes, bool* allValid = nullptr) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const int length = b < 0x80         ? 1
+                           : (b >> 5) == 6  ? 2
+                           : (b >> 4) == 14 ? 3
+                           : (b >> 3) == 30 ? 4
+                                            : 0;
         bool valid = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
         char32_t c = length == 1 ? b : length == 2 ? b & 0x1f : length == 3 ? b & 0x0f : b & 0x07;
         for (int k = 1; valid && k < length; ++k) {
@@ -137,7 +141,8 @@ std::string SystemConverted(std::string_view bytes, [[maybe_unused]] const std::
     std::wstring text(static_cast<std::size_t>(wide), L'\0');
     MultiByteToWideChar(static_cast<UINT>(codePage), 0, bytes.data(),
                         static_cast<int>(bytes.size()), text.data(), wide);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, out.data(), size, nullptr, nullptr);
     return out;
@@ -179,9 +184,16 @@ TextEncoding::TextEncoding(std::string_view name) : name_(name) {
     } else {
         // Names of the East Asian and other code pages, for the Windows converter; iconv takes
         // the name as it stands.
-        static constexpr std::array<std::pair<std::string_view, int>, 9> kNamed = {{
-            {"SHIFTJIS", 932}, {"SJIS", 932}, {"GBK", 936}, {"GB2312", 936}, {"BIG5", 950},
-            {"EUCKR", 949}, {"EUCJP", 20932}, {"KOI8R", 20866}, {"MACINTOSH", 10000}}};
+        static constexpr std::array<std::pair<std::string_view, int>, 9> kNamed = {
+            {{"SHIFTJIS", 932},
+             {"SJIS", 932},
+             {"GBK", 936},
+             {"GB2312", 936},
+             {"BIG5", 950},
+             {"EUCKR", 949},
+             {"EUCJP", 20932},
+             {"KOI8R", 20866},
+             {"MACINTOSH", 10000}}};
         const auto named = std::find_if(kNamed.begin(), kNamed.end(),
                                         [&key](const auto& entry) { return entry.first == key; });
         codePage_ = named != kNamed.end() ? named->second : 0;

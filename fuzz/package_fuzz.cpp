@@ -20,8 +20,11 @@ void Require(bool condition) {
 bool ValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3
-                                              : (b >> 3) == 30 ? 4 : 0;
+        const std::size_t length = b < 0x80         ? 1
+                                   : (b >> 5) == 6  ? 2
+                                   : (b >> 4) == 14 ? 3
+                                   : (b >> 3) == 30 ? 4
+                                                    : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)

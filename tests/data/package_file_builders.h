@@ -19,7 +19,8 @@ inline std::span<const unsigned char> Bytes(const std::string& bytes) {
 
 class Writer {
 public:
-    explicit Writer(bool bigEndian) : swap_(bigEndian != (std::endian::native == std::endian::big)) {}
+    explicit Writer(bool bigEndian)
+        : swap_(bigEndian != (std::endian::native == std::endian::big)) {}
 
     template <typename T> Writer& Number(T value) {
         char bytes[sizeof(T)];
@@ -74,7 +75,11 @@ inline Writer SpssDictionary(bool bigEndian, int compression, std::int32_t cases
     w.Raw(compression == 2 ? "$FL3" : "$FL2").Text("@(#) SPSS DATA FILE Tarvodex test", 60);
     w.I32(2).I32(3).I32(compression).I32(0).I32(cases).F64(100.0);
     w.Text("15 Dec 26", 9).Text("09:00:00", 8).Text("", 64).Text("", 3);
-    SpssVariable(w, 0, "HEIGHT", "Gr\xf6\xdf" "e \x93" "cm\x94", {});
+    SpssVariable(w, 0, "HEIGHT",
+                 "Gr\xf6\xdf"
+                 "e \x93"
+                 "cm\x94",
+                 {});
     SpssVariable(w, 0, "B", "", {9});
     SpssVariable(w, 8, "S", "", {});
     w.I32(3).I32(2);
@@ -160,7 +165,9 @@ inline std::string StataFile(bool bigEndian, int release) {
     const std::size_t name = release >= 118 ? 129 : 33;
     const std::size_t format = release >= 118 ? 57 : release == 113 ? 12 : 49;
     const std::size_t label = release >= 118 ? 321 : 81;
-    const std::string height = release >= 118 ? "Gr\u00f6\u00dfe" : "Gr\xf6\xdf" "e";
+    const std::string height = release >= 118 ? "Gr\u00f6\u00dfe"
+                                              : "Gr\xf6\xdf"
+                                                "e";
     Writer w(bigEndian);
     // Where each tagged section starts, for the map that ReadStat follows.
     std::vector<std::uint64_t> map;
@@ -191,7 +198,8 @@ inline std::string StataFile(bool bigEndian, int release) {
             w.Number(type);
         w.Raw("</variable_types>");
     } else {
-        w.Number(static_cast<std::uint8_t>(release)).Number(static_cast<std::uint8_t>(bigEndian ? 1 : 2));
+        w.Number(static_cast<std::uint8_t>(release))
+            .Number(static_cast<std::uint8_t>(bigEndian ? 1 : 2));
         w.Number(std::uint8_t{1}).Number(std::uint8_t{0}).Number(std::uint16_t{6});
         w.Number(std::uint32_t{3}).Text("", 81, '\0').Text("", 18, '\0');
         w.Raw("\xff\xfb\xfc\xfd\xfe\x05");
@@ -217,8 +225,7 @@ inline std::string StataFile(bool bigEndian, int release) {
         w.Number(std::uint32_t{4}).Raw("note").Raw("</ch></characteristics>");
         mark();
         w.Raw("<data>");
-    }
-    else
+    } else
         w.Number(std::uint8_t{1}).Number(std::uint32_t{4}).Raw("note").Text("", 5, '\0');
     const auto row = [&](double d, std::int8_t b, std::int16_t i, std::int32_t l, float f,
                          std::string_view s) {

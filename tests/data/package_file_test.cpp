@@ -7,6 +7,7 @@
 #include "data/spss_file.h"
 #include "data/stata_file.h"
 #include "data/statistical_file.h"
+#include "data/text_encoding.h"
 #include "tests/data/package_file_builders.h"
 
 #include <cmath>
@@ -56,8 +57,8 @@ TEST_P(BuiltSpssFile, ReadsEveryLayoutAlike) {
     ExpectColumn(raw, 0, {1, 2.5, NAN, 1e300});
     ExpectColumn(raw, 1, {2, NAN, 3, -7});
     ASSERT_EQ(raw.ValueLabels.size(), 3u);
-    EXPECT_EQ(raw.ValueLabels[1], (std::vector<std::pair<double, std::string>>{
-                                      {2, "zwei"}, {9, "wei\u00df nicht"}}));
+    EXPECT_EQ(raw.ValueLabels[1],
+              (std::vector<std::pair<double, std::string>>{{2, "zwei"}, {9, "wei\u00df nicht"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BuiltSpssFile,
@@ -89,15 +90,13 @@ TEST_P(BuiltStataFile, ReadsBothByteOrders) {
               (std::vector<std::pair<double, std::string>>{{1, "ja"}, {2, "nein"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BuiltStataFile,
-                         testing::Values(BuiltCase{"Format114Little", false, 114},
-                                         BuiltCase{"Format114Big", true, 114},
-                                         BuiltCase{"Format113Little", false, 113},
-                                         BuiltCase{"Format118Little", false, 118},
-                                         BuiltCase{"Format118Big", true, 118},
-                                         BuiltCase{"Format117Little", false, 117},
-                                         BuiltCase{"Format119Big", true, 119}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BuiltStataFile,
+    testing::Values(BuiltCase{"Format114Little", false, 114}, BuiltCase{"Format114Big", true, 114},
+                    BuiltCase{"Format113Little", false, 113},
+                    BuiltCase{"Format118Little", false, 118}, BuiltCase{"Format118Big", true, 118},
+                    BuiltCase{"Format117Little", false, 117}, BuiltCase{"Format119Big", true, 119}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A damaged file is refused with what is wrong, and nothing of it is kept.
 struct DamagedCase {
@@ -126,19 +125,19 @@ std::vector<DamagedCase> DamagedCases() {
     const std::string tagged = StataFile(false, 118);
     return {
         {"SpssEmpty", "", false, "it ends inside its header"},
-        {"SpssNotSpss", "name,score\n1,2\n", false, "it does not begin as an SPSS system file does"},
+        {"SpssNotSpss", "name,score\n1,2\n", false,
+         "it does not begin as an SPSS system file does"},
         {"SpssHeaderCut", plain.substr(0, 100), false, "it ends inside its header"},
         {"SpssLayoutCode", Patched(plain, 64, std::string("\x07\0\0\0", 4)), false,
          "its header's layout code is neither 2 nor 3"},
         {"SpssDictionaryCut", plain.substr(0, 200), false, "it ends inside a variable record"},
-        {"SpssUnknownRecord", Patched(plain, kSpssFirstRecord, std::string("\x05\0\0\0", 4)),
-         false, "its dictionary holds a record of unknown type 5"},
+        {"SpssUnknownRecord", Patched(plain, kSpssFirstRecord, std::string("\x05\0\0\0", 4)), false,
+         "its dictionary holds a record of unknown type 5"},
         {"SpssPlainCut", Cut(plain, 4), false, "it ends inside case 4"},
         {"SpssPlainFewerCases", Cut(plain, 24), false,
          "it ends after 3 of the 4 cases its header announces"},
         {"SpssBytecodeCut", Cut(bytecode, 4), false, "it ends inside its compressed data"},
-        {"SpssBytecodeEndsInsideCase", SpssFileEndingInsideACase(), false,
-         "it ends inside case 2"},
+        {"SpssBytecodeEndsInsideCase", SpssFileEndingInsideACase(), false, "it ends inside case 2"},
         {"SpssZlibChecksum", Patched(zlib, zlib.size() - kSpssZlibTrailer - 1, "\x55"), false,
          "a compressed block fails its checksum"},
         {"SpssZlibTrailerOutside", Cut(zlib, 8), false,
@@ -198,16 +197,16 @@ TEST(PackageFileTest, ReadsPsppFilesWithTheirMissingValues) {
         const RawColumns raw = ReadStatisticalFile(Fixture(name));
         ASSERT_EQ(raw.FailureMessage, "");
         EXPECT_EQ(raw.Names, (std::vector<std::string>{"id", "item_one", "item_two", "item_three",
-                                                        "weight_kg", "town"}));
+                                                       "weight_kg", "town"}));
         EXPECT_EQ(raw.Labels[1], "Erste Frage: Gr\u00f6\u00dfe");
         EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, false, false, false, true}));
         ExpectColumn(raw, 2, {2, 2, NAN, 4, 5, NAN, 3, 4, 5, 1, 2, 3});
         ExpectColumn(raw, 3, {3, 4, 5, 1, 2, 3, NAN, 4, 5, 1, 2, 3});
         ExpectColumn(raw, 4, {61.5, 70.25, NAN, 82.125, 55, 66.5, 77, NAN, 90.75, 58.5, 64, 71.5});
-        EXPECT_EQ(raw.ValueLabels[1], (std::vector<std::pair<double, std::string>>{
-                                          {1, "trifft nicht zu"},
-                                          {5, "trifft v\u00f6llig zu"},
-                                          {9, "wei\u00df nicht"}}));
+        EXPECT_EQ(raw.ValueLabels[1],
+                  (std::vector<std::pair<double, std::string>>{{1, "trifft nicht zu"},
+                                                               {5, "trifft v\u00f6llig zu"},
+                                                               {9, "wei\u00df nicht"}}));
     }
 }
 
@@ -218,7 +217,7 @@ TEST(PackageFileTest, ReadsHavenStataFiles) {
         const RawColumns raw = ReadStatisticalFile(Fixture(name));
         ASSERT_EQ(raw.FailureMessage, "");
         EXPECT_EQ(raw.Names, (std::vector<std::string>{"id", "zufriedenheit", "item2", "count",
-                                                        "score", "region", "comment"}));
+                                                       "score", "region", "comment"}));
         EXPECT_EQ(raw.Labels[1], "Zufriedenheit \u2013 mit dem Leben");
         EXPECT_EQ(raw.Text, (std::vector<bool>{false, false, false, false, false, true, true}));
         EXPECT_EQ(Column(raw, 4).size(), 40u);
@@ -226,6 +225,47 @@ TEST(PackageFileTest, ReadsHavenStataFiles) {
                                           {1, "gar nicht"}, {5, "v\u00f6llig"}}));
     }
 }
+
+// Names and labels into UTF-8 from the character sets files declare: by name (SPSS's encoding
+// record) or by code page number (its older character code); others than Windows-1252 and
+// ISO-8859-1 through the system's converter.
+struct EncodingCase {
+    const char* name;
+    TextEncoding encoding;
+    std::string bytes;
+    std::string expected;
+};
+
+class TextEncodingTest : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(TextEncodingTest, GivesUtf8) {
+    EXPECT_EQ(GetParam().encoding.ToUtf8(GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CharacterSets, TextEncodingTest,
+    testing::Values(
+        EncodingCase{"Ascii", TextEncoding("US-ASCII"), "item 1", "item 1"},
+        EncodingCase{"Windows1252", TextEncoding("windows-1252"),
+                     "\x93Gr\xf6\xdf"
+                     "e\x94",
+                     "\u201cGr\u00f6\u00dfe\u201d"},
+        EncodingCase{"Windows1252Undefined", TextEncoding("CP1252"), "a\x81", "a\ufffd"},
+        EncodingCase{"Latin1", TextEncoding("ISO-8859-1"), "\x93\xe9", "\u0093\u00e9"},
+        EncodingCase{"Utf8", TextEncoding("UTF-8"), "\u00e9\u2013", "\u00e9\u2013"},
+        EncodingCase{"Utf8Malformed", TextEncoding("utf8"), "a\xff\xc3", "a\ufffd\ufffd"},
+        EncodingCase{"Utf8Overlong", TextEncoding("UTF-8"), "\xc0\xaf", "\ufffd\ufffd"},
+        EncodingCase{"Windows1251", TextEncoding("windows-1251"), "\xcf\xf0\xe8",
+                     "\u041f\u0440\u0438"},
+        EncodingCase{"Latin2", TextEncoding("ISO-8859-2"), "\xb1", "\u0105"},
+        EncodingCase{"CodePage1251", TextEncoding::FromCodePage(1251), "\xcf", "\u041f"},
+        EncodingCase{"CodePageUtf8", TextEncoding::FromCodePage(65001), "\u00e9", "\u00e9"},
+        EncodingCase{"CodePageAscii", TextEncoding::FromCodePage(2), "\xe9", "\u00e9"},
+        EncodingCase{"Utf8WhereValid", TextEncoding::Utf8OrWindows1252(), "\u00e9", "\u00e9"},
+        EncodingCase{"Windows1252WhereNot", TextEncoding::Utf8OrWindows1252(), "\xe9t\xe9",
+                     "\u00e9t\u00e9"},
+        EncodingCase{"UnknownKeepsAscii", TextEncoding("no-such-set"), "ab\xe9", "ab\ufffd"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarvodex::data

@@ -127,8 +127,10 @@ TEST(StatisticalFileTest, RefusesAFileThatIsNotOfItsType) {
     std::ofstream(path) << kCsv;
     const DataSet data = ReadDataFile(path, {});
     std::filesystem::remove(path);
-    EXPECT_EQ(data.FailureMessage,
-              "\"" + path + "\" is not a readable SPSS data file (it does not begin as an SPSS system file does).");
+    EXPECT_EQ(
+        data.FailureMessage,
+        "\"" + path +
+            "\" is not a readable SPSS data file (it does not begin as an SPSS system file does).");
     EXPECT_TRUE(data.Names.empty());
     EXPECT_TRUE(data.Values.empty());
 }
@@ -176,8 +178,8 @@ void ExpectSameAsReadStat(const std::string& path, bool utf8InOldStata = false) 
 // The fixtures that PSPP and R's haven wrote (tests/fixtures/packages).
 TEST(ReadStatDifferentialTest, FixturesReadAlike) {
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::string(TARVODEX_FIXTURES_DIR) + "/packages")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(TARVODEX_FIXTURES_DIR) + "/packages")) {
         const std::string ending = entry.path().extension().string();
         if (ending == ".sav" || ending == ".zsav" || ending == ".dta") {
             ExpectSameAsReadStat(entry.path().string(),
@@ -193,16 +195,17 @@ TEST(ReadStatDifferentialTest, FixturesReadAlike) {
 struct WrittenCase {
     const char* name;
     const char* ending;
-    long version;   // Stata's format; 0 for SPSS
+    long version;    // Stata's format; 0 for SPSS
     int compression; // SPSS: READSTAT_COMPRESS_…
 };
 
 class ReadStatWrittenTest : public testing::TestWithParam<WrittenCase> {};
 
 TEST_P(ReadStatWrittenTest, ReadsAlike) {
-    const auto path = (std::filesystem::temp_directory_path() /
-                       ("tarvodex-differential-" + std::string(GetParam().name) + GetParam().ending))
-                          .string();
+    const auto path =
+        (std::filesystem::temp_directory_path() /
+         ("tarvodex-differential-" + std::string(GetParam().name) + GetParam().ending))
+            .string();
     {
         std::ofstream out(path, std::ios::binary);
         readstat_writer_t* writer = readstat_writer_init();
@@ -213,7 +216,8 @@ TEST_P(ReadStatWrittenTest, ReadsAlike) {
         readstat_variable_t* item = readstat_add_variable(writer, "item", READSTAT_TYPE_INT32, 0);
         readstat_variable_set_label(item, "Gr\u00f6\u00dfe");
         readstat_variable_set_label_set(item, labels);
-        readstat_variable_t* score = readstat_add_variable(writer, "score", READSTAT_TYPE_DOUBLE, 0);
+        readstat_variable_t* score =
+            readstat_add_variable(writer, "score", READSTAT_TYPE_DOUBLE, 0);
         readstat_variable_t* small = readstat_add_variable(writer, "small", READSTAT_TYPE_INT8, 0);
         readstat_variable_t* ratio = readstat_add_variable(writer, "ratio", READSTAT_TYPE_FLOAT, 0);
         readstat_variable_t* name = readstat_add_variable(writer, "name", READSTAT_TYPE_STRING, 12);
@@ -250,12 +254,13 @@ TEST_P(ReadStatWrittenTest, ReadsAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, ReadStatWrittenTest,
-    testing::Values(WrittenCase{"Stata113", ".dta", 113, 0}, WrittenCase{"Stata114", ".dta", 114, 0},
-                    WrittenCase{"Stata115", ".dta", 115, 0}, WrittenCase{"Stata117", ".dta", 117, 0},
-                    WrittenCase{"Stata118", ".dta", 118, 0}, WrittenCase{"Stata119", ".dta", 119, 0},
-                    WrittenCase{"SpssPlain", ".sav", 0, READSTAT_COMPRESS_NONE},
-                    WrittenCase{"SpssBytecode", ".sav", 0, READSTAT_COMPRESS_ROWS},
-                    WrittenCase{"SpssZlib", ".zsav", 0, READSTAT_COMPRESS_BINARY}),
+    testing::Values(
+        WrittenCase{"Stata113", ".dta", 113, 0}, WrittenCase{"Stata114", ".dta", 114, 0},
+        WrittenCase{"Stata115", ".dta", 115, 0}, WrittenCase{"Stata117", ".dta", 117, 0},
+        WrittenCase{"Stata118", ".dta", 118, 0}, WrittenCase{"Stata119", ".dta", 119, 0},
+        WrittenCase{"SpssPlain", ".sav", 0, READSTAT_COMPRESS_NONE},
+        WrittenCase{"SpssBytecode", ".sav", 0, READSTAT_COMPRESS_ROWS},
+        WrittenCase{"SpssZlib", ".zsav", 0, READSTAT_COMPRESS_BINARY}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The files the readers' own tests build byte by byte, big-endian ones among them.
