@@ -10,6 +10,7 @@
 #include "data/text_encoding.h"
 #include "tests/data/package_file_builders.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,21 @@ TEST_P(DamagedFile, IsRefusedWithWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ValuesIn(DamagedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A reading cancelled from another thread (the window's Cancel) stops with nothing kept.
+TEST(PackageFileTest, ACancelledReadingKeepsNothing) {
+    const std::atomic<bool> cancel = true;
+    for (const int compression : {0, 1, 2}) {
+        const RawColumns raw = ReadSpssSystemFile(
+            testing_files::Bytes(testing_files::SpssFile(false, compression)), &cancel);
+        EXPECT_EQ(raw.FailureMessage, kReadingCancelled);
+        EXPECT_TRUE(raw.Names.empty());
+    }
+    const RawColumns raw =
+        ReadStataFile(testing_files::Bytes(testing_files::StataFile(false, 118)), &cancel);
+    EXPECT_EQ(raw.FailureMessage, kReadingCancelled);
+    EXPECT_TRUE(raw.Names.empty());
+}
 
 // The whole message names the file and its format.
 TEST(PackageFileTest, TheMessageNamesTheFile) {
