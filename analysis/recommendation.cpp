@@ -10,19 +10,51 @@ namespace tarvodex::analysis {
 namespace {
 
 // The rule's hit rates on the held-out part of the accuracy study (seed 2, 300 data sets; see
-// bench/accuracy and the README), per kind of item.
+// bench/accuracy and the README), per kind of item and size of sample: the study drew N of 100,
+// 250, 500 or 1,000, and the rule was right far less often with the two smaller ones (66% against
+// 83% over every kind). Data are placed with the two sizes nearest their N.
 struct HeldOutFigure {
+    bool EveryKind; // variables of every kind: for a correlation matrix
     ItemKind Kind;
+    bool Small; // N of 100 or 250
     const char* Items;
-    double HitRate;
+    std::size_t Hits;
     std::size_t Sets;
+    // Where the rule was right in under 70%: what the study says of such data.
+    const char* Caution;
 };
+
+// Binary items with N of 100 or 250: the rule 40% held-out (52% training), and no criterion right
+// in more than 47% held-out (52% training). Few categories and small N: 67% on both parts.
 constexpr HeldOutFigure kHeldOut[] = {
-    {ItemKind::Continuous, "continuous variables", 58.0 / 69, 69},
-    {ItemKind::Binary, "binary items", 46.0 / 74, 74},
-    {ItemKind::FewCategories, "items with 3 or 4 categories", 42.0 / 54, 54},
-    {ItemKind::ManyCategories, "items with 5 to 7 categories", 81.0 / 103, 103},
+    {false, ItemKind::Continuous, true, "continuous variables and N of 100 or 250", 23, 29,
+     nullptr},
+    {false, ItemKind::Continuous, false, "continuous variables and N of 500 or 1,000", 35, 40,
+     nullptr},
+    {false, ItemKind::Binary, true, "binary items and N of 100 or 250", 12, 30,
+     "with so few subjects no criterion was dependable for binary items in the study (none was "
+     "right in more than half of such data sets); more subjects would make the count more "
+     "certain"},
+    {false, ItemKind::Binary, false, "binary items and N of 500 or 1,000", 34, 44, nullptr},
+    {false, ItemKind::FewCategories, true, "items with 3 or 4 categories and N of 100 or 250", 12,
+     18,
+     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%); more "
+     "subjects would make the count more certain"},
+    {false, ItemKind::FewCategories, false, "items with 3 or 4 categories and N of 500 or 1,000",
+     30, 36, nullptr},
+    {false, ItemKind::ManyCategories, true, "items with 5 to 7 categories and N of 100 or 250", 37,
+     50, nullptr},
+    {false, ItemKind::ManyCategories, false, "items with 5 to 7 categories and N of 500 or 1,000",
+     44, 53, nullptr},
+    {true, ItemKind::Continuous, true, "variables of every kind and N of 100 or 250", 84, 127,
+     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%); more "
+     "subjects would make the count more certain"},
+    {true, ItemKind::Continuous, false, "variables of every kind and N of 500 or 1,000", 143, 173,
+     nullptr},
 };
+
+// N below the middle of 250 and 500 is nearer the study's two smaller sizes.
+constexpr std::size_t kSmallestOfLarger = 375;
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric
 // data the items' own Pearson matrix).
@@ -77,19 +109,16 @@ std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t 
                observed[recommendation.Count] > random.Criterion[recommendation.Count])
             ++recommendation.Count;
     }
-    if (data.FromMatrix) {
-        // A matrix does not say what kind of variables it came from: the figure of all of them.
-        recommendation.Items = "variables of every kind";
-        recommendation.HitRate = 227.0 / 300;
-        recommendation.Sets = 300;
-        return recommendation;
-    }
-    const ItemKind kind = KindOfItems(data.Data);
+    // A matrix does not say what kind of variables it came from: the figure of all of them.
+    const ItemKind kind = data.FromMatrix ? ItemKind::Continuous : KindOfItems(data.Data);
+    const bool small = data.Data.Rows < kSmallestOfLarger;
     for (const HeldOutFigure& figure : kHeldOut)
-        if (figure.Kind == kind) {
+        if (figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
+            figure.Small == small) {
             recommendation.Items = figure.Items;
-            recommendation.HitRate = figure.HitRate;
+            recommendation.HitRate = static_cast<double>(figure.Hits) / figure.Sets;
             recommendation.Sets = figure.Sets;
+            recommendation.Caution = figure.Caution != nullptr ? figure.Caution : "";
         }
     return recommendation;
 }

@@ -5,7 +5,8 @@
 // On 400 training data sets no median or majority of the other criteria found the true number
 // more often (the best, 74.8% against its 74.2%), and on ordinal items Pearson correlations did
 // as well as polychoric ones (binary items: 70% against 64%), as Cosemans, Rosseel & Gelper (2022)
-// found for binary items. Its hit rates on the held-out part are shipped below, per kind of item.
+// found for binary items. Its hit rates on the held-out part are shipped with it, per kind of item
+// and size of sample, with a caution where it was right in under 70%.
 #pragma once
 
 #include "analysis/prepared_data.h"

@@ -230,7 +230,9 @@ void AppendRecommendation(std::string& out, const std::optional<Recommendation>&
                       {"rule", kRecommendationRule},
                       {"hit_rate", recommended->HitRate},
                       {"items", recommended->Items},
-                      {"held_out_data_sets", recommended->Sets}},
+                      {"held_out_data_sets", recommended->Sets},
+                      {"caution", recommended->Caution.empty() ? Json(nullptr)
+                                                               : Json(recommended->Caution)}},
                  1);
 }
 

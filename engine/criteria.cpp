@@ -124,7 +124,8 @@ std::string RecommendationEvidence(const Recommendation& recommended) {
 
 std::string RecommendationLine(const Recommendation& recommended) {
     return "Recommended: " + Counted(recommended.Count, "factor", "factors") + " (" +
-           RecommendationEvidence(recommended) + ").";
+           RecommendationEvidence(recommended) + ")." +
+           (recommended.Caution.empty() ? "" : " Uncertain: " + recommended.Caution + ".");
 }
 
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel) {

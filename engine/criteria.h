@@ -56,8 +56,11 @@ struct ModelCriteriaSettings {
 struct Recommendation {
     std::size_t Count = 0;
     double HitRate = 0.0; // 0 to 1
-    std::string Items;    // "binary items", "items with 3 or 4 categories", …
-    std::size_t Sets = 0; // the held-out data sets with such items
+    // The held-out data sets like the data: "binary items and N of 100 or 250", …
+    std::string Items;
+    std::size_t Sets = 0; // how many
+    // Why the count is uncertain where the rule was right in under 70% of them, or empty.
+    std::string Caution;
 };
 
 // The recommendation's rule in words, for the summary, the JSON and the methods paragraph.

@@ -182,7 +182,8 @@ std::string RecommendationText(const CriteriaCounts& criteria) {
            "sets with " +
            recommended.Items + " it was right in " +
            std::to_string(std::lround(100.0 * recommended.HitRate)) + "% (" +
-           WithThousands(recommended.Sets) + " data sets).";
+           WithThousands(recommended.Sets) + " data sets)" +
+           (recommended.Caution.empty() ? "." : "; " + recommended.Caution + ".");
 }
 
 } // namespace

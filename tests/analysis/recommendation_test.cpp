@@ -19,7 +19,9 @@ struct RecommendationCase {
     Correlation Kind;
     std::size_t Count;
     const char* Items;
+    std::size_t Hits;
     std::size_t Sets;
+    bool Caution;
 };
 
 class RecommendationTest : public testing::TestWithParam<RecommendationCase> {};
@@ -36,18 +38,21 @@ TEST_P(RecommendationTest, CountsAndEvidence) {
     EXPECT_EQ(recommended->Count, c.Count);
     EXPECT_EQ(recommended->Items, c.Items);
     EXPECT_EQ(recommended->Sets, c.Sets);
-    EXPECT_GT(recommended->HitRate, 0.6);
-    EXPECT_LT(recommended->HitRate, 0.9);
+    EXPECT_DOUBLE_EQ(recommended->HitRate, static_cast<double>(c.Hits) / c.Sets);
+    EXPECT_EQ(!recommended->Caution.empty(), c.Caution);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecommendationTest,
     testing::Values(
-        RecommendationCase{"survey.csv", Correlation::Pearson, 2, "continuous variables", 69},
+        RecommendationCase{"survey.csv", Correlation::Pearson, 2,
+                           "continuous variables and N of 100 or 250", 23, 29, false},
         RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
-                           "items with 5 to 7 categories", 103},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3, "binary items", 74},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3, "binary items", 74}));
+                           "items with 5 to 7 categories and N of 500 or 1,000", 44, 53, false},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
+                           "binary items and N of 100 or 250", 12, 30, true},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
+                           "binary items and N of 100 or 250", 12, 30, true}));
 
 // A simulated principal-component run of Pearson correlations with the default criterion is the
 // rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.

@@ -109,8 +109,9 @@ def main():
           factor["model_criteria"]["correlation"] == "pearson")
     check("recommended number with its evidence", factor["recommended"] == {
         "count": 2, "rule": "parallel analysis of the full Pearson correlation matrix (95th "
-        "percentile of 1,000 simulated normal data sets)", "hit_rate": 81 / 103,
-        "items": "items with 5 to 7 categories", "held_out_data_sets": 103})
+        "percentile of 1,000 simulated normal data sets)", "hit_rate": 44 / 53,
+        "items": "items with 5 to 7 categories and N of 500 or 1,000", "held_out_data_sets": 53,
+        "caution": None})
 
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))
@@ -158,7 +159,9 @@ def main():
           and on_matrix["criteria"]["comparison_data"] is None
           and on_matrix["model_criteria"]["comparison_data"]["unavailable"] ==
           "needs the data's rows (not a correlation matrix)"
-          and on_matrix["recommended"]["items"] == "variables of every kind"
+          and on_matrix["recommended"]["items"] == "variables of every kind and N of 100 or 250"
+          and on_matrix["recommended"]["caution"] == "with so few subjects the rule was right less "
+          "often than with N of 500 or 1,000 (83%); more subjects would make the count more certain"
           and on_matrix["data"]["correlation"] == "given")
     check("fit from the matrix file: names and correlation",
           [v["name"] for v in matrix["variables"]] == [f"Item.{i}" for i in range(1, 7)] and

@@ -150,15 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                       0, "NEST and MAP: 1; SMT 0"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The recommendation's sentence, with the count's number and the hit rate rounded to a percent.
+// The recommendation's sentence, with the count's number, the hit rate rounded to a percent and
+// the caution where there is one.
 TEST(CriteriaTest, RecommendationLine) {
-    EXPECT_EQ(RecommendationLine({1, 46.0 / 74, "binary items", 74}),
+    EXPECT_EQ(RecommendationLine({1, 12.0 / 30, "binary items and N of 100 or 250", 30,
+                                  "more subjects would make the count more certain"}),
               "Recommended: 1 factor (parallel analysis of the full Pearson correlation matrix; "
-              "right in 62% of the accuracy study's held-out data sets with binary items).");
-    EXPECT_EQ(RecommendationLine({5, 81.0 / 103, "items with 5 to 7 categories", 103}),
+              "right in 40% of the accuracy study's held-out data sets with binary items and N of "
+              "100 or 250). Uncertain: more subjects would make the count more certain.");
+    EXPECT_EQ(RecommendationLine({5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000",
+                                  53, ""}),
               "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
-              "right in 79% of the accuracy study's held-out data sets with items with 5 to 7 "
-              "categories).");
+              "right in 83% of the accuracy study's held-out data sets with items with 5 to 7 "
+              "categories and N of 500 or 1,000).");
 }
 
 } // namespace

@@ -210,8 +210,8 @@ private slots:
                                     "Hull 2", "SMT 2"}));
         QCOMPARE(criteria->item(0, 2)->text(),
                  QStringLiteral("parallel analysis of the full Pearson correlation matrix; right "
-                                "in 84% of the accuracy study's held-out data sets with "
-                                "continuous variables"));
+                                "in 79% of the accuracy study's held-out data sets with "
+                                "continuous variables and N of 100 or 250"));
         QVERIFY(criteria->item(0, 0)->font().bold());
         QCOMPARE(criteria->item(7, 2)->text(), QStringLiteral("fourth power: 2"));
         QCOMPARE(criteria->item(9, 2)->text(),
@@ -220,8 +220,8 @@ private slots:
         // The recommended number comes first, with the accuracy study's evidence.
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
-                     "matrix; right in 84% of the accuracy study's held-out data sets with "
-                     "continuous variables). The interval rule retains")),
+                     "matrix; right in 79% of the accuracy study's held-out data sets with "
+                     "continuous variables and N of 100 or 250). The interval rule retains")),
                  qPrintable(retention->SummaryText->text()));
 
         // Pairwise deletion leaves no whole rows for comparison data's samples.
@@ -289,8 +289,10 @@ private slots:
                                  20000);
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
-                     "matrix; right in 76% of the accuracy study's held-out data sets with "
-                     "variables of every kind).")),
+                     "matrix; right in 66% of the accuracy study's held-out data sets with "
+                     "variables of every kind and N of 100 or 250). Uncertain: with so few "
+                     "subjects the rule was right less often than with N of 500 or 1,000 (83%); "
+                     "more subjects would make the count more certain.")),
                  qPrintable(retention->SummaryText->text()));
         QVERIFY2(retention->SummaryText->text().contains(
                      QStringLiteral("comparison data needs the data's rows")),
