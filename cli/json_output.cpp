@@ -231,8 +231,8 @@ void AppendRecommendation(std::string& out, const std::optional<Recommendation>&
                       {"hit_rate", recommended->HitRate},
                       {"items", recommended->Items},
                       {"held_out_data_sets", recommended->Sets},
-                      {"caution", recommended->Caution.empty() ? Json(nullptr)
-                                                               : Json(recommended->Caution)}},
+                      {"caution",
+                       recommended->Caution.empty() ? Json(nullptr) : Json(recommended->Caution)}},
                  1);
 }
 
