@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the whole Calculate sequence, the random-list reader with the retention analysis and its
-# output, and the data-file reader, with libFuzzer (clang, ASan, UBSan), each for a bounded time.
+# output, the data-file reader, and the SPSS and Stata readers, with libFuzzer (clang, ASan, UBSan),
+# each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds]   (default 30 for each)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
 # formatting check, the CTest suite, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, short fuzz runs of the Calculate sequence, the retention analysis and
-# the data-file reader, and the Windows programs and installer under Wine.
+# UndefinedBehaviorSanitizer, short fuzz runs of the Calculate sequence, the retention analysis, the
+# data-file reader and the SPSS and Stata readers, and the Windows programs and installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,7 +40,7 @@ ctest --test-dir build-sanitize --output-on-failure -R '^engine$'
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure \
   -E '^(engine|install_layout|windows_resources|debian_package)$'
 
-echo "== Fuzzing the Calculate sequence, the retention analysis and the data-file reader"
+echo "== Fuzzing the Calculate sequence, the retention analysis and the data-file readers"
 scripts/fuzz.sh "${TARVODEX_FUZZ_SECONDS:-30}"
 
 echo "== The Windows programs and installer, tested under Wine"

@@ -282,7 +282,8 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         "analysis (Horn, 1965) of the full Pearson correlation matrix against the 95th percentile "
         "of 1,000 simulated normal data sets, the rule that found the true number of factors most "
         "often in Tarvodex's accuracy study of simulated data of known structure: on its held-out "
-        "data sets with continuous variables it was right in 84% (69 data sets).\n\nReferences\n"
+        "data sets with continuous variables and N of 100 or 250 it was right in 79% (29 data "
+        "sets).\n\nReferences\n"
         "Achim, A. (2017). Testing the number of required "
         "dimensions in exploratory factor analysis. The Quantitative Methods for Psychology, 13, "
         "64\u201374.\nAnderson";
@@ -292,6 +293,13 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
           "\nLorenzo-Seva, U., Timmerman, M. E., & Kiers", "\nRuscio, J., & Kaczetow, W. (2008).",
           "\nRuscio, J., & Roche, B. (2012)."})
         EXPECT_NE(text.find(reference), std::string::npos) << reference;
+    // Where the study found the rule unreliable for such data, the paragraph says so.
+    Result uncertain = result;
+    uncertain.Criteria.Recommended->Caution = "more subjects would make the count more certain";
+    EXPECT_NE(MethodsParagraph(request, uncertain)
+                  .find("it was right in 79% (29 data sets); more subjects would make the count "
+                        "more certain.\n\nReferences"),
+              std::string::npos);
 }
 
 // Ordinal items analysed with polychoric correlations: NEST, Hull and SMT fit the items' Pearson
