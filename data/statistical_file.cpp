@@ -139,11 +139,17 @@ std::string StatisticalFormat(std::string_view path) {
 
 namespace {
 
+// The whole file in one read: the readers check every field against its end.
 std::vector<unsigned char> FileBytes(const std::string& path, bool& opened) {
     std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                     std::ios::binary);
+                     std::ios::binary | std::ios::ate);
     opened = static_cast<bool>(in);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    const std::streamoff size = opened ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    opened = opened && in.gcount() == static_cast<std::streamsize>(bytes.size());
+    return bytes;
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 // criteria on Pearson correlations beside them, so that the summary can compare the two. One line
 // of JSON per data set: its condition, the true count and every criterion's count (null: none).
 // Usage: accuracy_study [--part training|held-out] [--sets N] [--seed S] [--shard I/K]
-//                       [--replications R] > shard.jsonl
+//                       [--replications R] [--stability yes] [--pa-variants yes] > shard.jsonl
+// --pa-variants yes runs, in place of the criteria, the three variants of parallel analysis on
+// the same data sets (pa_variants.h).
 // The shard I of K runs the data sets whose index is I − 1 modulo K; accuracy_summary.py merges
 // the shards, checks that every data set is there once and prints the tables.
 #include "analysis/pipeline.h"
 #include "bench/accuracy/design.h"
+#include "bench/accuracy/pa_variants.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,7 @@ struct Options {
     std::size_t Shard = 1, Shards = 1;
     std::size_t Replications = 1000; // the parallel analysis's, as the program's default
     bool Stability = false;          // run NEST and comparison data with a second seed too
+    bool PaVariants = false;         // only the variants of parallel analysis
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -46,6 +50,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.Replications = std::strtoull(value, nullptr, 10);
         else if (name == "--stability")
             options.Stability = std::strcmp(value, "yes") == 0;
+        else if (name == "--pa-variants")
+            options.PaVariants = std::strcmp(value, "yes") == 0;
         else if (name == "--shard") {
             if (std::sscanf(value, "%zu/%zu", &options.Shard, &options.Shards) != 2 ||
                 options.Shard < 1 || options.Shard > options.Shards)
@@ -113,7 +119,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: accuracy_study [--part training|held-out] [--sets N] "
-                             "[--seed S] [--shard I/K] [--replications R] [--stability yes]\n");
+                             "[--seed S] [--shard I/K] [--replications R] [--stability yes] "
+                             "[--pa-variants yes]\n");
         return 2;
     }
     const char* part = options.Part == study::Part::HeldOut ? "held-out" : "training";
@@ -138,6 +145,15 @@ int main(int argc, char** argv) {
                       condition.CrossLoadings ? "true" : "false", condition.MinorShare,
                       condition.Rows, condition.Categories, condition.Skewed ? "true" : "false");
         line += conditionText;
+        if (options.PaVariants) {
+            const study::PaVariantCounts counts =
+                study::ParallelAnalysisVariants(data, options.Replications, seed);
+            std::printf("%s, \"pa_variants\": {\"full\": %zu, \"smc\": %zu, \"one_factor\": "
+                        "%zu}}\n",
+                        line.c_str(), counts.Full, counts.Smc, counts.OneFactor);
+            std::fflush(stdout);
+            continue;
+        }
         line += ", \"pearson\": " + Criteria(pearson, options, seed, true);
         if (ordinal) {
             const auto polychoric = std::make_shared<const analysis::PreparedData>(

@@ -4,6 +4,9 @@
 
 Usage: accuracy_summary.py SHARD.jsonl [SHARD.jsonl ...] [--json OUT.json] [--misses]
 
+Shards written with --pa-variants yes get the table of the three variants of parallel analysis
+(the full matrix, squared multiple correlations, one-factor communalities) instead.
+
 Every data set of each part (training, held-out) must be there exactly once: a missing or
 repeated index stops the merge with its name. For each criterion, on each correlation it was run
 on, the table gives the hit rate (the true number of factors found) and the shares of over- and
@@ -86,10 +89,15 @@ def count_of(row, criterion, correlation):
 
 
 def kind_of_items(row):
-    """The kinds of item the shipped hit rates tell apart (analysis/recommendation.cpp)."""
+    """The kinds of item and sizes the shipped hit rates tell apart (analysis/recommendation.cpp)."""
     k = row["categories"]
-    return ("continuous variables" if k == 0 else "binary items" if k == 2 else
+    kind = ("continuous variables" if k == 0 else "binary items" if k == 2 else
             "items with 3 or 4 categories" if k <= 4 else "items with 5 to 7 categories")
+    return kind + (" and N of 100 or 250" if row["n"] < 375 else " and N of 500 or 1,000")
+
+
+PA_VARIANTS = [("full", "PA full matrix"), ("smc", "PA reduced (SMC)"),
+               ("one_factor", "PA reduced (one-factor communalities)")]
 
 
 def stability(rows):
@@ -145,6 +153,12 @@ def main(argv):
     parts = read(paths)
     report = {}
     for (part, seed), rows in sorted(parts.items()):
+        if "pa_variants" in rows[0]:
+            columns = [(name, lambda row, c=c: row["pa_variants"][c]) for c, name in PA_VARIANTS]
+            report[f"{part} (seed {seed}), variants of parallel analysis"] = table(
+                rows, columns, f"{part}, seed {seed}: variants of parallel analysis, Pearson "
+                "correlations, hit rates (%)")
+            continue
         columns = [(name, lambda row, c=c: count_of(row, c, "program"))
                    for c, name in [RULE] + CRITERIA]
         report[f"{part} (seed {seed}), as the program runs them"] = table(

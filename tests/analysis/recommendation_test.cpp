@@ -44,15 +44,15 @@ TEST_P(RecommendationTest, CountsAndEvidence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecommendationTest,
-    testing::Values(
-        RecommendationCase{"survey.csv", Correlation::Pearson, 2,
-                           "continuous variables and N of 100 or 250", 23, 29, false},
-        RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
-                           "items with 5 to 7 categories and N of 500 or 1,000", 44, 53, false},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
-                           "binary items and N of 100 or 250", 12, 30, true},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
-                           "binary items and N of 100 or 250", 12, 30, true}));
+    testing::Values(RecommendationCase{"survey.csv", Correlation::Pearson, 2,
+                                       "continuous variables and N of 100 or 250", 23, 29, false},
+                    RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
+                                       "items with 5 to 7 categories and N of 500 or 1,000", 44, 53,
+                                       false},
+                    RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
+                                       "binary items and N of 100 or 250", 12, 30, true},
+                    RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
+                                       "binary items and N of 100 or 250", 12, 30, true}));
 
 // A simulated principal-component run of Pearson correlations with the default criterion is the
 // rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.

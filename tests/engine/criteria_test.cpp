@@ -158,8 +158,8 @@ TEST(CriteriaTest, RecommendationLine) {
               "Recommended: 1 factor (parallel analysis of the full Pearson correlation matrix; "
               "right in 40% of the accuracy study's held-out data sets with binary items and N of "
               "100 or 250). Uncertain: more subjects would make the count more certain.");
-    EXPECT_EQ(RecommendationLine({5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000",
-                                  53, ""}),
+    EXPECT_EQ(RecommendationLine(
+                  {5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000", 53, ""}),
               "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
               "right in 83% of the accuracy study's held-out data sets with items with 5 to 7 "
               "categories and N of 500 or 1,000).");
