@@ -22,6 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a file's data do not fit in the memory that is free (an announced size far beyond the
+// file's own, say): said rather than ended on.
+inline constexpr std::string_view kTooLargeForMemory = "it needs more memory than is free";
+
 class ByteReader {
 public:
     explicit ByteReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}

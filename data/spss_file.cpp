@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -523,6 +524,8 @@ RawColumns ReadSpssSystemFile(std::span<const unsigned char> bytes,
             return RawFailure(std::string(kReadingCancelled));
     } catch (const FileDamaged& damaged) {
         return RawFailure(damaged.what());
+    } catch (const std::bad_alloc&) {
+        return RawFailure(std::string(kTooLargeForMemory));
     }
     return raw;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 namespace tarvodex::data {
@@ -192,6 +193,10 @@ void Table(ByteReader& in, const Header& header, std::string_view tag, std::size
 
 std::vector<Variable> ReadVariables(ByteReader& in, const Header& header) {
     const Layout& layout = header.Format;
+    // Each variable takes at least its name's bytes: a count beyond them is damage, not a reason
+    // to ask for memory.
+    if (header.Variables > in.Left() / layout.Name)
+        throw FileDamaged("its header announces more variables than the file holds");
     std::vector<Variable> variables(header.Variables);
     Table(in, header, "variable_types", header.Variables,
           [&](std::size_t j, const std::string& what) {
@@ -356,6 +361,8 @@ RawColumns ReadStataFile(std::span<const unsigned char> bytes, const std::atomic
         }
     } catch (const FileDamaged& damaged) {
         return RawFailure(damaged.what());
+    } catch (const std::bad_alloc&) {
+        return RawFailure(std::string(kTooLargeForMemory));
     }
     return raw;
 }

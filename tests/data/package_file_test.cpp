@@ -124,6 +124,7 @@ std::vector<DamagedCase> DamagedCases() {
     const std::string zlib = SpssFile(false, 2);
     const std::string stata = StataFile(false, 114);
     const std::string tagged = StataFile(false, 118);
+    const std::string wide = StataFile(false, 119);
     return {
         {"SpssEmpty", "", false, "it ends inside its header"},
         {"SpssNotSpss", "name,score\n1,2\n", false,
@@ -157,6 +158,9 @@ std::vector<DamagedCase> DamagedCases() {
         {"StataTaggedRelease", Patched(tagged, 28, "116"), true,
          "its format 116 is not one of 117 to 119"},
         {"StataTaggedLabelsCut", Cut(tagged, 40), true, "it ends inside its value labels"},
+        // Four billion variables announced: refused before any memory is asked for.
+        {"StataVariablesBeyondTheFile", Patched(wide, wide.find("<K>") + 3, "\xff\xff\xff\xff"),
+         true, "its header announces more variables than the file holds"},
     };
 }
 
