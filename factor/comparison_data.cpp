@@ -13,6 +13,8 @@
 #include <boost/random/uniform_int_distribution.hpp>
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace tarvodex::factor {
 
@@ -39,17 +41,17 @@ double ResidualRmsr(const Eigen::MatrixXd& residual) {
 
 // Each column of `scores` replaced by the sorted `distributions` column in the order of its ranks:
 // the population keeps the structure's ordering and the data's marginal distribution.
+// The ranks come from sorting (score, row) pairs: ties go by row, the order a stable sort by
+// score gives, with the pairs side by side in memory rather than reached through the rows.
 void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distributions) {
     const Eigen::Index n = scores.rows();
-    std::vector<Eigen::Index> order(static_cast<std::size_t>(n));
+    std::vector<std::pair<double, Eigen::Index>> order(static_cast<std::size_t>(n));
     for (Eigen::Index j = 0; j < scores.cols(); ++j) {
-        std::iota(order.begin(), order.end(), Eigen::Index{0});
-        const auto column = scores.col(j);
-        std::stable_sort(order.begin(), order.end(), [&column](Eigen::Index a, Eigen::Index b) {
-            return column(a) < column(b);
-        });
         for (Eigen::Index r = 0; r < n; ++r)
-            scores(order[static_cast<std::size_t>(r)], j) = distributions(r, j);
+            order[static_cast<std::size_t>(r)] = {scores(r, j), r};
+        std::sort(order.begin(), order.end());
+        for (Eigen::Index r = 0; r < n; ++r)
+            scores(order[static_cast<std::size_t>(r)].second, j) = distributions(r, j);
     }
 }
 
@@ -72,11 +74,20 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     const Eigen::Index p = population.cols();
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, population.rows() - 1);
     sample.resize(static_cast<Eigen::Index>(rows), p);
+    std::vector<Eigen::Index> drawn(rows);
     // A sample in which a variable takes a single value has no correlation matrix: it is drawn
     // again (possible only with few rows or a nearly constant variable).
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        for (Eigen::Index r = 0; r < sample.rows(); ++r)
-            sample.row(r) = population.row(pick(engine));
+        for (Eigen::Index& row : drawn)
+            row = pick(engine);
+        // Column after column: each gathers from one column of the population, which stays in
+        // the cache, where whole rows would reach across all of it.
+        for (Eigen::Index j = 0; j < p; ++j) {
+            const double* from = population.col(j).data();
+            double* to = sample.col(j).data();
+            for (std::size_t r = 0; r < rows; ++r)
+                to[r] = from[drawn[r]];
+        }
         const bool varies =
             ((sample.colwise().maxCoeff() - sample.colwise().minCoeff()).array() > 0.0).all();
         if (varies)
