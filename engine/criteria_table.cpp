@@ -9,7 +9,10 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria) {
     std::vector<CriterionRow> rows;
     if (const auto& recommended = criteria.Recommended)
-        rows.push_back({"Recommended", recommended->Count, RecommendationEvidence(*recommended)});
+        rows.push_back(
+            {"Recommended", recommended->Count,
+             RecommendationEvidence(*recommended) +
+                 (recommended->Caution.empty() ? "" : "; uncertain: " + recommended->Caution)});
     if (analysis.HasRandom) {
         rows.push_back({"Interval rule", analysis.RetainedByIntervals,
                         "lower bound above the random eigenvalue"});

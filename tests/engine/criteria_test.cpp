@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/criteria.h"
+#include "engine/criteria_table.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -163,6 +164,23 @@ TEST(CriteriaTest, RecommendationLine) {
               "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
               "right in 83% of the accuracy study's held-out data sets with items with 5 to 7 "
               "categories and N of 500 or 1,000).");
+}
+
+// The Criteria tab's first row carries the recommendation's evidence and, where the study found
+// it unreliable for such data, its caution.
+TEST(CriteriaTest, TheRecommendedRowCarriesTheCaution) {
+    CriteriaCounts criteria;
+    criteria.Recommended = Recommendation{3, 12.0 / 30, "binary items and N of 100 or 250", 30,
+                                          "more subjects would make the count more certain"};
+    const std::vector<CriterionRow> rows = CriteriaRows(RetentionAnalysis{}, criteria);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].Name, "Recommended");
+    EXPECT_EQ(rows[0].Count, std::optional<std::size_t>(3));
+    EXPECT_EQ(rows[0].Note,
+              "parallel analysis of the full Pearson correlation matrix; right in 40% "
+              "of the accuracy study's held-out data sets with binary items and N of "
+              "100 or 250; uncertain: more subjects would make the count more "
+              "certain");
 }
 
 } // namespace
