@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,18 @@ public:
 // Where a file's data do not fit in the memory that is free (an announced size far beyond the
 // file's own, say): said rather than ended on.
 inline constexpr std::string_view kTooLargeForMemory = "it needs more memory than is free";
+
+// What `read` returns, or for a damaged file or one too large for memory what `failed` makes of
+// the reason.
+template <typename Read, typename Failed> auto Guarded(Read read, Failed failed) {
+    try {
+        return read();
+    } catch (const FileDamaged& damaged) {
+        return failed(damaged.what());
+    } catch (const std::bad_alloc&) {
+        return failed(std::string(kTooLargeForMemory));
+    }
+}
 
 class ByteReader {
 public:

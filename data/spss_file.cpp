@@ -14,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -485,49 +484,48 @@ private:
 
 RawColumns ReadSpssSystemFile(std::span<const unsigned char> bytes,
                               const std::atomic<bool>* cancel) {
-    RawColumns raw;
-    raw.Format = "SPSS";
-    try {
-        ByteReader in(bytes);
-        const Dictionary dictionary = ReadDictionary(in);
-        const TextEncoding encoding = dictionary.Encoding ? *dictionary.Encoding
-                                      : dictionary.CharacterCode > 1
-                                          ? TextEncoding::FromCodePage(dictionary.CharacterCode)
-                                          : TextEncoding();
-        const std::size_t count = dictionary.Variables.size();
-        raw.Columns.resize(count);
-        raw.ValueLabels.resize(count);
-        std::vector<std::pair<const Variable*, std::size_t>> numeric;
-        for (std::size_t j = 0; j < count; ++j) {
-            const Variable& variable = dictionary.Variables[j];
-            const auto longName = dictionary.LongNames.find(variable.ShortName);
-            raw.Names.push_back(encoding.ToUtf8(
-                longName != dictionary.LongNames.end() ? longName->second : variable.ShortName));
-            raw.Labels.push_back(encoding.ToUtf8(variable.Label));
-            raw.Text.push_back(variable.Width != 0);
-            if (variable.Width == 0)
-                numeric.emplace_back(&variable, j);
-            for (const auto& [value, label] : variable.ValueLabels)
-                raw.ValueLabels[j].emplace_back(value, encoding.ToUtf8(TrimRight(label)));
-        }
-        CaseReader cases(dictionary, std::move(numeric), raw, cancel);
-        bool finished = true;
-        if (dictionary.Compression == 2) {
-            const std::vector<unsigned char> unpacked = UnpackZlibBlocks(in);
-            ByteReader unpackedIn(unpacked);
-            unpackedIn.SetByteOrderOf(in);
-            finished = cases.Read(unpackedIn);
-        } else {
-            finished = cases.Read(in);
-        }
-        if (!finished)
-            return RawFailure(std::string(kReadingCancelled));
-    } catch (const FileDamaged& damaged) {
-        return RawFailure(damaged.what());
-    } catch (const std::bad_alloc&) {
-        return RawFailure(std::string(kTooLargeForMemory));
-    }
-    return raw;
+    return Guarded(
+        [&] {
+            RawColumns raw;
+            raw.Format = "SPSS";
+            ByteReader in(bytes);
+            const Dictionary dictionary = ReadDictionary(in);
+            const TextEncoding encoding = dictionary.Encoding ? *dictionary.Encoding
+                                          : dictionary.CharacterCode > 1
+                                              ? TextEncoding::FromCodePage(dictionary.CharacterCode)
+                                              : TextEncoding();
+            const std::size_t count = dictionary.Variables.size();
+            raw.Columns.resize(count);
+            raw.ValueLabels.resize(count);
+            std::vector<std::pair<const Variable*, std::size_t>> numeric;
+            for (std::size_t j = 0; j < count; ++j) {
+                const Variable& variable = dictionary.Variables[j];
+                const auto longName = dictionary.LongNames.find(variable.ShortName);
+                raw.Names.push_back(encoding.ToUtf8(longName != dictionary.LongNames.end()
+                                                        ? longName->second
+                                                        : variable.ShortName));
+                raw.Labels.push_back(encoding.ToUtf8(variable.Label));
+                raw.Text.push_back(variable.Width != 0);
+                if (variable.Width == 0)
+                    numeric.emplace_back(&variable, j);
+                for (const auto& [value, label] : variable.ValueLabels)
+                    raw.ValueLabels[j].emplace_back(value, encoding.ToUtf8(TrimRight(label)));
+            }
+            CaseReader cases(dictionary, std::move(numeric), raw, cancel);
+            bool finished = true;
+            if (dictionary.Compression == 2) {
+                const std::vector<unsigned char> unpacked = UnpackZlibBlocks(in);
+                ByteReader unpackedIn(unpacked);
+                unpackedIn.SetByteOrderOf(in);
+                finished = cases.Read(unpackedIn);
+            } else {
+                finished = cases.Read(in);
+            }
+            if (!finished)
+                return RawFailure(std::string(kReadingCancelled));
+            return raw;
+        },
+        [](const std::string& reason) { return RawFailure(reason); });
 }
 
 } // namespace tarvodex::data

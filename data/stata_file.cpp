@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <new>
 #include <vector>
 
 namespace tarvodex::data {
@@ -302,69 +301,68 @@ LabelSets ReadValueLabels(ByteReader& in, const Header& header) {
 } // namespace
 
 RawColumns ReadStataFile(std::span<const unsigned char> bytes, const std::atomic<bool>* cancel) {
-    RawColumns raw;
-    raw.Format = "Stata";
-    try {
-        ByteReader in(bytes);
-        if (in.Size() == 0)
-            throw FileDamaged("it is empty");
-        const int first = bytes[0];
-        if (first != '<' && (first < 113 || first > 115))
-            throw FileDamaged(first >= 102 && first < 113
-                                  ? "it is of Stata's format " + std::to_string(first) +
-                                        " (Stata 7 or older); save it from Stata 8 or later"
-                                  : std::string("it does not begin as a Stata file does"));
-        const Header header = first == '<' ? ReadTaggedHeader(in) : ReadOldHeader(in);
-        if (header.Variables == 0)
-            throw FileDamaged("it has no variables");
-        const std::vector<Variable> variables = ReadVariables(in, header);
-        SkipCharacteristics(in, header);
-        const std::size_t rowWidth = variables.back().Offset + variables.back().Width;
-        if (header.Format.Tagged)
-            Expect(in, "<data>");
-        if (header.Rows > in.Left() / rowWidth)
-            throw FileDamaged("it ends inside its data: " + std::to_string(header.Rows) +
-                              " rows announced, " + std::to_string(in.Left() / rowWidth) +
-                              " there");
-        const auto rows = static_cast<std::size_t>(header.Rows);
-        raw.Columns.resize(variables.size());
-        raw.Columns.reserve(rows);
-        std::vector<std::size_t> numeric;
-        for (std::size_t j = 0; j < variables.size(); ++j)
-            if (variables[j].Kind != Storage::Text)
-                numeric.push_back(j);
-        for (std::size_t row = 0; row < rows; ++row) {
-            if (row % 4096 == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed))
-                return RawFailure(std::string(kReadingCancelled));
-            const unsigned char* record = in.Take(rowWidth, "its data").data();
-            for (const std::size_t j : numeric)
-                raw.Columns.push_back(j, ValueOf(in, variables[j], record + variables[j].Offset));
-        }
-        if (header.Format.Tagged)
-            Expect(in, "</data>");
-        SkipLongStrings(in, header);
-        const LabelSets labelSets = ReadValueLabels(in, header);
-        const TextEncoding encoding = header.Format.Release >= 118
-                                          ? TextEncoding("UTF-8")
-                                          : TextEncoding::Utf8OrWindows1252();
-        raw.ValueLabels.resize(variables.size());
-        for (std::size_t j = 0; j < variables.size(); ++j) {
-            const Variable& variable = variables[j];
-            raw.Names.push_back(encoding.ToUtf8(variable.Name));
-            raw.Labels.push_back(encoding.ToUtf8(variable.Label));
-            raw.Text.push_back(variable.Kind == Storage::Text);
-            const auto set = labelSets.find(variable.ValueLabelName);
-            if (variable.Kind == Storage::Text || set == labelSets.end())
-                continue;
-            for (const auto& [value, label] : set->second)
-                raw.ValueLabels[j].emplace_back(value, encoding.ToUtf8(label));
-        }
-    } catch (const FileDamaged& damaged) {
-        return RawFailure(damaged.what());
-    } catch (const std::bad_alloc&) {
-        return RawFailure(std::string(kTooLargeForMemory));
-    }
-    return raw;
+    return Guarded(
+        [&] {
+            RawColumns raw;
+            raw.Format = "Stata";
+            ByteReader in(bytes);
+            if (in.Size() == 0)
+                throw FileDamaged("it is empty");
+            const int first = bytes[0];
+            if (first != '<' && (first < 113 || first > 115))
+                throw FileDamaged(first >= 102 && first < 113
+                                      ? "it is of Stata's format " + std::to_string(first) +
+                                            " (Stata 7 or older); save it from Stata 8 or later"
+                                      : std::string("it does not begin as a Stata file does"));
+            const Header header = first == '<' ? ReadTaggedHeader(in) : ReadOldHeader(in);
+            if (header.Variables == 0)
+                throw FileDamaged("it has no variables");
+            const std::vector<Variable> variables = ReadVariables(in, header);
+            SkipCharacteristics(in, header);
+            const std::size_t rowWidth = variables.back().Offset + variables.back().Width;
+            if (header.Format.Tagged)
+                Expect(in, "<data>");
+            if (header.Rows > in.Left() / rowWidth)
+                throw FileDamaged("it ends inside its data: " + std::to_string(header.Rows) +
+                                  " rows announced, " + std::to_string(in.Left() / rowWidth) +
+                                  " there");
+            const auto rows = static_cast<std::size_t>(header.Rows);
+            raw.Columns.resize(variables.size());
+            raw.Columns.reserve(rows);
+            std::vector<std::size_t> numeric;
+            for (std::size_t j = 0; j < variables.size(); ++j)
+                if (variables[j].Kind != Storage::Text)
+                    numeric.push_back(j);
+            for (std::size_t row = 0; row < rows; ++row) {
+                if (row % 4096 == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed))
+                    return RawFailure(std::string(kReadingCancelled));
+                const unsigned char* record = in.Take(rowWidth, "its data").data();
+                for (const std::size_t j : numeric)
+                    raw.Columns.push_back(j,
+                                          ValueOf(in, variables[j], record + variables[j].Offset));
+            }
+            if (header.Format.Tagged)
+                Expect(in, "</data>");
+            SkipLongStrings(in, header);
+            const LabelSets labelSets = ReadValueLabels(in, header);
+            const TextEncoding encoding = header.Format.Release >= 118
+                                              ? TextEncoding("UTF-8")
+                                              : TextEncoding::Utf8OrWindows1252();
+            raw.ValueLabels.resize(variables.size());
+            for (std::size_t j = 0; j < variables.size(); ++j) {
+                const Variable& variable = variables[j];
+                raw.Names.push_back(encoding.ToUtf8(variable.Name));
+                raw.Labels.push_back(encoding.ToUtf8(variable.Label));
+                raw.Text.push_back(variable.Kind == Storage::Text);
+                const auto set = labelSets.find(variable.ValueLabelName);
+                if (variable.Kind == Storage::Text || set == labelSets.end())
+                    continue;
+                for (const auto& [value, label] : set->second)
+                    raw.ValueLabels[j].emplace_back(value, encoding.ToUtf8(label));
+            }
+            return raw;
+        },
+        [](const std::string& reason) { return RawFailure(reason); });
 }
 
 } // namespace tarvodex::data
