@@ -57,6 +57,22 @@ main_window() {
   return 1
 }
 
+# Waits for a visible window whose title matches the pattern and prints its id; fails after the
+# given seconds (15 by default). Searched again and again rather than with --sync: a window that
+# closes during a search (a file dialog giving way) makes xdotool stop with an X error.
+visible_window() {
+  local deadline=$((SECONDS + ${2:-15})) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
 # Types the worked example into the main window, whose focus starts in the subject field, and
 # leaves the focus after the last eigenvalue.
 type_worked_example() {

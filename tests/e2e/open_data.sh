@@ -26,26 +26,29 @@ for file in survey.sav survey.dta; do
   xdotool windowfocus --sync "$window"
   sleep 0.3
   keys ctrl+o
-  chooser=$(timeout 15 xdotool search --sync --onlyvisible --name '^Open Data$' | tail -n 1) ||
-    fail "Ctrl+O did not open the file dialog"
+  chooser=$(visible_window '^Open Data$') || fail "Ctrl+O did not open the file dialog"
   xdotool windowfocus --sync "$chooser"
   sleep 0.5
   type_text "$path"
   keys Return
-  variables=$(timeout 15 xdotool search --sync --onlyvisible --name "^Variables of $file\$" |
-    tail -n 1) || fail "$file was not read: no variables dialog"
+  variables=$(visible_window "^Variables of $file\$" 30) || fail "$file was not read: no variables dialog"
   xdotool windowfocus --sync "$variables"
   sleep 0.3
   keys Return # OK: the numeric variables but the ID
   sleep 1
   xdotool windowfocus --sync "$window"
   sleep 0.3
-  # The focus is back in the subject field: two Tabs lead to the report.
-  printf '' | xclip -selection clipboard
-  keys Tab Tab ctrl+Home ctrl+shift+End ctrl+c
-  sleep 0.5
-  report=$(clipboard_text)
-  rows=$(printf '%s\n' "$report" | sed -n '7,12p')
+  # The focus is back in the subject field: two Tabs lead to the report, copied until it is
+  # there (a slower build may still be calculating).
+  keys Tab Tab
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    printf '' | xclip -selection clipboard
+    keys ctrl+Home ctrl+shift+End ctrl+c
+    sleep 0.5
+    report=$(clipboard_text)
+    rows=$(printf '%s\n' "$report" | sed -n '7,12p')
+    [ "$rows" = "$expected_rows" ] && break
+  done
   [ "$rows" = "$expected_rows" ] || fail "unexpected report from $file:
 $report"
   keys shift+Tab shift+Tab # back to the subject field
