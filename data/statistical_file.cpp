@@ -162,6 +162,12 @@ RawColumns ReadStatisticalFile(const std::string& path, const std::atomic<bool>*
         const std::vector<unsigned char> bytes = FileBytes(path, opened);
         if (!opened)
             return RawFailure("Could not read the file \"" + path + "\".");
+#ifdef TARVODEX_HAVE_READSTAT
+        // Stata's formats before 113 (Stata 7 and older), which ours does not read, stay with
+        // ReadStat where it is installed, as before.
+        if (format == "Stata" && !bytes.empty() && bytes[0] >= 102 && bytes[0] < 113)
+            return ReadThroughReadStat(path, cancel);
+#endif
         RawColumns raw =
             format == "SPSS" ? ReadSpssSystemFile(bytes, cancel) : ReadStataFile(bytes, cancel);
         if (raw.FailureMessage == kReadingCancelled)

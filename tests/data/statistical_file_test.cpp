@@ -121,6 +121,37 @@ INSTANTIATE_TEST_SUITE_P(
                                "SAS transport"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Stata's formats before 113, which our reader refuses, are still read through ReadStat here.
+TEST(StatisticalFileTest, OldStataFormatsStayWithReadStat) {
+    const auto path = (std::filesystem::temp_directory_path() / "tarvodex-test-110.dta").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        readstat_writer_t* writer = readstat_writer_init();
+        readstat_set_data_writer(writer, WriteBytes);
+        readstat_writer_set_file_format_version(writer, 110);
+        readstat_variable_t* a = readstat_add_variable(writer, "a", READSTAT_TYPE_DOUBLE, 0);
+        readstat_variable_t* b = readstat_add_variable(writer, "b", READSTAT_TYPE_DOUBLE, 0);
+        ASSERT_EQ(readstat_begin_writing_dta(writer, &out, 4), READSTAT_OK);
+        for (int i = 0; i < 4; ++i) {
+            readstat_begin_row(writer);
+            readstat_insert_double_value(writer, a, i + 0.5);
+            readstat_insert_double_value(writer, b, 2.0 * i);
+            readstat_end_row(writer);
+        }
+        ASSERT_EQ(readstat_end_writing(writer), READSTAT_OK);
+        readstat_writer_free(writer);
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(in.get(), 110);
+    in.close();
+    const DataSet data = ReadDataFile(path, {});
+    std::filesystem::remove(path);
+    ASSERT_EQ(data.FailureMessage, "");
+    EXPECT_EQ(data.Names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(data.Values, (std::vector<double>{0.5, 1.5, 2.5, 3.5, 0, 2, 4, 6}));
+    EXPECT_EQ(data.Format, "Stata");
+}
+
 // A CSV file named .sav is refused for what it is; nothing is returned half-read.
 TEST(StatisticalFileTest, RefusesAFileThatIsNotOfItsType) {
     const auto path = (std::filesystem::temp_directory_path() / "tarvodex-test-not.sav").string();
