@@ -25,7 +25,10 @@ struct HeldOutFigure {
 };
 
 // Binary items with N of 100 or 250: the rule 40% held-out (52% training), and no criterion right
-// in more than 47% held-out (52% training). Few categories and small N: 67% on both parts.
+// in more than 47% held-out (52% training). Few categories and small N: 67% on both parts. With
+// N of 100 or 250 the rule's misses were nearly all too few factors (held-out: binary 60% too few,
+// none too many; 3 or 4 categories 33% and none; every kind 33% and 1%), so the caution says which
+// way the true number is likely to lie.
 constexpr HeldOutFigure kHeldOut[] = {
     {false, ItemKind::Continuous, true, "continuous variables and N of 100 or 250", 23, 29,
      nullptr},
@@ -33,13 +36,15 @@ constexpr HeldOutFigure kHeldOut[] = {
      nullptr},
     {false, ItemKind::Binary, true, "binary items and N of 100 or 250", 12, 30,
      "with so few subjects no criterion was dependable for binary items in the study (none was "
-     "right in more than half of such data sets); more subjects would make the count more "
-     "certain"},
+     "right in more than half of such data sets), and where the rule missed it found too few "
+     "factors (in 60% of such data sets, too many in none): the true number may be higher; more "
+     "subjects would make the count more certain"},
     {false, ItemKind::Binary, false, "binary items and N of 500 or 1,000", 34, 44, nullptr},
     {false, ItemKind::FewCategories, true, "items with 3 or 4 categories and N of 100 or 250", 12,
      18,
-     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%); more "
-     "subjects would make the count more certain"},
+     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%), and "
+     "where it missed it found too few factors (in 33% of such data sets, too many in none): the "
+     "true number may be higher"},
     {false, ItemKind::FewCategories, false, "items with 3 or 4 categories and N of 500 or 1,000",
      30, 36, nullptr},
     {false, ItemKind::ManyCategories, true, "items with 5 to 7 categories and N of 100 or 250", 37,
@@ -47,8 +52,9 @@ constexpr HeldOutFigure kHeldOut[] = {
     {false, ItemKind::ManyCategories, false, "items with 5 to 7 categories and N of 500 or 1,000",
      44, 53, nullptr},
     {true, ItemKind::Continuous, true, "variables of every kind and N of 100 or 250", 84, 127,
-     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%); more "
-     "subjects would make the count more certain"},
+     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%), and "
+     "where it missed it nearly always found too few factors (in 33% of such data sets, too many "
+     "in 1%): the true number may be higher"},
     {true, ItemKind::Continuous, false, "variables of every kind and N of 500 or 1,000", 143, 173,
      nullptr},
 };

@@ -21,7 +21,7 @@ struct RecommendationCase {
     const char* Items;
     std::size_t Hits;
     std::size_t Sets;
-    bool Caution;
+    const char* Caution; // its end, or empty where there is none
 };
 
 class RecommendationTest : public testing::TestWithParam<RecommendationCase> {};
@@ -39,20 +39,27 @@ TEST_P(RecommendationTest, CountsAndEvidence) {
     EXPECT_EQ(recommended->Items, c.Items);
     EXPECT_EQ(recommended->Sets, c.Sets);
     EXPECT_DOUBLE_EQ(recommended->HitRate, static_cast<double>(c.Hits) / c.Sets);
-    EXPECT_EQ(!recommended->Caution.empty(), c.Caution);
+    EXPECT_TRUE(recommended->Caution.ends_with(c.Caution)) << recommended->Caution;
+    EXPECT_EQ(recommended->Caution.empty(), std::string_view(c.Caution).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecommendationTest,
-    testing::Values(RecommendationCase{"survey.csv", Correlation::Pearson, 2,
-                                       "continuous variables and N of 100 or 250", 23, 29, false},
-                    RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
-                                       "items with 5 to 7 categories and N of 500 or 1,000", 44, 53,
-                                       false},
-                    RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
-                                       "binary items and N of 100 or 250", 12, 30, true},
-                    RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
-                                       "binary items and N of 100 or 250", 12, 30, true}));
+    testing::Values(
+        RecommendationCase{"survey.csv", Correlation::Pearson, 2,
+                           "continuous variables and N of 100 or 250", 23, 29, ""},
+        RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
+                           "items with 5 to 7 categories and N of 500 or 1,000", 44, 53, ""},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
+                           "binary items and N of 100 or 250", 12, 30,
+                           "too few factors (in 60% of such data sets, too many in none): the "
+                           "true number may be higher; more subjects would make the count more "
+                           "certain"},
+        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
+                           "binary items and N of 100 or 250", 12, 30,
+                           "too few factors (in 60% of such data sets, too many in none): the "
+                           "true number may be higher; more subjects would make the count more "
+                           "certain"}));
 
 // A simulated principal-component run of Pearson correlations with the default criterion is the
 // rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.

@@ -161,7 +161,8 @@ def main():
           "needs the data's rows (not a correlation matrix)"
           and on_matrix["recommended"]["items"] == "variables of every kind and N of 100 or 250"
           and on_matrix["recommended"]["caution"] == "with so few subjects the rule was right less "
-          "often than with N of 500 or 1,000 (83%); more subjects would make the count more certain"
+          "often than with N of 500 or 1,000 (83%), and where it missed it nearly always found too "
+          "few factors (in 33% of such data sets, too many in 1%): the true number may be higher"
           and on_matrix["data"]["correlation"] == "given")
     check("fit from the matrix file: names and correlation",
           [v["name"] for v in matrix["variables"]] == [f"Item.{i}" for i in range(1, 7)] and

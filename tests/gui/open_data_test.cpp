@@ -291,8 +291,9 @@ private slots:
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
                      "matrix; right in 66% of the accuracy study's held-out data sets with "
                      "variables of every kind and N of 100 or 250). Uncertain: with so few "
-                     "subjects the rule was right less often than with N of 500 or 1,000 (83%); "
-                     "more subjects would make the count more certain.")),
+                     "subjects the rule was right less often than with N of 500 or 1,000 (83%), "
+                     "and where it missed it nearly always found too few factors (in 33% of such "
+                     "data sets, too many in 1%): the true number may be higher.")),
                  qPrintable(retention->SummaryText->text()));
         QVERIFY2(retention->SummaryText->text().contains(
                      QStringLiteral("comparison data needs the data's rows")),
