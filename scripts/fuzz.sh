@@ -10,9 +10,9 @@ seconds="${1:-30}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVODEX_BUILD_GUI=OFF -DTARVODEX_BUILD_BENCHMARKS=OFF -DTARVODEX_FUZZ=ON
-cmake --build build-fuzz --target calculate_fuzz retention_fuzz data_fuzz
+cmake --build build-fuzz --target calculate_fuzz retention_fuzz data_fuzz package_fuzz
 
-for target in calculate retention data; do
+for target in calculate retention data package; do
   corpus=build-fuzz/corpus-$target
   mkdir -p "$corpus"
   cp fuzz/seeds/"$target"/* "$corpus"/
