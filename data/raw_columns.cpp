@@ -4,12 +4,12 @@
 #include "data/csv_reader.h"
 #include "data/statistical_file.h"
 #include "engine/blanks.h"
+#include "engine/number_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -183,9 +183,7 @@ std::string DescribeValueLabels(const RawColumns& raw, std::size_t variable, std
     const auto& labels = raw.ValueLabels[variable];
     std::string text;
     for (std::size_t k = 0; k < labels.size() && k < most; ++k) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%.10g", labels[k].first);
-        text += (k == 0 ? "" : "; ") + std::string(value) + " = " + labels[k].second;
+        text += (k == 0 ? "" : "; ") + FormatShortest(labels[k].first) + " = " + labels[k].second;
     }
     if (labels.size() > most)
         text += "; \u2026 (" + std::to_string(labels.size()) + " labels)";
