@@ -131,10 +131,13 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         comparison.Samples = settings.ComparisonSamples;
         comparison.Alpha = settings.ComparisonAlpha;
         comparison.Seed = settings.Seed;
+        comparison.Runs = settings.ComparisonRuns;
         const factor::ComparisonDataResult run = factor::ComparisonData(
             columns, DescendingEigenvalues(PearsonOf(columns)), comparison, control);
         if (!Record(run, result.ComparisonData, result))
             return result;
+        if (run.Count && run.RunCounts.size() > 1)
+            result.ComparisonData.RunCounts.assign(run.RunCounts.begin(), run.RunCounts.end());
     }
     return result;
 }
@@ -150,7 +153,8 @@ std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoic
     if (choice.Nest)
         work += steps * settings.NestReplications;
     if (choice.ComparisonData && data.Resamplable())
-        work += steps * settings.ComparisonSamples;
+        work +=
+            steps * settings.ComparisonSamples * std::max<std::size_t>(settings.ComparisonRuns, 1);
     return std::max<std::size_t>(work, 1);
 }
 
@@ -169,7 +173,8 @@ std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,
     return "criteria " + std::to_string(choice.Nest) + std::to_string(choice.ComparisonData) +
            std::to_string(choice.Hull) + std::to_string(choice.SequentialTest) + " " +
            std::to_string(settings.NestReplications) + " " +
-           std::to_string(settings.ComparisonSamples) + " " + std::to_string(settings.Seed) + " " +
+           std::to_string(settings.ComparisonSamples) + "x" +
+           std::to_string(settings.ComparisonRuns) + " " + std::to_string(settings.Seed) + " " +
            (parallel ? std::to_string(*parallel) : std::string("-"));
 }
 

@@ -204,6 +204,8 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
         block["comparison_data"] = Json{{"population", settings.ComparisonPopulation},
                                         {"samples", settings.ComparisonSamples},
                                         {"alpha", settings.ComparisonAlpha},
+                                        {"runs", settings.ComparisonRuns},
+                                        {"run_counts", criteria.ComparisonData.RunCounts},
                                         {"unavailable", Unavailable(criteria.ComparisonData)}};
     if (criteria.Hull.Chosen)
         block["hull"] = Json{{"fit", "CFI"},

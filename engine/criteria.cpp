@@ -128,6 +128,17 @@ std::string RecommendationLine(const Recommendation& recommended) {
            (recommended.Caution.empty() ? "" : " Uncertain: " + recommended.Caution + ".");
 }
 
+std::string RunSpread(const ModelCriterion& criterion) {
+    if (criterion.RunCounts.empty())
+        return {};
+    const auto [low, high] =
+        std::minmax_element(criterion.RunCounts.begin(), criterion.RunCounts.end());
+    if (*low == *high)
+        return {};
+    return std::to_string(*low) + " to " + std::to_string(*high) + " over " +
+           std::to_string(criterion.RunCounts.size()) + " runs";
+}
+
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel) {
     // The criteria the comparisons rank best, in the order the line names them.
     const std::pair<const char*, std::optional<std::size_t>> named[] = {

@@ -33,6 +33,8 @@ struct ModelCriterion {
     // Uniquenesses at the lower bound in the maximum likelihood fit of Count factors (NEST, Hull
     // and SMT rely on such fits): a count whose model has them is doubtful.
     std::size_t HeywoodCases = 0;
+    // Comparison data: each run's count where it ran more than once (Count is their median).
+    std::vector<std::size_t> RunCounts;
 };
 
 // The settings the model criteria ran with, for the methods paragraph and the JSON.
@@ -42,6 +44,7 @@ struct ModelCriteriaSettings {
     std::size_t ComparisonPopulation = 10'000;
     std::size_t ComparisonSamples = 500;
     double ComparisonAlpha = 0.30;
+    std::size_t ComparisonRuns = 1;
     std::size_t HullMost = 0; // J, the most factors Hull fits
     double SequentialAlpha = 0.05;
     std::uint64_t Seed = 1;
@@ -102,6 +105,9 @@ std::string RecommendationLine(const Recommendation& recommended);
 // Its rule and evidence alone: "parallel analysis of the full Pearson correlation matrix; right in
 // 79% of … with items with 5 to 7 categories", as the criteria table notes it.
 std::string RecommendationEvidence(const Recommendation& recommended);
+
+// "6 to 9 over 5 runs" where a criterion's runs gave different counts, else empty.
+std::string RunSpread(const ModelCriterion& criterion);
 
 // `eigenvalues` non-increasing, the first n of p; `random` the parallel analysis's criterion
 // values (may be shorter or empty).

@@ -3,7 +3,32 @@
 
 #include "engine/counted.h"
 
+#include <algorithm>
+
 namespace tarvodex {
+
+namespace {
+
+// Comparison data's populations and samples are random, so its count is the median of several
+// runs; how far they spread, and how often the accuracy study's second seed changed that median
+// (held-out data sets; NEST's count changed on 2%).
+std::string ComparisonDataNote(const ModelCriterion& criterion) {
+    const std::size_t runs = criterion.RunCounts.size();
+    std::string note;
+    if (runs > 1) {
+        const auto [low, high] =
+            std::minmax_element(criterion.RunCounts.begin(), criterion.RunCounts.end());
+        note = *low == *high ? "the same in each of " + std::to_string(runs) + " runs"
+                             : "the median of " + std::to_string(runs) + " runs (they gave " +
+                                   std::to_string(*low) + " to " + std::to_string(*high) + ")";
+    }
+    // The study's figures: one run, and the median of the program's default number of runs.
+    const std::string changed = runs > 1 ? "another seed changed the median on 9%"
+                                         : "another seed changed its count on 22%";
+    return note + (note.empty() ? "" : "; ") + changed + " of the accuracy study's data sets";
+}
+
+} // namespace
 
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria) {
@@ -42,11 +67,8 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
         if (criterion->Count && criterion->HeywoodCases > 0)
             note =
                 Counted(criterion->HeywoodCases, "Heywood case", "Heywood cases") + " in its fit";
-        // Comparison data's populations are random: the accuracy study's second seed changed its
-        // count on 22% of the held-out data sets (NEST's on 2%).
         if (criterion->Count && criterion == &criteria.ComparisonData)
-            note += std::string(note.empty() ? "" : "; ") +
-                    "another seed changed its count on 22% of the accuracy study's data sets";
+            note += std::string(note.empty() ? "" : "; ") + ComparisonDataNote(*criterion);
         if (criterion->Count && criteria.ModelSettings.OnPearsonOfItems &&
             criterion != &criteria.ComparisonData)
             note +=

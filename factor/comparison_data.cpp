@@ -22,6 +22,12 @@ namespace {
 
 constexpr std::uint32_t kComparisonDataDomain = 0xCD0A7A;
 
+// Run `run`'s streams: the first run's are those of a single run; each further run has its own
+// (the domain fits in 24 bits, the run number above them).
+std::uint32_t RunDomain(std::size_t run) {
+    return kComparisonDataDomain + (static_cast<std::uint32_t>(run) << 24);
+}
+
 Eigen::MatrixXd CorrelationOf(Eigen::MatrixXd columns) {
     Standardise(columns);
     Eigen::MatrixXd product = Eigen::MatrixXd::Zero(columns.cols(), columns.cols());
@@ -39,22 +45,6 @@ double ResidualRmsr(const Eigen::MatrixXd& residual) {
     return std::sqrt(sum / (0.5 * static_cast<double>(p * p - p)));
 }
 
-// Each column of `scores` replaced by the sorted `distributions` column in the order of its ranks:
-// the population keeps the structure's ordering and the data's marginal distribution.
-// The ranks come from sorting (score, row) pairs: ties go by row, the order a stable sort by
-// score gives, with the pairs side by side in memory rather than reached through the rows.
-void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distributions) {
-    const Eigen::Index n = scores.rows();
-    std::vector<std::pair<double, Eigen::Index>> order(static_cast<std::size_t>(n));
-    for (Eigen::Index j = 0; j < scores.cols(); ++j) {
-        for (Eigen::Index r = 0; r < n; ++r)
-            order[static_cast<std::size_t>(r)] = {scores(r, j), r};
-        std::sort(order.begin(), order.end());
-        for (Eigen::Index r = 0; r < n; ++r)
-            scores(order[static_cast<std::size_t>(r)].second, j) = distributions(r, j);
-    }
-}
-
 // Shared·Λᵀ + Unique·diag(u), u = √(1 − h²) (0 where the communality reaches 1).
 Eigen::MatrixXd StructuredScores(const Eigen::MatrixXd& shared, const Eigen::MatrixXd& unique,
                                  Eigen::MatrixXd loadings) {
@@ -68,6 +58,10 @@ Eigen::MatrixXd StructuredScores(const Eigen::MatrixXd& shared, const Eigen::Mat
     return scores;
 }
 
+// The RMSR between the eigenvalues of one sample's correlations and the data's. `population`
+// has standardised columns, so a sample's column means are small and its correlations follow from
+// the cross products less the means' part without cancelling digits: no pass over the sample to
+// centre it.
 double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
                   const std::vector<double>& eigenvalues, boost::random::mt19937_64& engine,
                   Eigen::MatrixXd& sample, SymmetricEigenvalues& solver) {
@@ -75,6 +69,7 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, population.rows() - 1);
     sample.resize(static_cast<Eigen::Index>(rows), p);
     std::vector<Eigen::Index> drawn(rows);
+    Eigen::VectorXd sums(p);
     // A sample in which a variable takes a single value has no correlation matrix: it is drawn
     // again (possible only with few rows or a nearly constant variable).
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -82,20 +77,31 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
             row = pick(engine);
         // Column after column: each gathers from one column of the population, which stays in
         // the cache, where whole rows would reach across all of it.
+        bool varies = true;
         for (Eigen::Index j = 0; j < p; ++j) {
             const double* from = population.col(j).data();
             double* to = sample.col(j).data();
-            for (std::size_t r = 0; r < rows; ++r)
+            double sum = 0.0;
+            bool differs = false;
+            const double first = from[drawn[0]];
+            for (std::size_t r = 0; r < rows; ++r) {
                 to[r] = from[drawn[r]];
+                sum += to[r];
+                differs |= to[r] != first;
+            }
+            sums(j) = sum;
+            varies &= differs;
         }
-        const bool varies =
-            ((sample.colwise().maxCoeff() - sample.colwise().minCoeff()).array() > 0.0).all();
         if (varies)
             break;
     }
-    Standardise(sample);
     Eigen::MatrixXd product = Eigen::MatrixXd::Zero(p, p);
     product.selfadjointView<Eigen::Lower>().rankUpdate(sample.transpose());
+    product.selfadjointView<Eigen::Lower>().rankUpdate(sums, -1.0 / static_cast<double>(rows));
+    const Eigen::VectorXd scale = product.diagonal().cwiseSqrt().cwiseInverse();
+    for (Eigen::Index j = 0; j < p; ++j)
+        for (Eigen::Index i = j; i < p; ++i)
+            product(i, j) *= scale(i) * scale(j);
     const Eigen::VectorXd& values = solver.Compute(product); // ascending
     double sum = 0.0;
     for (Eigen::Index i = 0; i < p; ++i) {
@@ -106,6 +112,68 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
 }
 
 } // namespace
+
+// The ranks are those of (score, row) pairs: ties go by row, the order a stable sort by score
+// gives. Where the column takes few values (items with a few categories), only which rows share
+// each value matters, not their order within it: the scores at the boundaries between values are
+// found by selection and each row placed by comparing its score with them, which gives the same
+// population as sorting in far less time (this ordering is most of the work of a population).
+// Where a boundary's score is shared by several rows, their order by row matters, and the pairs
+// are sorted as in the general case.
+void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distributions) {
+    constexpr std::size_t kMostBoundaries = 32;
+    const Eigen::Index n = scores.rows();
+    std::vector<std::pair<double, Eigen::Index>> order;
+    std::vector<double> selected(static_cast<std::size_t>(n));
+    std::vector<Eigen::Index> boundaries; // where each run of equal values starts, after the first
+    std::vector<double> thresholds;       // the score of the row ranked at each boundary
+    std::vector<std::size_t> rank(static_cast<std::size_t>(n)); // thresholds at or below a score
+    for (Eigen::Index j = 0; j < scores.cols(); ++j) {
+        const double* values = distributions.col(j).data();
+        double* column = scores.col(j).data();
+        boundaries.clear();
+        for (Eigen::Index r = 1; r < n && boundaries.size() <= kMostBoundaries; ++r)
+            if (values[r] != values[r - 1])
+                boundaries.push_back(r);
+        bool placed = false;
+        if (boundaries.size() <= kMostBoundaries) {
+            std::copy(column, column + n, selected.begin());
+            thresholds.clear();
+            auto from = selected.begin();
+            for (const Eigen::Index boundary : boundaries) {
+                const auto at = selected.begin() + boundary;
+                std::nth_element(from, at, selected.end());
+                thresholds.push_back(*at);
+                from = at;
+            }
+            // Rows are ranked by comparisons when each threshold is the score of one row alone
+            // (then exactly `boundary` rows score below it).
+            std::size_t equal = 0;
+            for (Eigen::Index r = 0; r < n; ++r) {
+                std::size_t above = 0;
+                for (const double threshold : thresholds) {
+                    above += column[r] >= threshold;
+                    equal += column[r] == threshold;
+                }
+                rank[static_cast<std::size_t>(r)] = above;
+            }
+            placed = equal == thresholds.size();
+            if (placed)
+                for (Eigen::Index r = 0; r < n; ++r) {
+                    const std::size_t above = rank[static_cast<std::size_t>(r)];
+                    column[r] = values[above == 0 ? 0 : boundaries[above - 1]];
+                }
+        }
+        if (!placed) {
+            order.resize(static_cast<std::size_t>(n));
+            for (Eigen::Index r = 0; r < n; ++r)
+                order[static_cast<std::size_t>(r)] = {column[r], r};
+            std::sort(order.begin(), order.end());
+            for (Eigen::Index r = 0; r < n; ++r)
+                column[order[static_cast<std::size_t>(r)].second] = values[r];
+        }
+    }
+}
 
 Eigen::MatrixXd PrincipalAxisLoadings(const Eigen::MatrixXd& correlation, int factors) {
     const Eigen::Index p = correlation.rows();
@@ -241,23 +309,53 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
     // no longer constrains the correlations, and the population would copy the sample's noise.
     const int most = std::min(NestMostTested(static_cast<std::size_t>(p)),
                               LargestIdentifiedFactors(static_cast<std::size_t>(p)));
-    std::vector<double> previous;
-    int count = 0;
+    const std::size_t runs = std::max<std::size_t>(settings.Runs, 1);
+    struct RunState {
+        std::vector<double> Previous; // the RMSRs of the last k that improved
+        int Count = 0;
+        bool Stopped = false;
+    };
+    std::vector<RunState> state(runs);
+    std::vector<Eigen::MatrixXd> populations(runs);
+    // The populations are built side by side, one run each (a population's building is serial);
+    // they are not samples, so they do not count towards control.Done.
+    SimulationControl building = control;
+    building.Done = nullptr;
     for (int k = 1; k <= most; ++k) {
-        auto engine =
-            MethodStream(settings.Seed, kComparisonDataDomain, static_cast<std::size_t>(k), 0);
-        const Eigen::MatrixXd population =
-            GeneratePopulation(columns, k, settings.Population, settings.MaxTrials, engine);
+        std::vector<std::size_t> active;
+        for (std::size_t run = 0; run < runs; ++run)
+            if (!state[run].Stopped)
+                active.push_back(run);
+        if (active.empty())
+            break;
+        const bool built = RunEachReplication(
+                               active.size(), 0, building, [] { return 0; },
+                               [&](int&, std::size_t a, double*) {
+                                   const std::size_t run = active[a];
+                                   auto engine = MethodStream(settings.Seed, RunDomain(run),
+                                                              static_cast<std::size_t>(k), 0);
+                                   populations[run] = GeneratePopulation(
+                                       columns, k, settings.Population, settings.MaxTrials, engine);
+                                   Standardise(populations[run]);
+                               })
+                               .has_value();
+        if (!built) {
+            result.Cancelled = true;
+            return result;
+        }
         auto rmsr = RunEachReplication(
-            settings.Samples, 1, control,
+            active.size() * settings.Samples, 1, control,
             [p] {
                 return std::pair{Eigen::MatrixXd(),
                                  SymmetricEigenvalues(static_cast<std::size_t>(p))};
             },
-            [&](auto& work, std::size_t s, double* out) {
-                auto stream = MethodStream(settings.Seed, kComparisonDataDomain,
-                                           static_cast<std::size_t>(k), s + 1);
-                *out = SampleRmsr(population, rows, eigenvalues, stream, work.first, work.second);
+            [&](auto& work, std::size_t task, double* out) {
+                const std::size_t run = active[task / settings.Samples];
+                const std::size_t sample = task % settings.Samples;
+                auto stream = MethodStream(settings.Seed, RunDomain(run),
+                                           static_cast<std::size_t>(k), sample + 1);
+                *out = SampleRmsr(populations[run], rows, eigenvalues, stream, work.first,
+                                  work.second);
             });
         if (!rmsr) {
             result.Cancelled = true;
@@ -267,22 +365,39 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
             result.FailureMessage = "a variable takes a single value in the samples";
             return result;
         }
-        ComparisonDataStep step;
-        step.Factors = k;
-        step.MeanRmsr =
-            std::accumulate(rmsr->begin(), rmsr->end(), 0.0) / static_cast<double>(rmsr->size());
-        if (k > 1) {
-            step.PValue = RankSumLessPValue(*rmsr, previous);
-            step.Improved = *step.PValue < settings.Alpha;
+        for (std::size_t a = 0; a < active.size(); ++a) {
+            RunState& run = state[active[a]];
+            const auto first = rmsr->begin() + static_cast<std::ptrdiff_t>(a * settings.Samples);
+            std::vector<double> these(first, first + static_cast<std::ptrdiff_t>(settings.Samples));
+            ComparisonDataStep step;
+            step.Factors = k;
+            step.MeanRmsr = std::accumulate(these.begin(), these.end(), 0.0) /
+                            static_cast<double>(these.size());
+            if (k > 1) {
+                step.PValue = RankSumLessPValue(these, run.Previous);
+                step.Improved = *step.PValue < settings.Alpha;
+            }
+            if (active[a] == 0)
+                result.Steps.push_back(step);
+            if (!step.Improved) {
+                run.Stopped = true;
+                continue;
+            }
+            run.Count = k;
+            run.Previous = std::move(these);
         }
-        result.Steps.push_back(step);
-        if (!step.Improved)
-            break;
-        count = k;
-        previous = std::move(*rmsr);
+        for (const std::size_t run : active)
+            populations[run] = Eigen::MatrixXd();
     }
-    result.Count = count;
+    for (const RunState& run : state)
+        result.RunCounts.push_back(run.Count);
+    result.Count = MedianCount(result.RunCounts);
     return result;
+}
+
+int MedianCount(std::vector<int> counts) {
+    std::sort(counts.begin(), counts.end());
+    return counts.empty() ? 0 : counts[(counts.size() - 1) / 2];
 }
 
 } // namespace tarvodex::factor

@@ -34,6 +34,8 @@ struct ComparisonDataSettings {
     double Alpha = 0.30;
     int MaxTrials = 5;
     std::uint64_t Seed = 1;
+    // Independent runs (own populations and samples); the count is the median of theirs.
+    std::size_t Runs = 1;
 };
 
 struct ComparisonDataStep {
@@ -45,8 +47,9 @@ struct ComparisonDataStep {
 
 struct ComparisonDataResult {
     ComparisonDataSettings Settings;
-    std::vector<ComparisonDataStep> Steps;
-    std::optional<int> Count;
+    std::vector<ComparisonDataStep> Steps; // the first run's
+    std::vector<int> RunCounts;            // each run's count, in the order of the runs
+    std::optional<int> Count;              // the median of RunCounts (the lower of two middles)
     std::string FailureMessage; // why there is no count, as a verb phrase: "needs more …"
     bool Cancelled = false;
 };
@@ -58,10 +61,18 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
                                     const ComparisonDataSettings& settings,
                                     const SimulationControl& control = {});
 
+// The median of `counts`; of an even number, the lower of the two middle ones.
+int MedianCount(std::vector<int> counts);
+
 // A population of `cases` rows whose columns have the distributions of `columns` and whose
 // correlations follow a `factors`-factor structure fitted to reproduce `columns`' correlations.
 Eigen::MatrixXd GeneratePopulation(const Eigen::MatrixXd& columns, int factors, std::size_t cases,
                                    int maxTrials, boost::random::mt19937_64& engine);
+
+// Each column of `scores` replaced by the sorted `distributions` column (same size) in the order
+// of its ranks: the population keeps the structure's ordering and the data's marginal
+// distribution.
+void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distributions);
 
 // The one-sided p-value that `lower`'s values tend to be smaller than `higher`'s (Mann–Whitney
 // U, normal approximation with continuity and ties corrections).

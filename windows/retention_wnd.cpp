@@ -113,6 +113,8 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
             continue;
         if (criterion->Count) {
             QString count = QStringLiteral("%1 %2").arg(name).arg(*criterion->Count);
+            if (const std::string spread = RunSpread(*criterion); !spread.empty())
+                count += QStringLiteral(" (%1)").arg(ToQString(spread));
             if (criterion->HeywoodCases > 0)
                 count += QStringLiteral(" (%1 in its fit)")
                              .arg(ToQString(Counted(criterion->HeywoodCases, "Heywood case",

@@ -5,9 +5,11 @@
 // criteria on Pearson correlations beside them, so that the summary can compare the two. One line
 // of JSON per data set: its condition, the true count and every criterion's count (null: none).
 // Usage: accuracy_study [--part training|held-out] [--sets N] [--seed S] [--shard I/K]
-//                       [--replications R] [--stability yes] [--pa-variants yes] > shard.jsonl
+//                       [--replications R] [--stability yes] [--pa-variants yes]
+//                       [--cd-runs R] > shard.jsonl
 // --pa-variants yes runs, in place of the criteria, the three variants of parallel analysis on
-// the same data sets (pa_variants.h).
+// the same data sets (pa_variants.h); --cd-runs R runs only comparison data, R independent runs
+// on each data set, and gives every run's count.
 // The shard I of K runs the data sets whose index is I − 1 modulo K; accuracy_summary.py merges
 // the shards, checks that every data set is there once and prints the tables.
 #include "analysis/pipeline.h"
@@ -33,6 +35,7 @@ struct Options {
     std::size_t Replications = 1000; // the parallel analysis's, as the program's default
     bool Stability = false;          // run NEST and comparison data with a second seed too
     bool PaVariants = false;         // only the variants of parallel analysis
+    std::size_t ComparisonRuns = 0;  // only comparison data, with this many runs (each's count)
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -50,6 +53,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.Replications = std::strtoull(value, nullptr, 10);
         else if (name == "--stability")
             options.Stability = std::strcmp(value, "yes") == 0;
+        else if (name == "--cd-runs")
+            options.ComparisonRuns = std::strtoull(value, nullptr, 10);
         else if (name == "--pa-variants")
             options.PaVariants = std::strcmp(value, "yes") == 0;
         else if (name == "--shard") {
@@ -120,7 +125,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: accuracy_study [--part training|held-out] [--sets N] "
                              "[--seed S] [--shard I/K] [--replications R] [--stability yes] "
-                             "[--pa-variants yes]\n");
+                             "[--pa-variants yes] [--cd-runs R]\n");
         return 2;
     }
     const char* part = options.Part == study::Part::HeldOut ? "held-out" : "training";
@@ -151,6 +156,25 @@ int main(int argc, char** argv) {
             std::printf("%s, \"pa_variants\": {\"full\": %zu, \"smc\": %zu, \"one_factor\": "
                         "%zu}}\n",
                         line.c_str(), counts.Full, counts.Smc, counts.OneFactor);
+            std::fflush(stdout);
+            continue;
+        }
+        if (options.ComparisonRuns > 0) {
+            analysis::ModelCriteriaChoice choice;
+            choice.ComparisonData = true;
+            ModelCriteriaSettings settings;
+            settings.Seed = seed;
+            settings.ComparisonRuns = options.ComparisonRuns;
+            const analysis::ModelCriteriaResult run =
+                analysis::RunModelCriteria(pearson.get(), choice, settings, std::nullopt, {},
+                                           std::size_t{0}); // no recommendation needed
+            std::string counts;
+            for (const std::size_t count : run.ComparisonData.RunCounts)
+                counts += (counts.empty() ? "" : ", ") + std::to_string(count);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%s, \"cd_runs\": [%s], \"seconds\": %.2f}\n", line.c_str(), counts.c_str(),
+                        seconds);
             std::fflush(stdout);
             continue;
         }

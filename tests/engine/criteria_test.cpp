@@ -183,5 +183,52 @@ TEST(CriteriaTest, TheRecommendedRowCarriesTheCaution) {
               "certain");
 }
 
+// Comparison data's row: the spread of its runs where they differed, and how often the study's
+// second seed changed the count.
+struct RunsCase {
+    const char* Name;
+    std::vector<std::size_t> RunCounts;
+    std::size_t Count;
+    const char* Spread;
+    const char* Note;
+};
+
+class ComparisonDataRowTest : public testing::TestWithParam<RunsCase> {};
+
+TEST_P(ComparisonDataRowTest, GivesTheRunsSpread) {
+    const RunsCase& c = GetParam();
+    CriteriaCounts criteria;
+    criteria.ComparisonData.Chosen = true;
+    criteria.ComparisonData.Count = c.Count;
+    criteria.ComparisonData.RunCounts = c.RunCounts;
+    EXPECT_EQ(RunSpread(criteria.ComparisonData), c.Spread);
+    const std::vector<CriterionRow> rows = CriteriaRows(RetentionAnalysis{}, criteria);
+    ASSERT_EQ(rows.back().Name, "Comparison data");
+    EXPECT_EQ(rows.back().Count, std::optional<std::size_t>(c.Count));
+    EXPECT_EQ(rows.back().Note, c.Note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ComparisonDataRowTest,
+    testing::Values(
+        RunsCase{"one_run",
+                 {},
+                 4,
+                 "",
+                 "another seed changed its count on 22% of the accuracy study's data sets"},
+        RunsCase{"runs_agree",
+                 {3, 3, 3},
+                 3,
+                 "",
+                 "the same in each of 3 runs; another seed changed the median on 9% of the "
+                 "accuracy study's data sets"},
+        RunsCase{"runs_differ",
+                 {6, 9, 8},
+                 8,
+                 "6 to 9 over 3 runs",
+                 "the median of 3 runs (they gave 6 to 9); another seed changed the median on 9% "
+                 "of the accuracy study's data sets"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace tarvodex

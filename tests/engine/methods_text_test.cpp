@@ -142,15 +142,38 @@ TEST(MethodsTextTest, SaysWhichCriteriaApply) {
     EXPECT_NE(components.find("\nKaiser, H. F. (1960)."), std::string::npos);
 }
 
+// Comparison data run several times: the median with its runs' spread, or that they agreed.
+TEST(MethodsTextTest, GivesComparisonDataRunsSpread) {
+    const RetentionAnalysis analysis = AnalyseRetention({2.1, 1.2, 0.3}, 301, {1.3, 1.1, 1.0});
+    CriteriaCounts criteria;
+    criteria.ComparisonData = {true, 8, "", 0, {6, 9, 8}};
+    criteria.ModelSettings.ComparisonRuns = 3;
+    MethodsExtras extras;
+    extras.Criteria = &criteria;
+    EXPECT_NE(
+        MethodsText(analysis, "", extras)
+            .find("\u03b1 = .30; the median of 3 independent runs) retained 8 factors (6 to 9 "
+                  "over 3 runs)."),
+        std::string::npos)
+        << MethodsText(analysis, "", extras);
+    criteria.ComparisonData.RunCounts = {8, 8, 8};
+    EXPECT_NE(MethodsText(analysis, "", extras)
+                  .find("\u03b1 = .30; the median of 3 independent runs) retained 8 factors (in "
+                        "each of the 3 runs)."),
+              std::string::npos)
+        << MethodsText(analysis, "", extras);
+}
+
 // A criterion on fitted factor models that gave no count, or could not run, is said with its
 // reason, a count whose model has Heywood cases with them; with typed eigenvalues ("needs the
 // data") nothing is said of the criteria.
 TEST(MethodsTextTest, SaysWhichModelCriteriaGaveNoCount) {
     const RetentionAnalysis analysis = AnalyseRetention({2.1, 1.2, 0.3}, 301, {1.3, 1.1, 1.0});
     CriteriaCounts criteria;
-    criteria.Nest = {true, 2, "", 1};
-    criteria.ComparisonData = {true, std::nullopt, "needs whole rows (not pairwise deletion)"};
-    criteria.SequentialTest = {true, std::nullopt, "every model up to 1 factor is rejected"};
+    criteria.Nest = {true, 2, "", 1, {}};
+    criteria.ComparisonData = {
+        true, std::nullopt, "needs whole rows (not pairwise deletion)", 0, {}};
+    criteria.SequentialTest = {true, std::nullopt, "every model up to 1 factor is rejected", 0, {}};
     MethodsExtras extras;
     extras.Criteria = &criteria;
     const std::string text = MethodsText(analysis, "", extras);
@@ -162,7 +185,7 @@ TEST(MethodsTextTest, SaysWhichModelCriteriaGaveNoCount) {
         << text;
 
     criteria.Nest = criteria.ComparisonData =
-        criteria.SequentialTest = {true, std::nullopt, "needs the data"};
+        criteria.SequentialTest = {true, std::nullopt, "needs the data", 0, {}};
     const std::string typed = MethodsText(analysis, "", extras);
     EXPECT_EQ(typed.find("gave no count"), std::string::npos);
     EXPECT_EQ(typed.find("was not run"), std::string::npos);

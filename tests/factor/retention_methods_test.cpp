@@ -8,12 +8,15 @@
 #include "factor/nest.h"
 #include "factor_fixtures.h"
 
+#include <algorithm>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/normal_distribution.hpp>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace tarvodex::factor {
@@ -241,6 +244,69 @@ TEST(GeneratePopulation, KeepsEveryVariablesCategories) {
         }
     // And it reproduces the data's correlations closely (the generator's own goal).
     EXPECT_LT((CorrelationOf(population) - CorrelationOf(data)).cwiseAbs().maxCoeff(), 0.08);
+}
+
+// The rank matching gives what a stable sort of each column's scores would: with few values (the
+// selection path), with many (the sorting path), and with scores tied at a boundary between two
+// values, where rows go in their own order.
+TEST(ImposeDistributions, PlacesEveryRowAsAStableSortWould) {
+    boost::random::mt19937_64 engine(11);
+    boost::random::normal_distribution<double> normal;
+    const Eigen::Index n = 1000;
+    Eigen::MatrixXd scores(n, 3);
+    for (Eigen::Index r = 0; r < n; ++r)
+        for (Eigen::Index j = 0; j < 3; ++j)
+            scores(r, j) = normal(engine);
+    for (Eigen::Index r = 0; r < n; r += 7)
+        scores(r, 2) = 0.0; // many rows share one score, around a boundary below
+    Eigen::MatrixXd distributions(n, 3);
+    for (Eigen::Index r = 0; r < n; ++r) {
+        distributions(r, 0) = static_cast<double>(1 + 5 * r / n); // five categories
+        distributions(r, 1) = static_cast<double>(r) / 10.0;      // a value for each row
+        distributions(r, 2) = r < n / 2 ? 0.0 : 1.0;              // binary
+    }
+    Eigen::MatrixXd placed = scores;
+    ImposeDistributions(placed, distributions);
+    for (Eigen::Index j = 0; j < 3; ++j) {
+        std::vector<Eigen::Index> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), Eigen::Index{0});
+        std::stable_sort(order.begin(), order.end(), [&](Eigen::Index a, Eigen::Index b) {
+            return scores(a, j) < scores(b, j);
+        });
+        for (Eigen::Index rank = 0; rank < n; ++rank)
+            ASSERT_EQ(placed(order[static_cast<std::size_t>(rank)], j), distributions(rank, j))
+                << "column " << j << ", rank " << rank;
+    }
+}
+
+// Several runs: each has its own populations and samples, the first is the single run, and the
+// count is the median of theirs.
+TEST(ComparisonDataRuns, CountIsTheMedianOfIndependentRuns) {
+    const Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.45), 150, 4);
+    const auto eigenvalues = DescendingEigenvalues(CorrelationOf(data));
+    ComparisonDataSettings settings;
+    settings.Population = 2000;
+    settings.Samples = 60;
+    const ComparisonDataResult single = ComparisonData(data, eigenvalues, settings);
+    settings.Runs = 7;
+    const ComparisonDataResult runs = ComparisonData(data, eigenvalues, settings);
+    ASSERT_EQ(runs.RunCounts.size(), 7u);
+    EXPECT_EQ(runs.RunCounts[0], single.Count);
+    ASSERT_EQ(runs.Steps.size(), single.Steps.size());
+    for (std::size_t i = 0; i < single.Steps.size(); ++i)
+        EXPECT_EQ(runs.Steps[i].MeanRmsr, single.Steps[i].MeanRmsr);
+    EXPECT_EQ(runs.Count, MedianCount(runs.RunCounts));
+    EXPECT_NE(
+        std::adjacent_find(runs.RunCounts.begin(), runs.RunCounts.end(), std::not_equal_to<>()),
+        runs.RunCounts.end())
+        << "the runs all gave " << runs.RunCounts[0] << ": they are not independent";
+}
+
+TEST(ComparisonDataRuns, MedianCount) {
+    EXPECT_EQ(MedianCount({3, 1, 2}), 2);
+    EXPECT_EQ(MedianCount({4, 2}), 2); // the lower of two middles
+    EXPECT_EQ(MedianCount({5}), 5);
+    EXPECT_EQ(MedianCount({6, 9, 8, 8, 6}), 8);
 }
 
 } // namespace
