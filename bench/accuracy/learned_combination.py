@@ -29,7 +29,7 @@ import accuracy_summary as summary  # noqa: E402
 from sklearn.ensemble import GradientBoostingClassifier, RandomForestClassifier  # noqa: E402
 from sklearn.linear_model import LogisticRegression  # noqa: E402
 from sklearn.model_selection import cross_val_predict  # noqa: E402
-from sklearn.tree import DecisionTreeClassifier  # noqa: E402
+from sklearn.tree import DecisionTreeClassifier, export_text  # noqa: E402
 
 NAMES = [name for name, _ in summary.CRITERIA]
 
@@ -118,6 +118,16 @@ def main(arguments):
             print(f"{label}: training (5-fold) {figures['training (cross-validated)']:.1f}%, "
                   f"held-out {figures['held-out']:.1f}%, trailing in "
                   f"{len(figures['trailing'])} groups")
+    # What the ratio teaches: one split of the training part on every feature.
+    x_train = [features(row, True) for row in training]
+    stump = DecisionTreeClassifier(max_depth=1, random_state=0).fit(
+        x_train, [offset(row) for row in training])
+    names = [f"{kind}_{name}" for name in NAMES for kind in
+             ("program", "program_missing", "pearson", "pearson_missing")]
+    names += ["log_n", "binary", "3_to_4_categories", "5_or_more_categories", "p_per_count"]
+    report["one split"] = export_text(stump, feature_names=names)
+    print("One split of the training part, every feature (the offset to add to the rule's count):")
+    print(report["one split"])
     if json_path:
         with open(json_path, "w", encoding="utf-8") as handle:
             json.dump(report, handle, indent=1)
