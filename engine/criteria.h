@@ -44,7 +44,10 @@ struct ModelCriteriaSettings {
     std::size_t ComparisonPopulation = 10'000;
     std::size_t ComparisonSamples = 500;
     double ComparisonAlpha = 0.30;
-    std::size_t ComparisonRuns = 1;
+    // Comparison data's independent runs, whose median is its count: in the accuracy study a
+    // second seed changed one run's count on 27% of the held-out data sets and the median of
+    // three on 17% (of five, 11%, over the 10-second goal for the whole run on a survey).
+    std::size_t ComparisonRuns = 3;
     std::size_t HullMost = 0; // J, the most factors Hull fits
     double SequentialAlpha = 0.05;
     std::uint64_t Seed = 1;

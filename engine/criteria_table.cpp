@@ -22,9 +22,10 @@ std::string ComparisonDataNote(const ModelCriterion& criterion) {
                              : "the median of " + std::to_string(runs) + " runs (they gave " +
                                    std::to_string(*low) + " to " + std::to_string(*high) + ")";
     }
-    // The study's figures: one run, and the median of the program's default number of runs.
-    const std::string changed = runs > 1 ? "another seed changed the median on 9%"
-                                         : "another seed changed its count on 22%";
+    // The study's figures (bench/accuracy/results/cd-runs-summary.json): one run, and the median
+    // of the program's three.
+    const std::string changed = runs > 1 ? "another seed changed the median on 17%"
+                                         : "another seed changed its count on 27%";
     return note + (note.empty() ? "" : "; ") + changed + " of the accuracy study's data sets";
 }
 

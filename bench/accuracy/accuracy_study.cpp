@@ -6,10 +6,11 @@
 // of JSON per data set: its condition, the true count and every criterion's count (null: none).
 // Usage: accuracy_study [--part training|held-out] [--sets N] [--seed S] [--shard I/K]
 //                       [--replications R] [--stability yes] [--pa-variants yes]
-//                       [--cd-runs R] > shard.jsonl
+//                       [--cd-runs R] [--rule-seeds yes] > shard.jsonl
 // --pa-variants yes runs, in place of the criteria, the three variants of parallel analysis on
 // the same data sets (pa_variants.h); --cd-runs R runs only comparison data, R independent runs
-// on each data set, and gives every run's count.
+// on each data set, and gives every run's count; --rule-seeds yes runs only the recommended rule,
+// with the data set's seed and another.
 // The shard I of K runs the data sets whose index is I − 1 modulo K; accuracy_summary.py merges
 // the shards, checks that every data set is there once and prints the tables.
 #include "analysis/pipeline.h"
@@ -36,6 +37,7 @@ struct Options {
     bool Stability = false;          // run NEST and comparison data with a second seed too
     bool PaVariants = false;         // only the variants of parallel analysis
     std::size_t ComparisonRuns = 0;  // only comparison data, with this many runs (each's count)
+    bool RuleSeeds = false;          // only the recommended rule, with two seeds
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -55,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.Stability = std::strcmp(value, "yes") == 0;
         else if (name == "--cd-runs")
             options.ComparisonRuns = std::strtoull(value, nullptr, 10);
+        else if (name == "--rule-seeds")
+            options.RuleSeeds = std::strcmp(value, "yes") == 0;
         else if (name == "--pa-variants")
             options.PaVariants = std::strcmp(value, "yes") == 0;
         else if (name == "--shard") {
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: accuracy_study [--part training|held-out] [--sets N] "
                              "[--seed S] [--shard I/K] [--replications R] [--stability yes] "
-                             "[--pa-variants yes] [--cd-runs R]\n");
+                             "[--pa-variants yes] [--cd-runs R] [--rule-seeds yes]\n");
         return 2;
     }
     const char* part = options.Part == study::Part::HeldOut ? "held-out" : "training";
@@ -156,6 +160,22 @@ int main(int argc, char** argv) {
             std::printf("%s, \"pa_variants\": {\"full\": %zu, \"smc\": %zu, \"one_factor\": "
                         "%zu}}\n",
                         line.c_str(), counts.Full, counts.Smc, counts.OneFactor);
+            std::fflush(stdout);
+            continue;
+        }
+        if (options.RuleSeeds) {
+            // The recommended rule's count with the data set's seed and with another.
+            std::string counts;
+            for (const std::uint64_t each : {seed, seed + 1'000'003}) {
+                analysis::Request request;
+                request.Data = pearson;
+                request.Source = analysis::RandomSource::Simulate;
+                request.Simulation.Replications = options.Replications;
+                request.Simulation.Seed = each;
+                counts += (counts.empty() ? "" : ", ") +
+                          Count(analysis::ParallelCount(analysis::Run(request)));
+            }
+            std::printf("%s, \"rule_seeds\": [%s]}\n", line.c_str(), counts.c_str());
             std::fflush(stdout);
             continue;
         }

@@ -128,6 +128,42 @@ def rates(rows, pick):
             "none": 100 * none / n, "sets": len(rows)}
 
 
+def median(counts):
+    """The median of counts; of an even number, the lower of the two middle ones (as the
+    program's comparison data)."""
+    ordered = sorted(counts)
+    return ordered[(len(ordered) - 1) // 2]
+
+
+def seed_stability(rows):
+    """Shards written with --cd-runs R (2R runs: two seeds' worth) or --rule-seeds yes: how often
+    the count stays with another seed, and the hit rate."""
+    out = {}
+    if "rule_seeds" in rows[0]:
+        same = sum(row["rule_seeds"][0] == row["rule_seeds"][1] for row in rows)
+        out["recommended rule"] = {"same": 100 * same / len(rows), "sets": len(rows)}
+        print(f"\nThe recommended rule with a second seed: the same count on "
+              f"{out['recommended rule']['same']:.1f}% of {len(rows)} data sets")
+        return out
+    half = len(rows[0]["cd_runs"]) // 2
+    print(f"\n### Comparison data: the median of R runs against that of R other runs "
+          f"({len(rows)} data sets)\n")
+    print("| runs | same median | hit rate | runs differ |")
+    print("|---|---|---|---|")
+    for runs in range(1, half + 1):
+        first = [median(row["cd_runs"][:runs]) for row in rows]
+        second = [median(row["cd_runs"][half:half + runs]) for row in rows]
+        differ = [min(row["cd_runs"][:runs]) != max(row["cd_runs"][:runs]) for row in rows]
+        figures = {"same": 100 * sum(a == b for a, b in zip(first, second)) / len(rows),
+                   "hit": 100 * sum(c == row["factors"] for c, row in zip(first, rows)) /
+                   len(rows),
+                   "differ": 100 * sum(differ) / len(rows)}
+        out[f"{runs} runs"] = figures
+        print(f"| {runs} | {figures['same']:.1f}% | {figures['hit']:.1f}% | "
+              f"{figures['differ']:.1f}% |")
+    return out
+
+
 def table(rows, columns, title):
     print(f"\n### {title} ({len(rows)} data sets)\n")
     print("| group | " + " | ".join(name for name, _ in columns) + " |")
@@ -158,6 +194,9 @@ def main(argv):
             report[f"{part} (seed {seed}), variants of parallel analysis"] = table(
                 rows, columns, f"{part}, seed {seed}: variants of parallel analysis, Pearson "
                 "correlations, hit rates (%)")
+            continue
+        if "cd_runs" in rows[0] or "rule_seeds" in rows[0]:
+            report[f"{part} (seed {seed}), seeds"] = seed_stability(rows)
             continue
         columns = [(name, lambda row, c=c: count_of(row, c, "program"))
                    for c, name in [RULE] + CRITERIA]

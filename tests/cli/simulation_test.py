@@ -107,6 +107,10 @@ def main():
     check("polychoric counts", factor["criteria"] == stored_factor["criteria"])
     check("model criteria of ordinal items on Pearson correlations",
           factor["model_criteria"]["correlation"] == "pearson")
+    runs = factor["model_criteria"]["comparison_data"]
+    check("comparison data's count is the median of its three runs",
+          runs["runs"] == 3 and len(runs["run_counts"]) == 3 and
+          factor["criteria"]["comparison_data"] == sorted(runs["run_counts"])[1])
     check("recommended number with its evidence", factor["recommended"] == {
         "count": 2, "rule": "parallel analysis of the full Pearson correlation matrix (95th "
         "percentile of 1,000 simulated normal data sets)", "hit_rate": 44 / 53,
