@@ -46,7 +46,8 @@ struct ModelCriteriaSettings {
     double ComparisonAlpha = 0.30;
     // Comparison data's independent runs, whose median is its count: in the accuracy study a
     // second seed changed one run's count on 27% of the held-out data sets and the median of
-    // three on 17% (of five, 11%, over the 10-second goal for the whole run on a survey).
+    // three on 17% (3% where the three agreed); five runs (11%) would break the 10-second goal
+    // for the whole default run on a survey.
     std::size_t ComparisonRuns = 3;
     std::size_t HullMost = 0; // J, the most factors Hull fits
     double SequentialAlpha = 0.05;

@@ -10,23 +10,23 @@ namespace tarvodex {
 namespace {
 
 // Comparison data's populations and samples are random, so its count is the median of several
-// runs; how far they spread, and how often the accuracy study's second seed changed that median
-// (held-out data sets; NEST's count changed on 2%).
+// runs: how far they spread, and how often the accuracy study's second seed changed the count in
+// like cases (bench/accuracy/results/cd-runs-summary.json, held-out data sets: with three runs
+// that agreed 3%, with three that differed 51%, with one run 27%).
 std::string ComparisonDataNote(const ModelCriterion& criterion) {
     const std::size_t runs = criterion.RunCounts.size();
-    std::string note;
-    if (runs > 1) {
-        const auto [low, high] =
-            std::minmax_element(criterion.RunCounts.begin(), criterion.RunCounts.end());
-        note = *low == *high ? "the same in each of " + std::to_string(runs) + " runs"
-                             : "the median of " + std::to_string(runs) + " runs (they gave " +
-                                   std::to_string(*low) + " to " + std::to_string(*high) + ")";
-    }
-    // The study's figures (bench/accuracy/results/cd-runs-summary.json): one run, and the median
-    // of the program's three.
-    const std::string changed = runs > 1 ? "another seed changed the median on 17%"
-                                         : "another seed changed its count on 27%";
-    return note + (note.empty() ? "" : "; ") + changed + " of the accuracy study's data sets";
+    if (runs < 2)
+        return "another seed changed its count on 27% of the accuracy study's data sets";
+    const auto [low, high] =
+        std::minmax_element(criterion.RunCounts.begin(), criterion.RunCounts.end());
+    if (*low == *high)
+        return "the same in each of " + std::to_string(runs) +
+               " runs; where they agreed, another seed kept the count on 97% of the accuracy "
+               "study's data sets";
+    return "the median of " + std::to_string(runs) + " runs (they gave " + std::to_string(*low) +
+           " to " + std::to_string(*high) +
+           "); where they differed, another seed changed the median on 51% of the accuracy "
+           "study's data sets";
 }
 
 } // namespace

@@ -148,19 +148,21 @@ def seed_stability(rows):
     half = len(rows[0]["cd_runs"]) // 2
     print(f"\n### Comparison data: the median of R runs against that of R other runs "
           f"({len(rows)} data sets)\n")
-    print("| runs | same median | hit rate | runs differ |")
-    print("|---|---|---|---|")
+    print("| runs | same median | hit rate | runs differ | same median where they agreed |")
+    print("|---|---|---|---|---|")
     for runs in range(1, half + 1):
         first = [median(row["cd_runs"][:runs]) for row in rows]
         second = [median(row["cd_runs"][half:half + runs]) for row in rows]
         differ = [min(row["cd_runs"][:runs]) != max(row["cd_runs"][:runs]) for row in rows]
+        agreed = [a == b for a, b, d in zip(first, second, differ) if not d]
         figures = {"same": 100 * sum(a == b for a, b in zip(first, second)) / len(rows),
                    "hit": 100 * sum(c == row["factors"] for c, row in zip(first, rows)) /
                    len(rows),
-                   "differ": 100 * sum(differ) / len(rows)}
+                   "differ": 100 * sum(differ) / len(rows),
+                   "same where they agreed": 100 * sum(agreed) / max(len(agreed), 1)}
         out[f"{runs} runs"] = figures
         print(f"| {runs} | {figures['same']:.1f}% | {figures['hit']:.1f}% | "
-              f"{figures['differ']:.1f}% |")
+              f"{figures['differ']:.1f}% | {figures['same where they agreed']:.1f}% |")
     return out
 
 

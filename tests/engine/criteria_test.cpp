@@ -216,18 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                  4,
                  "",
                  "another seed changed its count on 27% of the accuracy study's data sets"},
-        RunsCase{"runs_agree",
-                 {3, 3, 3},
-                 3,
-                 "",
-                 "the same in each of 3 runs; another seed changed the median on 17% of the "
-                 "accuracy study's data sets"},
+        RunsCase{
+            "runs_agree",
+            {3, 3, 3},
+            3,
+            "",
+            "the same in each of 3 runs; where they agreed, another seed kept the count on 97% "
+            "of the accuracy study's data sets"},
         RunsCase{"runs_differ",
                  {6, 9, 8},
                  8,
                  "6 to 9 over 3 runs",
-                 "the median of 3 runs (they gave 6 to 9); another seed changed the median on 17% "
-                 "of the accuracy study's data sets"}),
+                 "the median of 3 runs (they gave 6 to 9); where they differed, another seed "
+                 "changed the median on 51% of the accuracy study's data sets"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

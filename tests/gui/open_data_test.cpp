@@ -215,8 +215,8 @@ private slots:
         QVERIFY(criteria->item(0, 0)->font().bold());
         QCOMPARE(criteria->item(7, 2)->text(), QStringLiteral("fourth power: 2"));
         QCOMPARE(criteria->item(9, 2)->text(),
-                 QStringLiteral("the same in each of 3 runs; another seed changed the median on "
-                                "17% of the accuracy study's data sets"));
+                 QStringLiteral("the same in each of 3 runs; where they agreed, another seed kept "
+                                "the count on 97% of the accuracy study's data sets"));
         // The recommended number comes first, with the accuracy study's evidence.
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
