@@ -224,6 +224,19 @@ private slots:
                      "continuous variables and N of 100 or 250). The interval rule retains")),
                  qPrintable(retention->SummaryText->text()));
 
+        // With seed 2 comparison data's three runs differ (2, 3, 2): the summary and the
+        // Criteria tab give their range beside the median.
+        retention->Simulation->SeedFld->setText(QStringLiteral("2"));
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().contains(QStringLiteral(
+                                     "comparison data 2 (2 to 3 over 3 runs), Hull 2, SMT 2.")),
+                                 20000);
+        QCOMPARE(criteria->item(9, 2)->text(),
+                 QStringLiteral("the median of 3 runs (they gave 2 to 3); where they differed, "
+                                "another seed changed the median on 51% of the accuracy study's "
+                                "data sets"));
+        retention->Simulation->SeedFld->setText(QStringLiteral("1"));
+
         // Pairwise deletion leaves no whole rows for comparison data's samples.
         data::DataOptions pairwise;
         pairwise.Missing = data::MissingData::Pairwise;
