@@ -59,6 +59,23 @@ constexpr HeldOutFigure kHeldOut[] = {
      nullptr},
 };
 
+// Every criterion's held-out figures per cell and correlation
+// (bench/accuracy/criteria_evidence.py): the Criteria tab gives each beside its count, so that a
+// reader can weigh a criterion that disagrees with the recommendation.
+struct CriterionFigure {
+    bool EveryKind;
+    ItemKind Kind;
+    bool Small;
+    bool Polychoric;
+    const char* Name;
+    std::size_t Hits;
+    std::size_t Sets;
+};
+
+constexpr CriterionFigure kCriterionFigures[] = {
+#include "analysis/criteria_evidence.inc"
+};
+
 // N below the middle of 250 and 500 is nearer the study's two smaller sizes.
 constexpr std::size_t kSmallestOfLarger = 375;
 
@@ -126,6 +143,14 @@ std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t 
             recommendation.Sets = figure.Sets;
             recommendation.Caution = figure.Caution != nullptr ? figure.Caution : "";
         }
+    // Ordinal items' criteria ran on the correlation chosen (the model criteria on Pearson
+    // correlations either way, as the study's figures for both have it).
+    const bool polychoric =
+        data.Kind == Correlation::Polychoric && !data.FromMatrix && kind != ItemKind::Continuous;
+    for (const CriterionFigure& figure : kCriterionFigures)
+        if (figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
+            figure.Small == small && figure.Polychoric == polychoric)
+            recommendation.Criteria.push_back({figure.Name, figure.Hits, figure.Sets});
     return recommendation;
 }
 

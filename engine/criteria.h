@@ -57,6 +57,14 @@ struct ModelCriteriaSettings {
     bool OnPearsonOfItems = false;
 };
 
+// How often a criterion found the true number on the accuracy study's held-out data sets like
+// the user's data (the recommendation's), run as the program runs it with the same correlation.
+struct CriterionEvidence {
+    std::string Name; // the Criteria tab's row: "NEST", "Parallel analysis", …
+    std::size_t Hits = 0;
+    std::size_t Sets = 0;
+};
+
 // The number of factors the program recommends for a data file, with the evidence for it: the
 // share of the accuracy study's held-out data sets, with items of the same kind, on which its rule
 // found the true number.
@@ -68,6 +76,8 @@ struct Recommendation {
     std::size_t Sets = 0; // how many
     // Why the count is uncertain where the rule was right in under 70% of them, or empty.
     std::string Caution;
+    // Every other criterion's figures on the same data sets.
+    std::vector<CriterionEvidence> Criteria;
 };
 
 // The recommendation's rule in words, for the summary, the JSON and the methods paragraph.

@@ -4,6 +4,7 @@
 #include "engine/counted.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvodex {
 
@@ -31,6 +32,29 @@ std::string ComparisonDataNote(const ModelCriterion& criterion) {
 
 } // namespace
 
+// "right in 48% of the same data sets": the criterion's held-out figure on the data sets the
+// recommendation's evidence names, or empty without one.
+std::string EvidenceNote(const CriteriaCounts& criteria, const std::string& name) {
+    if (!criteria.Recommended)
+        return {};
+    for (const CriterionEvidence& evidence : criteria.Recommended->Criteria)
+        if (evidence.Name == name && evidence.Sets > 0)
+            return "right in " +
+                   std::to_string(std::lround(100.0 * static_cast<double>(evidence.Hits) /
+                                              static_cast<double>(evidence.Sets))) +
+                   "% of the same data sets";
+    return {};
+}
+
+// The row with the criterion's evidence before its note.
+CriterionRow WithEvidence(const CriteriaCounts& criteria, CriterionRow row,
+                          const std::string& evidenceName) {
+    const std::string evidence = EvidenceNote(criteria, evidenceName);
+    if (!evidence.empty())
+        row.Note = evidence + (row.Note.empty() ? "" : "; " + row.Note);
+    return row;
+}
+
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria) {
     std::vector<CriterionRow> rows;
@@ -42,18 +66,28 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
     if (analysis.HasRandom) {
         rows.push_back({"Interval rule", analysis.RetainedByIntervals,
                         "lower bound above the random eigenvalue"});
-        rows.push_back({"Parallel analysis", analysis.RetainedByParallelAnalysis, {}});
+        rows.push_back(WithEvidence(
+            criteria, {"Parallel analysis", analysis.RetainedByParallelAnalysis, {}},
+            analysis.Reduced ? "Parallel analysis of the reduced matrix" : "Parallel analysis"));
     }
     if (criteria.Kaiser)
-        rows.push_back({"Kaiser", criteria.Kaiser, "eigenvalues above 1"});
-    if (criteria.EmpiricalKaiser)
-        rows.push_back({"Empirical Kaiser", criteria.EmpiricalKaiser, {}});
-    rows.push_back({"Optimal coordinates", criteria.OptimalCoordinates,
-                    criteria.OptimalCoordinates ? std::string() : "needs all p eigenvalues"});
-    rows.push_back({"Acceleration factor", criteria.AccelerationFactor, {}});
-    if (criteria.MapSquared && criteria.MapFourth)
         rows.push_back(
-            {"MAP", criteria.MapSquared, "fourth power: " + std::to_string(*criteria.MapFourth)});
+            WithEvidence(criteria, {"Kaiser", criteria.Kaiser, "eigenvalues above 1"}, "Kaiser"));
+    if (criteria.EmpiricalKaiser)
+        rows.push_back(WithEvidence(criteria, {"Empirical Kaiser", criteria.EmpiricalKaiser, {}},
+                                    "Empirical Kaiser"));
+    rows.push_back(
+        WithEvidence(criteria,
+                     {"Optimal coordinates", criteria.OptimalCoordinates,
+                      criteria.OptimalCoordinates ? std::string() : "needs all p eigenvalues"},
+                     "Optimal coordinates"));
+    rows.push_back(WithEvidence(criteria, {"Acceleration factor", criteria.AccelerationFactor, {}},
+                                "Acceleration factor"));
+    if (criteria.MapSquared && criteria.MapFourth)
+        rows.push_back(WithEvidence(
+            criteria,
+            {"MAP", criteria.MapSquared, "fourth power: " + std::to_string(*criteria.MapFourth)},
+            "MAP"));
     const std::pair<const char*, const ModelCriterion*> models[] = {
         {"NEST", &criteria.Nest},
         {"Comparison data", &criteria.ComparisonData},
@@ -74,7 +108,9 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
             criterion != &criteria.ComparisonData)
             note +=
                 std::string(note.empty() ? "" : "; ") + "fitted the items' Pearson correlations";
-        rows.push_back({name, criterion->Count, note});
+        rows.push_back(criterion->Count
+                           ? WithEvidence(criteria, {name, criterion->Count, note}, name)
+                           : CriterionRow{name, criterion->Count, note});
     }
     return rows;
 }

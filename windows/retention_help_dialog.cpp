@@ -127,7 +127,11 @@ const char* const kHelp =
     "<p>The <b>Criteria</b> tab beside the eigenvalues lists every criterion's count in one "
     "table, the recommended number first, with its variant or why it gave none: comparisons of "
     "these methods (Auerswald &amp; Moshagen, 2019) advise reporting several and looking at where "
-    "they agree.</p>";
+    "they agree. Beside each count is how often that criterion, run as here, found the true "
+    "number in the accuracy study's held-out data sets like yours (the recommendation's), so that "
+    "a criterion that disagrees with the recommended number can be weighed by its record: with "
+    "binary items and N of 100 or 250, for example, parallel analysis of tetrachoric correlations "
+    "was right in 20% of them, of Pearson correlations in 40%.</p>";
 
 } // namespace
 

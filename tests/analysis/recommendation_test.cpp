@@ -22,13 +22,16 @@ struct RecommendationCase {
     std::size_t Hits;
     std::size_t Sets;
     const char* Caution; // its end, or empty where there is none
+    // Parallel analysis's own figure on the same data sets, with the correlation chosen.
+    std::size_t ParallelHits;
 };
 
 class RecommendationTest : public testing::TestWithParam<RecommendationCase> {};
 
 // survey.csv: six continuous variables of two factors; ordinal.csv: six items of two to six
 // categories from two factors (ordinal.R); binary_smoothed.csv: 18 binary items of three factors
-// whose tetrachoric matrix needed smoothing, where the Pearson matrix gives the count.
+// whose tetrachoric matrix needed smoothing, where the Pearson matrix gives the count (parallel
+// analysis of tetrachoric correlations was right in 20% of such data sets, of Pearson ones 40%).
 TEST_P(RecommendationTest, CountsAndEvidence) {
     const RecommendationCase& c = GetParam();
     const PreparedData data = PrepareData(Fixture(c.File), c.Kind);
@@ -41,25 +44,33 @@ TEST_P(RecommendationTest, CountsAndEvidence) {
     EXPECT_DOUBLE_EQ(recommended->HitRate, static_cast<double>(c.Hits) / c.Sets);
     EXPECT_TRUE(recommended->Caution.ends_with(c.Caution)) << recommended->Caution;
     EXPECT_EQ(recommended->Caution.empty(), std::string_view(c.Caution).empty());
+    // Every criterion of the Criteria tab has its figure, on the same data sets.
+    ASSERT_EQ(recommended->Criteria.size(), 11u);
+    for (const CriterionEvidence& evidence : recommended->Criteria)
+        EXPECT_EQ(evidence.Sets, c.Sets) << evidence.Name;
+    EXPECT_EQ(recommended->Criteria[0].Name, "Parallel analysis");
+    EXPECT_EQ(recommended->Criteria[0].Hits, c.ParallelHits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecommendationTest,
     testing::Values(
         RecommendationCase{"survey.csv", Correlation::Pearson, 2,
-                           "continuous variables and N of 100 or 250", 23, 29, ""},
+                           "continuous variables and N of 100 or 250", 23, 29, "", 23},
         RecommendationCase{"ordinal.csv", Correlation::Polychoric, 2,
-                           "items with 5 to 7 categories and N of 500 or 1,000", 44, 53, ""},
+                           "items with 5 to 7 categories and N of 500 or 1,000", 44, 53, "", 44},
         RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
                            "binary items and N of 100 or 250", 12, 30,
                            "too few factors (in 60% of such data sets, too many in none): the "
                            "true number may be higher; more subjects would make the count more "
-                           "certain"},
+                           "certain",
+                           6},
         RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
                            "binary items and N of 100 or 250", 12, 30,
                            "too few factors (in 60% of such data sets, too many in none): the "
                            "true number may be higher; more subjects would make the count more "
-                           "certain"}));
+                           "certain",
+                           12}));
 
 // A simulated principal-component run of Pearson correlations with the default criterion is the
 // rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.

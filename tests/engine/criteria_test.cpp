@@ -154,13 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The recommendation's sentence, with the count's number, the hit rate rounded to a percent and
 // the caution where there is one.
 TEST(CriteriaTest, RecommendationLine) {
-    EXPECT_EQ(RecommendationLine({1, 12.0 / 30, "binary items and N of 100 or 250", 30,
-                                  "more subjects would make the count more certain"}),
+    EXPECT_EQ(RecommendationLine({1,
+                                  12.0 / 30,
+                                  "binary items and N of 100 or 250",
+                                  30,
+                                  "more subjects would make the count more certain",
+                                  {}}),
               "Recommended: 1 factor (parallel analysis of the full Pearson correlation matrix; "
               "right in 40% of the accuracy study's held-out data sets with binary items and N of "
               "100 or 250). Uncertain: more subjects would make the count more certain.");
     EXPECT_EQ(RecommendationLine(
-                  {5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000", 53, ""}),
+                  {5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000", 53, "", {}}),
               "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
               "right in 83% of the accuracy study's held-out data sets with items with 5 to 7 "
               "categories and N of 500 or 1,000).");
@@ -170,8 +174,12 @@ TEST(CriteriaTest, RecommendationLine) {
 // it unreliable for such data, its caution.
 TEST(CriteriaTest, TheRecommendedRowCarriesTheCaution) {
     CriteriaCounts criteria;
-    criteria.Recommended = Recommendation{3, 12.0 / 30, "binary items and N of 100 or 250", 30,
-                                          "more subjects would make the count more certain"};
+    criteria.Recommended = Recommendation{3,
+                                          12.0 / 30,
+                                          "binary items and N of 100 or 250",
+                                          30,
+                                          "more subjects would make the count more certain",
+                                          {}};
     const std::vector<CriterionRow> rows = CriteriaRows(RetentionAnalysis{}, criteria);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].Name, "Recommended");
@@ -181,6 +189,44 @@ TEST(CriteriaTest, TheRecommendedRowCarriesTheCaution) {
               "of the accuracy study's held-out data sets with binary items and N of "
               "100 or 250; uncertain: more subjects would make the count more "
               "certain");
+}
+
+// With the recommendation, every other row gives its criterion's own figure on the same data
+// sets first (parallel analysis that of the variant shown); rows without a count or without a
+// figure stay as they were.
+TEST(CriteriaTest, EveryRowGivesItsCriterionsEvidence) {
+    RetentionAnalysis analysis;
+    analysis.HasRandom = true;
+    analysis.RetainedByParallelAnalysis = 3;
+    analysis.Reduced = true;
+    CriteriaCounts criteria;
+    criteria.Kaiser = 4;
+    criteria.MapSquared = criteria.MapFourth = 2;
+    criteria.Nest = {true, 3, "", 0, {}};
+    criteria.Hull = {true, std::nullopt, "no solution inside the hull", 0, {}};
+    criteria.Recommended = Recommendation{3,
+                                          12.0 / 30,
+                                          "binary items and N of 100 or 250",
+                                          30,
+                                          "",
+                                          {{"Parallel analysis", 12, 30},
+                                           {"Parallel analysis of the reduced matrix", 14, 30},
+                                           {"Kaiser", 5, 30},
+                                           {"NEST", 14, 30},
+                                           {"Hull", 9, 30}}};
+    std::vector<std::string> notes;
+    for (const CriterionRow& row : CriteriaRows(analysis, criteria))
+        notes.push_back(row.Name + ": " + row.Note);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Recommended: parallel analysis of the full Pearson correlation matrix; "
+                         "right in 40% of the accuracy study's held-out data sets with binary "
+                         "items and N of 100 or 250",
+                         "Interval rule: lower bound above the random eigenvalue",
+                         "Parallel analysis: right in 47% of the same data sets",
+                         "Kaiser: right in 17% of the same data sets; eigenvalues above 1",
+                         "Optimal coordinates: needs all p eigenvalues", "Acceleration factor: ",
+                         "MAP: fourth power: 2", "NEST: right in 47% of the same data sets",
+                         "Hull: no solution inside the hull"}));
 }
 
 // Comparison data's row: the spread of its runs where they differed, and how often the study's

@@ -213,10 +213,12 @@ private slots:
                                 "in 79% of the accuracy study's held-out data sets with "
                                 "continuous variables and N of 100 or 250"));
         QVERIFY(criteria->item(0, 0)->font().bold());
-        QCOMPARE(criteria->item(7, 2)->text(), QStringLiteral("fourth power: 2"));
+        QCOMPARE(criteria->item(7, 2)->text(),
+                 QStringLiteral("right in 41% of the same data sets; fourth power: 2"));
         QCOMPARE(criteria->item(9, 2)->text(),
-                 QStringLiteral("the same in each of 3 runs; where they agreed, another seed kept "
-                                "the count on 97% of the accuracy study's data sets"));
+                 QStringLiteral("right in 48% of the same data sets; the same in each of 3 runs; "
+                                "where they agreed, another seed kept the count on 97% of the "
+                                "accuracy study's data sets"));
         // The recommended number comes first, with the accuracy study's evidence.
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
@@ -232,9 +234,9 @@ private slots:
                                      "comparison data 2 (2 to 3 over 3 runs), Hull 2, SMT 2.")),
                                  20000);
         QCOMPARE(criteria->item(9, 2)->text(),
-                 QStringLiteral("the median of 3 runs (they gave 2 to 3); where they differed, "
-                                "another seed changed the median on 51% of the accuracy study's "
-                                "data sets"));
+                 QStringLiteral("right in 48% of the same data sets; the median of 3 runs (they "
+                                "gave 2 to 3); where they differed, another seed changed the "
+                                "median on 51% of the accuracy study's data sets"));
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
 
         // Pairwise deletion leaves no whole rows for comparison data's samples.
