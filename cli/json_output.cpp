@@ -227,15 +227,22 @@ void AppendRecommendation(std::string& out, const std::optional<Recommendation>&
         out += "null";
         return;
     }
-    AppendNested(out,
-                 Json{{"count", recommended->Count},
-                      {"rule", kRecommendationRule},
-                      {"hit_rate", recommended->HitRate},
-                      {"items", recommended->Items},
-                      {"held_out_data_sets", recommended->Sets},
-                      {"caution",
-                       recommended->Caution.empty() ? Json(nullptr) : Json(recommended->Caution)}},
-                 1);
+    // Every criterion's hit rate on the same held-out data sets, as the Criteria tab gives it.
+    Json criteria = Json::array();
+    for (const CriterionEvidence& evidence : recommended->Criteria)
+        criteria.push_back({{"criterion", evidence.Name},
+                            {"hit_rate", static_cast<double>(evidence.Hits) /
+                                             static_cast<double>(evidence.Sets)}});
+    AppendNested(
+        out,
+        Json{{"count", recommended->Count},
+             {"rule", kRecommendationRule},
+             {"hit_rate", recommended->HitRate},
+             {"items", recommended->Items},
+             {"held_out_data_sets", recommended->Sets},
+             {"caution", recommended->Caution.empty() ? Json(nullptr) : Json(recommended->Caution)},
+             {"criteria", criteria}},
+        1);
 }
 
 } // namespace

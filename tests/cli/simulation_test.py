@@ -111,6 +111,12 @@ def main():
     check("comparison data's count is the median of its three runs",
           runs["runs"] == 3 and len(runs["run_counts"]) == 3 and
           factor["criteria"]["comparison_data"] == sorted(runs["run_counts"])[1])
+    evidence = factor["recommended"].pop("criteria")
+    check("every criterion's hit rate on the same data sets",
+          [e["criterion"] for e in evidence] == [
+              "Parallel analysis", "Parallel analysis of the reduced matrix", "Kaiser",
+              "Empirical Kaiser", "Optimal coordinates", "Acceleration factor", "MAP", "NEST",
+              "Comparison data", "Hull", "SMT"] and evidence[0]["hit_rate"] == 44 / 53)
     check("recommended number with its evidence", factor["recommended"] == {
         "count": 2, "rule": "parallel analysis of the full Pearson correlation matrix (95th "
         "percentile of 1,000 simulated normal data sets)", "hit_rate": 44 / 53,
