@@ -70,6 +70,20 @@ void BM_RetentionToCsv(benchmark::State& state) {
 
 BENCHMARK(BM_RetentionToCsv)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// Runs tarvodex-cli with its 8 arguments once per iteration; what it wrote, in bytes.
+std::size_t TimeCommandLine(benchmark::State& state, const char* const (&argv)[8]) {
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream errors;
+    std::istringstream in;
+    for (auto _ : state) {
+        const int status = tarvodex::cli::Run(8, argv, {in, out, errors}, "0");
+        if (status != 0)
+            state.SkipWithError("tarvodex-cli failed");
+    }
+    return buffer.Count;
+}
+
 // The whole command line: reading both files, the analysis and the output.
 void BM_CommandLine(benchmark::State& state, const char* format) {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -84,18 +98,10 @@ void BM_CommandLine(benchmark::State& state, const char* format) {
     const char* argv[] = {
         "tarvodex-cli",     "--subjects",        "301", "--format", format, "--random",
         randomPath.c_str(), observedPath.c_str()};
-    CountingBuffer buffer;
-    std::ostream out(&buffer);
-    std::ostringstream errors;
-    std::istringstream in;
-    for (auto _ : state) {
-        const int status = tarvodex::cli::Run(8, argv, {in, out, errors}, "0");
-        if (status != 0)
-            state.SkipWithError("tarvodex-cli failed");
-    }
+    const std::size_t written = TimeCommandLine(state, argv);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["out_MB"] =
-        static_cast<double>(buffer.Count) / 1e6 /
+        static_cast<double>(written) / 1e6 /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     std::remove(observedPath.c_str());
     std::remove(randomPath.c_str());
@@ -145,15 +151,7 @@ void BM_SurveyDefaultRun(benchmark::State& state) {
     }
     const char* argv[] = {"tarvodex-cli", "--data",     path.c_str(), "--correlation",
                           "polychoric",   "--simulate", "--format",   "json"};
-    CountingBuffer buffer;
-    std::ostream out(&buffer);
-    std::ostringstream errors;
-    std::istringstream in;
-    for (auto _ : state) {
-        const int status = tarvodex::cli::Run(8, argv, {in, out, errors}, "0");
-        if (status != 0)
-            state.SkipWithError("tarvodex-cli failed");
-    }
+    TimeCommandLine(state, argv);
     if (std::getenv("TARVODEX_BENCH_SURVEY") == nullptr)
         std::remove(path.c_str());
 }
