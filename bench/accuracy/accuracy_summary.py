@@ -43,8 +43,18 @@ GROUPS = {
 }
 
 
+def median(counts):
+    """The median of counts; of an even number, the lower of the two middle ones (as the
+    program's comparison data)."""
+    ordered = sorted(counts)
+    return ordered[(len(ordered) - 1) // 2]
+
+
 def read(paths):
-    parts = defaultdict(dict)
+    """Every part's data sets in order of index. Lines written with --cd-runs are kept apart;
+    where a part also has the criteria's lines, comparison data's count becomes the median of
+    its first three runs, as the program counts it (the single run's stays as "cd_one_run")."""
+    parts = {"criteria": defaultdict(dict), "runs": defaultdict(dict)}
     sizes = {}
     for path in paths:
         with open(path, encoding="utf-8") as handle:
@@ -55,14 +65,24 @@ def read(paths):
                 key = (row["part"], row["seed"])
                 if sizes.setdefault(key, row["sets"]) != row["sets"]:
                     sys.exit(f"{path}:{number}: part {key} has two sizes")
-                if row["index"] in parts[key]:
+                kind = parts["runs" if "cd_runs" in row else "criteria"][key]
+                if row["index"] in kind:
                     sys.exit(f"{path}:{number}: data set {row['index']} of {key} is there twice")
-                parts[key][row["index"]] = row
-    for key, rows in parts.items():
+                kind[row["index"]] = row
+    merged = {}
+    for key in sizes:
+        rows, runs = parts["criteria"].get(key), parts["runs"].get(key)
+        if rows and runs:
+            for index, row in rows.items():
+                if index in runs and "pearson" in row:
+                    row["pearson"]["cd_one_run"] = row["pearson"].get("cd")
+                    row["pearson"]["cd"] = median(runs[index]["cd_runs"][:3])
+        merged[key] = rows or runs
+    for key, rows in merged.items():
         missing = sorted(set(range(sizes[key])) - set(rows))
         if missing:
             sys.exit(f"part {key}: {len(missing)} data sets missing, the first {missing[:5]}")
-    return {key: [rows[i] for i in sorted(rows)] for key, rows in parts.items()}
+    return {key: [rows[i] for i in sorted(rows)] for key, rows in merged.items()}
 
 
 # Criteria the program runs on the items' Pearson correlations whatever correlation is chosen:
@@ -101,10 +121,13 @@ PA_VARIANTS = [("full", "PA full matrix"), ("smc", "PA reduced (SMC)"),
 
 
 def stability(rows):
-    """How often NEST and comparison data gave the same count with a second seed."""
+    """How often NEST and comparison data (one run against one run) gave the same count with a
+    second seed."""
     out = {}
     for criterion in ("nest", "cd"):
-        pairs = [(row["pearson"][criterion], row["pearson"][criterion + "_seed2"])
+        first = "cd_one_run" if criterion == "cd" else criterion
+        pairs = [(row["pearson"].get(first, row["pearson"][criterion]),
+                  row["pearson"][criterion + "_seed2"])
                  for row in rows if criterion + "_seed2" in row["pearson"]]
         if pairs:
             out[criterion] = 100 * sum(a == b for a, b in pairs) / len(pairs)
@@ -126,13 +149,6 @@ def rates(rows, pick):
     n = max(len(rows), 1)
     return {"hit": 100 * hit / n, "over": 100 * over / n, "under": 100 * under / n,
             "none": 100 * none / n, "sets": len(rows)}
-
-
-def median(counts):
-    """The median of counts; of an even number, the lower of the two middle ones (as the
-    program's comparison data)."""
-    ordered = sorted(counts)
-    return ordered[(len(ordered) - 1) // 2]
 
 
 def seed_stability(rows):
