@@ -12,6 +12,7 @@
 #include <boost/random/normal_distribution.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -71,13 +72,15 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     std::vector<Eigen::Index> drawn(rows);
     Eigen::VectorXd sums(p);
     // A sample in which a variable takes a single value has no correlation matrix: it is drawn
-    // again (possible only with few rows or a nearly constant variable).
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // again (possible only with few rows or a nearly constant variable), and after 1,000 such
+    // draws the run has no RMSR (NaN: the caller says why).
+    bool varies = false;
+    for (int attempt = 0; attempt < 1000 && !varies; ++attempt) {
         for (Eigen::Index& row : drawn)
             row = pick(engine);
         // Column after column: each gathers from one column of the population, which stays in
         // the cache, where whole rows would reach across all of it.
-        bool varies = true;
+        varies = true;
         for (Eigen::Index j = 0; j < p; ++j) {
             const double* from = population.col(j).data();
             double* to = sample.col(j).data();
@@ -92,9 +95,9 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
             sums(j) = sum;
             varies &= differs;
         }
-        if (varies)
-            break;
     }
+    if (!varies)
+        return std::numeric_limits<double>::quiet_NaN();
     Eigen::MatrixXd product = Eigen::MatrixXd::Zero(p, p);
     product.selfadjointView<Eigen::Lower>().rankUpdate(sample.transpose());
     product.selfadjointView<Eigen::Lower>().rankUpdate(sums, -1.0 / static_cast<double>(rows));

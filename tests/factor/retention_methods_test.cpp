@@ -302,6 +302,22 @@ TEST(ComparisonDataRuns, CountIsTheMedianOfIndependentRuns) {
         << "the runs all gave " << runs.RunCounts[0] << ": they are not independent";
 }
 
+// A variable that is constant in every sample leaves no correlations to compare: no count, and
+// the reason, rather than a count from meaningless eigenvalues. (A population of 10 cases drawn
+// from a variable with one differing row out of 300 almost surely keeps only the common value.)
+TEST(ComparisonDataRuns, SaysWhenAVariableTakesOneValueInTheSamples) {
+    Eigen::MatrixXd data = ModelData(TwoFactorLoadings(0.6), 300, 5);
+    data.col(0).setConstant(3.0);
+    data(17, 0) = 4.0;
+    const auto eigenvalues = DescendingEigenvalues(CorrelationOf(data));
+    ComparisonDataSettings settings;
+    settings.Population = 10;
+    settings.Samples = 5;
+    const ComparisonDataResult result = ComparisonData(data, eigenvalues, settings);
+    EXPECT_FALSE(result.Count);
+    EXPECT_EQ(result.FailureMessage, "a variable takes a single value in the samples");
+}
+
 TEST(ComparisonDataRuns, MedianCount) {
     EXPECT_EQ(MedianCount({3, 1, 2}), 2);
     EXPECT_EQ(MedianCount({4, 2}), 2); // the lower of two middles
