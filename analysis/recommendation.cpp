@@ -135,9 +135,13 @@ std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t 
     // A matrix does not say what kind of variables it came from: the figure of all of them.
     const ItemKind kind = data.FromMatrix ? ItemKind::Continuous : KindOfItems(data.Data);
     const bool small = data.Data.Rows < kSmallestOfLarger;
+    // The figures of the study's cell for the data: every kind for a matrix, else its kind.
+    const auto inCell = [&](const auto& figure) {
+        return figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
+               figure.Small == small;
+    };
     for (const HeldOutFigure& figure : kHeldOut)
-        if (figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
-            figure.Small == small) {
+        if (inCell(figure)) {
             recommendation.Items = figure.Items;
             recommendation.HitRate = static_cast<double>(figure.Hits) / figure.Sets;
             recommendation.Sets = figure.Sets;
@@ -148,8 +152,7 @@ std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t 
     const bool polychoric =
         data.Kind == Correlation::Polychoric && !data.FromMatrix && kind != ItemKind::Continuous;
     for (const CriterionFigure& figure : kCriterionFigures)
-        if (figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
-            figure.Small == small && figure.Polychoric == polychoric)
+        if (inCell(figure) && figure.Polychoric == polychoric)
             recommendation.Criteria.push_back({figure.Name, figure.Hits, figure.Sets});
     return recommendation;
 }

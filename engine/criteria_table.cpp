@@ -30,8 +30,6 @@ std::string ComparisonDataNote(const ModelCriterion& criterion) {
            "study's data sets";
 }
 
-} // namespace
-
 // "right in 48% of the same data sets": the criterion's held-out figure on the data sets the
 // recommendation's evidence names, or empty without one.
 std::string EvidenceNote(const CriteriaCounts& criteria, const std::string& name) {
@@ -54,6 +52,8 @@ CriterionRow WithEvidence(const CriteriaCounts& criteria, CriterionRow row,
         row.Note = evidence + (row.Note.empty() ? "" : "; " + row.Note);
     return row;
 }
+
+} // namespace
 
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria) {

@@ -117,8 +117,7 @@ std::string RunsText(const ModelCriterion& criterion) {
                : std::string();
 }
 
-// " (6 to 9 over the 3 runs)" where the runs differed, " (in each of the 3 runs)" where they
-// agreed.
+// " (6 to 9 over 3 runs)" where the runs differed, " (in each of the 3 runs)" where they agreed.
 std::string RunSpreadText(const ModelCriterion& criterion) {
     if (criterion.RunCounts.size() < 2)
         return {};
