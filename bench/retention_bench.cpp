@@ -2,8 +2,8 @@
 // The retention analysis of a million observed and random eigenvalues and its CSV and JSON output,
 // and the whole of tarvodex-cli on files of that size; and the default run on a survey's items
 // (polychoric correlations, simulated parallel analysis, every criterion and the recommended
-// number), goal 10 s: on the file named by TARVODEX_BENCH_SURVEY (for example psych's bfi, 2,436
-// complete rows × 25 six-category items), else on simulated items of that shape.
+// number) of bench/simulated_survey.h, goal 10 s.
+#include "bench/simulated_survey.h"
 #include "cli/json_output.h"
 #include "cli/run.h"
 #include "cli/table_output.h"
@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,53 +105,12 @@ void BM_CommandLine(benchmark::State& state, const char* format) {
     std::remove(randomPath.c_str());
 }
 
-// 2,436 rows × 25 items with six skewed categories: five factors of five items (loadings .5 to
-// .75, factor correlations .2) and two minor factors across them, as personality scales have.
-std::string SimulatedSurvey() {
-    constexpr std::size_t kRows = 2436;
-    constexpr std::size_t kItems = 25;
-    std::mt19937_64 random(7);
-    std::normal_distribution<double> normal;
-    const double cuts[] = {-1.5, -0.9, -0.3, 0.3, 1.0};
-    std::ostringstream text;
-    for (std::size_t j = 0; j < kItems; ++j)
-        text << (j == 0 ? "" : ",") << "item" << j + 1;
-    text << '\n';
-    for (std::size_t i = 0; i < kRows; ++i) {
-        const double general = normal(random);
-        double factors[5];
-        for (double& factor : factors)
-            factor = std::sqrt(0.8) * normal(random) + std::sqrt(0.2) * general;
-        const double minor[2] = {normal(random), normal(random)};
-        for (std::size_t j = 0; j < kItems; ++j) {
-            const double loading = 0.5 + 0.05 * static_cast<double>(j % 6);
-            const double minorLoading = 0.15 * (j % 3 == 0 ? 1.0 : -1.0);
-            const double latent =
-                loading * factors[j / 5] + minorLoading * minor[j % 2] +
-                std::sqrt(1.0 - loading * loading - minorLoading * minorLoading) * normal(random);
-            int category = 1;
-            for (const double cut : cuts)
-                category += latent > cut ? 1 : 0;
-            text << (j == 0 ? "" : ",") << category;
-        }
-        text << '\n';
-    }
-    return text.str();
-}
-
 void BM_SurveyDefaultRun(benchmark::State& state) {
-    std::string path;
-    if (const char* given = std::getenv("TARVODEX_BENCH_SURVEY")) {
-        path = given;
-    } else {
-        path = (std::filesystem::temp_directory_path() / "tarvodex_bench_survey.csv").string();
-        std::ofstream(path) << SimulatedSurvey();
-    }
-    const char* argv[] = {"tarvodex-cli", "--data",     path.c_str(), "--correlation",
-                          "polychoric",   "--simulate", "--format",   "json"};
+    const tarvodex::bench::SurveyFile survey;
+    const char* argv[] = {"tarvodex-cli",  "--data",     survey.Path().c_str(),
+                          "--correlation", "polychoric", "--simulate",
+                          "--format",      "json"};
     TimeCommandLine(state, argv);
-    if (std::getenv("TARVODEX_BENCH_SURVEY") == nullptr)
-        std::remove(path.c_str());
 }
 
 BENCHMARK(BM_SurveyDefaultRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window on the offscreen platform: drawing the scree plot of 1,000 components at
-// 1000 × 700, and opening the window with the worked example, from the menu choice to its first
-// paint.
+// 1000 × 700, opening the window with the worked example, from the menu choice to its first
+// paint, and the default run on a survey's items (bench/simulated_survey.h; goal 10 s), from the
+// data chosen to the recommended number shown.
 #include "bench/offscreen_benchmark_main.h"
+#include "bench/simulated_survey.h"
 #include "plot/scree_plot.h"
 #include "windows/control_wnd.h"
 #include "windows/last_calculation.h"
+#include "windows/open_data.h"
 #include "windows/retention_wnd.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -52,8 +57,39 @@ void BM_OpenRetentionWindow(benchmark::State& state) {
     }
 }
 
+// As a user runs it: the items read with polychoric correlations into the main window, the
+// retention window's simulated parallel analysis, then every criterion and the recommendation in
+// the background until the recommended number is shown.
+void BM_SurveyDefaultRunInWindow(benchmark::State& state) {
+    const tarvodex::bench::SurveyFile survey;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString message = tarvodex::FillMainWindowFromData(
+            QString::fromStdString(survey.Path()), tarvodex::data::DataOptions{},
+            tarvodex::analysis::Correlation::Polychoric);
+        if (!message.isEmpty()) {
+            state.SkipWithError(message.toStdString().c_str());
+            return;
+        }
+        state.counters["data_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
+        tarvodex::RetentionWnd* window = tarvodex::RetentionWnd::instance();
+        window->show();
+        window->Simulation->SourceBox->setCurrentIndex(tarvodex::SimulationPanel::SimulateSource);
+        window->Recompute();
+        // Waits as the event loop would, sleeping between events; a minute is far beyond the goal.
+        if (!QTest::qWaitFor([window] { return window->RecommendedFactors().has_value(); },
+                             60'000)) {
+            state.SkipWithError("no recommended number within a minute");
+            return;
+        }
+        state.counters["recommended"] = static_cast<double>(*window->RecommendedFactors());
+    }
+}
+
 BENCHMARK(BM_PaintScreePlot)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRetentionWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurveyDefaultRunInWindow)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
