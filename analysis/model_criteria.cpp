@@ -107,6 +107,8 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
     if (choice.Hull) {
         const factor::HullResult hull =
             factor::HullMethod(correlation, rows, static_cast<int>(settings.HullMost));
+        for (const factor::HullPoint& point : hull.Points)
+            result.Hull.Fits.push_back(point.Fit);
         if (hull.Count)
             result.Hull.Count = static_cast<std::size_t>(*hull.Count);
         else

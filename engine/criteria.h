@@ -35,6 +35,8 @@ struct ModelCriterion {
     std::size_t HeywoodCases = 0;
     // Comparison data: each run's count where it ran more than once (Count is their median).
     std::vector<std::size_t> RunCounts;
+    // Hull: each fitted model's CFI, from 0 factors on (the learned recommendation reads them).
+    std::vector<double> Fits;
 };
 
 // The settings the model criteria ran with, for the methods paragraph and the JSON.

@@ -7,6 +7,7 @@
 // Usage: accuracy_study [--part training|held-out | --design FILE] [--sets N] [--seed S]
 //                       [--shard I/K] [--output FILE] [--threads T] [--replications R]
 //                       [--stability yes] [--pa-variants yes] [--cd-runs R] [--rule-seeds yes]
+//                       [--default-only yes]
 // --design reads the levels from a file (designs/*.json; design_file.h), the built-in parts'
 // among them. In a Slurm job array the shard is the task's (SLURM_ARRAY_TASK_ID), unless --shard
 // names one. --output appends the lines to FILE and leaves out the data sets already there, so a
@@ -15,10 +16,13 @@
 // --pa-variants yes runs, in place of the criteria, the three variants of parallel analysis on
 // the same data sets (pa_variants.h); --cd-runs R runs only comparison data, R independent runs
 // on each data set, and gives every run's count; --rule-seeds yes runs only the recommended rule,
-// with the data set's seed and another.
+// with the data set's seed and another. --default-only yes runs only the program's default run,
+// on Pearson correlations, and writes its features (analysis/recommendation_features.h) beside
+// the counts: the learned recommendation's training data.
 // The shard I of K runs the data sets whose index is I − 1 modulo K; slurm/merge_shards.py and
 // accuracy_summary.py merge the shards and check that every data set is there once.
 #include "analysis/pipeline.h"
+#include "analysis/recommendation_features.h"
 #include "bench/accuracy/design.h"
 #include "bench/accuracy/design_file.h"
 #include "bench/accuracy/pa_variants.h"
@@ -52,6 +56,9 @@ struct Options {
     bool PaVariants = false;         // only the variants of parallel analysis
     std::size_t ComparisonRuns = 0;  // only comparison data, with this many runs (each's count)
     bool RuleSeeds = false;          // only the recommended rule, with two seeds
+    // Only the default run (Pearson correlations, principal-component parallel analysis and the
+    // model criteria) with its features: what the learned recommendation reads.
+    bool DefaultOnly = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -73,6 +80,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.Seed = std::strtoull(value, nullptr, 10);
         else if (name == "--replications")
             options.Replications = std::strtoull(value, nullptr, 10);
+        else if (name == "--default-only")
+            options.DefaultOnly = std::strcmp(value, "yes") == 0;
         else if (name == "--stability")
             options.Stability = std::strcmp(value, "yes") == 0;
         else if (name == "--cd-runs")
@@ -116,19 +125,27 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
     request.ModelCriteria = analysis::ModelCriteriaChoice::All();
     request.ModelCriteria.ComparisonData = comparisonData;
     const analysis::Result components = analysis::Run(request, control);
-    request.Analysis = PaAnalysis::Factor;
-    request.ModelCriteria = {};
-    const analysis::Result factors = analysis::Run(request, control);
+    std::string text = "{" + Field("pa_pc", analysis::ParallelCount(components)) + ", ";
+    if (!options.DefaultOnly) {
+        request.Analysis = PaAnalysis::Factor;
+        request.ModelCriteria = {};
+        text += Field("pa_fa", analysis::ParallelCount(analysis::Run(request, control))) + ", ";
+    }
     const CriteriaCounts& c = components.Criteria;
-    std::string text = "{" + Field("pa_pc", analysis::ParallelCount(components)) + ", " +
-                       Field("pa_fa", analysis::ParallelCount(factors)) + ", " +
-                       Field("nest", c.Nest.Count) + ", " + Field("hull", c.Hull.Count) + ", " +
-                       Field("smt", c.SequentialTest.Count) + ", " + Field("map", c.MapSquared) +
-                       ", " + Field("map4", c.MapFourth) + ", " + Field("ekc", c.EmpiricalKaiser) +
-                       ", " + Field("kaiser", c.Kaiser) + ", " + Field("oc", c.OptimalCoordinates) +
-                       ", " + Field("af", c.AccelerationFactor);
-    if (comparisonData)
+    text += Field("nest", c.Nest.Count) + ", " + Field("hull", c.Hull.Count) + ", " +
+            Field("smt", c.SequentialTest.Count) + ", " + Field("map", c.MapSquared) + ", " +
+            Field("map4", c.MapFourth) + ", " + Field("ekc", c.EmpiricalKaiser) + ", " +
+            Field("kaiser", c.Kaiser) + ", " + Field("oc", c.OptimalCoordinates) + ", " +
+            Field("af", c.AccelerationFactor);
+    if (comparisonData) {
+        // The default run's: what the learned recommendation reads and is trained on.
         text += ", " + Field("cd", c.ComparisonData.Count);
+        const std::vector<double> values = analysis::RecommendationFeatures(*data, components);
+        nlohmann::json features = nlohmann::json::object();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            features[analysis::RecommendationFeatureNames()[i]] = values[i];
+        text += ", \"features\": " + features.dump();
+    }
     if (options.Stability) {
         // The same model criteria with another seed: how often a count changes with it.
         analysis::ModelCriteriaChoice choice;
@@ -227,7 +244,7 @@ std::string RunDataSet(const Options& options, const study::Condition& condition
         return line + ", \"cd_runs\": [" + counts + "]" + Seconds(start);
     }
     line += ", \"pearson\": " + Criteria(pearson, options, seed, true, control);
-    if (ordinal) {
+    if (ordinal && !options.DefaultOnly) {
         const auto polychoric = std::make_shared<const analysis::PreparedData>(
             analysis::PrepareData(std::move(data), analysis::Correlation::Polychoric));
         line += ", \"polychoric\": " + Criteria(polychoric, options, seed, false, control);
@@ -294,7 +311,7 @@ int main(int argc, char** argv) {
                          "usage: accuracy_study [--part training|held-out | --design FILE] "
                          "[--sets N] [--seed S] [--shard I/K] [--output FILE] [--threads T] "
                          "[--replications R] [--stability yes] [--pa-variants yes] "
-                         "[--cd-runs R] [--rule-seeds yes]\n");
+                         "[--cd-runs R] [--rule-seeds yes] [--default-only yes]\n");
             return 2;
         }
         return Study(options);
