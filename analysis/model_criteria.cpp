@@ -108,7 +108,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         const factor::HullResult hull =
             factor::HullMethod(correlation, rows, static_cast<int>(settings.HullMost));
         for (const factor::HullPoint& point : hull.Points)
-            result.Hull.Fits.push_back(point.Fit);
+            result.HullFits.push_back(point.Fit);
         if (hull.Count)
             result.Hull.Count = static_cast<std::size_t>(*hull.Count);
         else
@@ -174,6 +174,7 @@ void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& crite
     criteria.Nest = result.Nest;
     criteria.ComparisonData = result.ComparisonData;
     criteria.Hull = result.Hull;
+    criteria.HullFits = result.HullFits;
     criteria.SequentialTest = result.SequentialTest;
     criteria.ModelSettings = result.Settings;
     criteria.Recommended = result.Recommended;

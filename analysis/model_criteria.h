@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvodex::analysis {
 
@@ -31,6 +32,7 @@ inline constexpr const char* kNeedsRows = "needs the data's rows (not a correlat
 
 struct ModelCriteriaResult {
     ModelCriterion Nest, ComparisonData, Hull, SequentialTest;
+    std::vector<double> HullFits; // each model Hull fitted: its CFI, from 0 factors on
     std::optional<Recommendation> Recommended;
     ModelCriteriaSettings Settings;
     bool Cancelled = false;

@@ -40,10 +40,10 @@ double Margin(const Result& run, std::size_t k) {
 }
 
 // The CFI of Hull's model of k factors, where it was fitted.
-double Cfi(const ModelCriterion& hull, double k) {
-    if (std::isnan(k) || k < 0.0 || k >= static_cast<double>(hull.Fits.size()))
+double Cfi(const std::vector<double>& fits, double k) {
+    if (std::isnan(k) || k < 0.0 || k >= static_cast<double>(fits.size()))
         return kMissing;
-    return hull.Fits[static_cast<std::size_t>(k)];
+    return fits[static_cast<std::size_t>(k)];
 }
 
 std::vector<std::string> Names() {
@@ -203,9 +203,9 @@ std::vector<double> RecommendationFeatures(const PreparedData& data, const Resul
                                   afterPa,
                                   relative(atPa, k),
                                   relative(afterPa, k + 1),
-                                  Cfi(c.Hull, pa - 1.0),
-                                  Cfi(c.Hull, pa),
-                                  Cfi(c.Hull, pa + 1.0)};
+                                  Cfi(c.HullFits, pa - 1.0),
+                                  Cfi(c.HullFits, pa),
+                                  Cfi(c.HullFits, pa + 1.0)};
     for (std::size_t e = 1; e <= kEigenvalues; ++e)
         values.push_back(Observed(run, e));
     for (std::size_t e = 1; e <= kEigenvalues; ++e)

@@ -35,8 +35,6 @@ struct ModelCriterion {
     std::size_t HeywoodCases = 0;
     // Comparison data: each run's count where it ran more than once (Count is their median).
     std::vector<std::size_t> RunCounts;
-    // Hull: each fitted model's CFI, from 0 factors on (the learned recommendation reads them).
-    std::vector<double> Fits;
 };
 
 // The settings the model criteria ran with, for the methods paragraph and the JSON.
@@ -104,6 +102,7 @@ struct CriteriaCounts {
     ModelCriterion ComparisonData;
     ModelCriterion Hull;
     ModelCriterion SequentialTest;
+    std::vector<double> HullFits; // each model Hull fitted: its CFI, from 0 factors on
     ModelCriteriaSettings ModelSettings;
     std::optional<Recommendation> Recommended; // from a data file, with the model criteria
 
