@@ -81,9 +81,20 @@ struct Recommendation {
     // Why the data lie outside what the accuracy study drew ("N of 60, below its smallest, 100"),
     // or empty. Then no figure is quoted: the study's hit rates were measured on other data.
     std::string OutsideDesign;
+    // How Count was found: kLearnedRule (the most probable count of the learned combination of
+    // the criteria) or, where the data lie outside what its study drew, kRecommendationRule.
+    std::string Rule = {};
+    // The learned combination's calibrated probability that Count is the true number, and the
+    // next most probable count with its probability; none with kRecommendationRule.
+    std::optional<double> Probability = {}; // 0 to 1
+    std::optional<std::size_t> RunnerUp = {};
+    double RunnerUpProbability = 0.0; // 0 to 1
 };
 
 // The recommendation's rule in words, for the summary, the JSON and the methods paragraph.
+inline constexpr const char* kLearnedRule =
+    "the accuracy study's learned combination of the criteria";
+
 inline constexpr const char* kRecommendationRule =
     "parallel analysis of the full Pearson correlation matrix (95th percentile of 1,000 "
     "simulated normal data sets)";
