@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The learned recommendation's study in figures, for the methods paragraph, How to Read This and
+// the README. Written by bench/accuracy/train_recommendation.py when it trains the model; do not
+// edit by hand.
+#pragma once
+
+#include <cstddef>
+
+namespace tarvodex {
+
+inline constexpr std::size_t kLearnedTrainingSets = 0; // data sets the model was trained on
+inline constexpr std::size_t kLearnedHeldOutSets = 0;  // held-out data sets it was judged on
+inline constexpr double kLearnedHeldOutRight = 0.0;    // share of them whose count it got right
+inline constexpr double kParallelHeldOutRight = 0.0;   // parallel analysis's share on the same
+
+} // namespace tarvodex
