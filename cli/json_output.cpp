@@ -220,35 +220,59 @@ void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteri
     AppendNested(out, block, 1);
 }
 
-// The recommended count with its rule and its hit rate in the accuracy study, or null.
+// A held-out share: null where no data sets stand behind it.
+Json Share(std::size_t hits, std::size_t sets) {
+    return sets == 0 ? Json(nullptr) : Json(static_cast<double>(hits) / static_cast<double>(sets));
+}
+
+// A probability at full precision: null where there is none (or none that is finite).
+Json Probability(std::optional<double> probability) {
+    return probability && std::isfinite(*probability) ? Json(*probability) : Json(nullptr);
+}
+
 void AppendRecommendation(std::string& out, const std::optional<Recommendation>& recommended) {
     out += ",\n  \"recommended\": ";
-    if (!recommended) {
+    if (!recommended)
         out += "null";
-        return;
-    }
-    // Data beyond the study's design get no figure, only the reason.
-    const bool outside = !recommended->OutsideDesign.empty();
-    // Every criterion's hit rate on the same held-out data sets, as the Criteria tab gives it.
-    Json criteria = Json::array();
-    for (const CriterionEvidence& evidence : recommended->Criteria)
-        criteria.push_back({{"criterion", evidence.Name},
-                            {"hit_rate", static_cast<double>(evidence.Hits) /
-                                             static_cast<double>(evidence.Sets)}});
-    AppendNested(
-        out,
-        Json{{"count", recommended->Count},
-             {"rule", kRecommendationRule},
-             {"hit_rate", outside ? Json(nullptr) : Json(recommended->HitRate)},
-             {"items", outside ? Json(nullptr) : Json(recommended->Items)},
-             {"held_out_data_sets", outside ? Json(nullptr) : Json(recommended->Sets)},
-             {"outside_design", outside ? Json(recommended->OutsideDesign) : Json(nullptr)},
-             {"caution", recommended->Caution.empty() ? Json(nullptr) : Json(recommended->Caution)},
-             {"criteria", criteria}},
-        1);
+    else
+        out += RecommendationJson(*recommended);
 }
 
 } // namespace
+
+std::string RecommendationJson(const Recommendation& recommended) {
+    // Data beyond the study's design get no figure, only the reason.
+    const bool outside = !recommended.OutsideDesign.empty();
+    // Every criterion's hit rate on the same held-out data sets, as the Criteria tab gives it.
+    Json criteria = Json::array();
+    for (const CriterionEvidence& evidence : recommended.Criteria)
+        criteria.push_back(
+            {{"criterion", evidence.Name}, {"hit_rate", Share(evidence.Hits, evidence.Sets)}});
+    const Json runnerUp = recommended.RunnerUp
+                              ? Json{{"count", *recommended.RunnerUp},
+                                     {"probability", Probability(recommended.RunnerUpProbability)}}
+                              : Json(nullptr);
+    // A recommendation that names no rule is parallel analysis's, the one rule before the
+    // learned one. The held-out figures of the older rule stay, null where none was measured.
+    const bool measured = !outside && recommended.Sets > 0;
+    std::string text;
+    AppendNested(
+        text,
+        Json{{"count", recommended.Count},
+             {"probability", Probability(recommended.Probability)},
+             {"runner_up", runnerUp},
+             {"rule",
+              recommended.Rule.empty() ? std::string(kRecommendationRule) : recommended.Rule},
+             {"outside_design", outside ? Json(recommended.OutsideDesign) : Json(nullptr)},
+             {"hit_rate", measured ? Json(recommended.HitRate) : Json(nullptr)},
+             {"items",
+              outside || recommended.Items.empty() ? Json(nullptr) : Json(recommended.Items)},
+             {"held_out_data_sets", measured ? Json(recommended.Sets) : Json(nullptr)},
+             {"caution", recommended.Caution.empty() ? Json(nullptr) : Json(recommended.Caution)},
+             {"criteria", criteria}},
+        1);
+    return text;
+}
 
 std::string BootstrapSettingsJson(const BootstrapSettings& settings) {
     std::string level;

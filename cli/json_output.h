@@ -29,4 +29,10 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
                const JsonExtras& extras = {});
 std::string WriteJson(const RetentionAnalysis& analysis, std::string_view label);
 
+// The document's "recommended" object, laid out at the depth it has there: the count, the learned
+// combination's probability for it and its runner-up (null under parallel analysis's rule), the
+// rule, why the data lie outside the accuracy study's design (or null), and the older rule's
+// held-out figures (null where they were not measured).
+std::string RecommendationJson(const Recommendation& recommended);
+
 } // namespace tarvodex::cli

@@ -3,10 +3,12 @@
 
 #include "engine/counted.h"
 #include "engine/number_format.h"
+#include "engine/recommendation_methods_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tarvodex {
@@ -188,25 +190,6 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
     return text + "." + missing;
 }
 
-// The recommended number and its evidence, or nothing without one.
-std::string RecommendationText(const CriteriaCounts& criteria) {
-    if (!criteria.Recommended)
-        return {};
-    const Recommendation& recommended = *criteria.Recommended;
-    return " The recommended number of factors, " + std::to_string(recommended.Count) +
-           ", is the count of parallel analysis (Horn, 1965) of the full Pearson correlation "
-           "matrix against the 95th percentile of 1,000 simulated normal data sets, the rule that "
-           "found the true number of factors most often in "
-           "Tarvodex's accuracy study of simulated data of known structure" +
-           (recommended.OutsideDesign.empty()
-                ? ": on its held-out data sets with " + recommended.Items + " it was right in " +
-                      std::to_string(std::lround(100.0 * recommended.HitRate)) + "% (" +
-                      WithThousands(recommended.Sets) + " data sets)" +
-                      (recommended.Caution.empty() ? "." : "; " + recommended.Caution + ".")
-                : "; the study had no data sets like these (" + recommended.OutsideDesign +
-                      "), so its hit rates do not apply to them.");
-}
-
 } // namespace
 
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,
@@ -296,7 +279,9 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                     "(Velicer, 1976) and " +
                     Components(*criteria->MapFourth, false) +
                     " with their fourth powers (Velicer, Eaton, & Fava, 2000).";
-        text += ModelCriteriaText(*criteria) + RecommendationText(*criteria);
+        text += ModelCriteriaText(*criteria);
+        if (criteria->Recommended)
+            text += RecommendationMethodsText(*criteria->Recommended);
     }
     // The references in alphabetical order, each with what cites it.
     std::vector<std::string> references{
@@ -378,6 +363,9 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
          "Auerswald, M., & Moshagen, M. (2019). How to determine the number of factors to retain "
          "in exploratory factor analysis: A comparison of extraction methods under realistic "
          "conditions. Psychological Methods, 24, 468\u2013491.");
+    if (criteria != nullptr && criteria->Recommended)
+        for (std::string& reference : RecommendationReferences(*criteria->Recommended))
+            references.push_back(std::move(reference));
     std::sort(references.begin(), references.end());
     text += "\n\nReferences";
     for (const std::string& reference : references)

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/retention_help_dialog.h"
 
+#include "engine/learned_study_figures.h"
+#include "engine/number_format.h"
+#include "engine/percent_text.h"
 #include "windows/named.h"
+#include "windows/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QTextBrowser>
@@ -41,19 +45,39 @@ const char* const kHelp =
     "minor factors carried 15% of the items' variance; the reduced matrix did better only without "
     "minor factors (84% against 77%). psych's default for factors, communalities of a one-factor "
     "fit on the diagonal, did no better than squared multiple correlations (67% against 67%; the "
-    "full matrix 75% in that run). The recommended number at the top of the summary is the "
-    "full Pearson matrix's count, with how often it was right on held-out data sets with items "
-    "like the data's and a similar N; where that was under 70% (binary items or 3 to 4 "
-    "categories with N of 100 or 250) it is marked uncertain: there its misses were nearly all "
-    "too few factors, so the true number may be higher. Data unlike any of the study's (N below "
-    "100 or above 1,000, more than 48 variables, kinds of variable mixed in one file, no factor "
-    "or more than 6, fewer than 3 or more than 8 variables per factor) get the count with the "
-    "reason and no hit rate: the study's figures were measured on other data.</p>"
+    "full matrix 75% in that run).</p>"
     "<p><b>Simulate</b> draws the random eigenvalues here: normal data with the same N and p, the "
     "chosen percentile (Glorfeld) or mean over the replications; the same seed gives the same "
     "numbers. With a data file open, <b>Permute the data</b> shuffles each variable on its own "
     "instead, which keeps every variable's own distribution (Buja &amp; Eyuboglu). With "
     "polychoric correlations of ordinal items both keep each item's categories.</p>"
+    "<h3>The recommended number</h3>"
+    "<p>The number at the top of the summary, first in the Criteria tab, is the most probable "
+    "count of the accuracy study's learned combination of the criteria: gradient-boosted trees, "
+    "trained on {training sets} simulated data sets of known structure (see the README), read "
+    "every criterion's count and features of the data (N, the number and kinds of variables, "
+    "the eigenvalues and their margins over the random ones) and give each number of factors a "
+    "probability. On {held-out sets} held-out data sets, which it had not seen, its count was "
+    "right in {learned right}, parallel analysis's in {parallel right}.</p>"
+    "<p><b>What the probability means</b>: \u201cright in 86%\u201d says that in the study's "
+    "simulated data sets whose criteria looked like these, this count was the true number in "
+    "86% of them. The probabilities are calibrated: of the counts given about 86%, about 86% "
+    "were right. It is not a guarantee for your data: it holds for data like the study's, and "
+    "yours may differ from them in ways the criteria do not show (a structure the study did not "
+    "draw, items from several questionnaires). A count with 86% is still wrong in about one "
+    "such data set in seven.</p>"
+    "<p><b>The runner-up</b> is the next most probable count, with its probability. Weigh it "
+    "where the two are close (45% against 50%, say) or the recommended count has under half of "
+    "the probability: then the criteria do not decide between the two counts, so fit both, let "
+    "their loadings and what their factors mean decide, and report both counts with the reason "
+    "for your choice. Where the runner-up is far behind (10% against 86%), the "
+    "recommended count stands on its own. Where the summary adds \u201cUncertain\u201d, it "
+    "says why.</p>"
+    "<p><b>Data outside the study's design</b>: where the data lie outside what the study drew, "
+    "the summary says how (\u201cN of 60, below its smallest, 100\u201d) and the recommended "
+    "number is the count of parallel analysis of the full Pearson matrix, with no probability: "
+    "the learned combination was neither trained nor judged on data like them, so any figure it "
+    "gave would be measured on other data.</p>"
     "<h3>Intervals</h3>"
     "<p>The asymptotic standard error \u221a(2\u03bb\u00b2/N) is approximate: derived for a "
     "covariance matrix's distinct eigenvalues of normal data, it is usually too wide for the "
@@ -173,7 +197,12 @@ const char* const kHelp =
 } // namespace
 
 QString RetentionHelpHtml() {
-    return QString::fromUtf8(kHelp);
+    // The study's figures, as its trainer wrote them.
+    return QString::fromUtf8(kHelp)
+        .replace(QStringLiteral("{training sets}"), ToQString(WithThousands(kLearnedTrainingSets)))
+        .replace(QStringLiteral("{held-out sets}"), ToQString(WithThousands(kLearnedHeldOutSets)))
+        .replace(QStringLiteral("{learned right}"), ToQString(PercentText(kLearnedHeldOutRight)))
+        .replace(QStringLiteral("{parallel right}"), ToQString(PercentText(kParallelHeldOutRight)));
 }
 
 RetentionHelpDialog::RetentionHelpDialog(QWidget* parent) : QDialog(parent) {

@@ -16,6 +16,7 @@
 #include "windows/menu.h"
 #include "windows/menu_handlers.h"
 #include "windows/qt_text.h"
+#include "windows/recommended_row.h"
 #include "windows/retention_table_model.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
@@ -422,11 +423,7 @@ void RetentionWnd::ShowCriteriaTable() {
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* note = new QTableWidgetItem(ToQString(row.Note));
         if (r == 0 && result_.Criteria.Recommended)
-            for (QTableWidgetItem* item : {name, count, note}) {
-                QFont font = item->font();
-                font.setBold(true);
-                item->setFont(font);
-            }
+            MarkRecommendedRow({name, count, note}, *result_.Criteria.Recommended);
         CriteriaTable->setItem(r, 0, name);
         CriteriaTable->setItem(r, 1, count);
         CriteriaTable->setItem(r, 2, note);

@@ -318,13 +318,15 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
                   .find("it was right in 79% (29 data sets); more subjects would make the count "
                         "more certain.\n\nReferences"),
               std::string::npos);
-    // Beyond the study's design it names the reason, and no figure.
+    // Beyond the study's design it names the reason, and no figure or probability.
     Result outside = result;
     outside.Criteria.Recommended->OutsideDesign = "N of 60, below its smallest, 100";
     EXPECT_NE(MethodsParagraph(request, outside)
-                  .find("simulated data of known structure; the study had no data sets like these "
-                        "(N of 60, below its smallest, 100), so its hit rates do not apply to "
-                        "them.\n\nReferences"),
+                  .find("simulated data of known structure. It comes with no probability: these "
+                        "data lie outside what the study drew (N of 60, below its smallest, 100), "
+                        "and its learned combination of the criteria was neither trained nor "
+                        "judged on data like them, so neither that combination's probabilities "
+                        "nor the study's hit rates apply to them.\n\nReferences"),
               std::string::npos);
 }
 

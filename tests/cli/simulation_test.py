@@ -114,7 +114,8 @@ def main():
     # Binary items beside items of 4 to 6 categories: no data set of the accuracy study mixed
     # kinds, so the count comes with the reason and no figure.
     check("recommended number outside the study's design", factor["recommended"] == {
-        "count": 2, "rule": "parallel analysis of the full Pearson correlation matrix (95th "
+        "count": 2, "probability": None, "runner_up": None,
+        "rule": "parallel analysis of the full Pearson correlation matrix (95th "
         "percentile of 1,000 simulated normal data sets)", "hit_rate": None, "items": None,
         "held_out_data_sets": None, "caution": None, "criteria": [],
         "outside_design": "variables of more than one kind: 2 binary items, 1 item with 3 or 4 "

@@ -3,7 +3,9 @@
 // following the interval settings as the engine computes them, copying rows as TSV, and telling
 // of a plot that cannot be saved.
 #include "engine/intervals.h"
+#include "engine/learned_study_figures.h"
 #include "engine/number_format.h"
+#include "engine/percent_text.h"
 #include "engine/retention.h"
 #include "simulation/parallel_analysis.h"
 #include "support/gui_test_main.h"
@@ -13,6 +15,7 @@
 #include "windows/filtered_text_area.h"
 #include "windows/menu.h"
 #include "windows/qt_text.h"
+#include "windows/recommended_row.h"
 #include "windows/retention_help_dialog.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
@@ -44,6 +47,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidgetItem>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -571,10 +575,86 @@ private slots:
             text.contains(QStringLiteral("not separated: the bootstrap interval is unreliable")));
         QVERIFY(text.contains(QStringLiteral("no interval: the eigenvalue is at or below zero")));
         QVERIFY(text.contains(QStringLiteral("MAP, Velicer's minimum average partial test")));
+        // What the recommendation's probability means and does not, when to weigh the
+        // runner-up, and why data outside the study's design get none; with the study's figures.
+        QVERIFY(text.contains(
+            QStringLiteral("What the probability means: \u201cright in 86%\u201d says that in "
+                           "the study's simulated data sets whose criteria looked like these, "
+                           "this count was the true number in 86% of them.")));
+        QVERIFY(text.contains(QStringLiteral("It is not a guarantee for your data")));
+        QVERIFY(text.contains(QStringLiteral("The runner-up is the next most probable count, "
+                                             "with its probability. Weigh it where the two are "
+                                             "close (45% against 50%, say)")));
+        QVERIFY(text.contains(
+            QStringLiteral("the recommended number is the count of parallel analysis of the "
+                           "full Pearson matrix, with no probability: the learned combination "
+                           "was neither trained nor judged on data like them")));
+        QVERIFY(text.contains(QStringLiteral("trained on %1 simulated data sets of known structure")
+                                  .arg(ToQString(WithThousands(kLearnedTrainingSets)))));
+        QVERIFY(text.contains(QStringLiteral("On %1 held-out data sets, which it had not seen, its "
+                                             "count was right in %2, parallel analysis's in %3.")
+                                  .arg(ToQString(WithThousands(kLearnedHeldOutSets)),
+                                       ToQString(PercentText(kLearnedHeldOutRight)),
+                                       ToQString(PercentText(kParallelHeldOutRight)))));
+        QVERIFY(!text.contains(u'{'));
         window->Help->close();
         QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
         QVERIFY(window->Help->isVisible());
         window->Help->close();
+    }
+
+    // The Criteria tab's Recommended row: bold, and each cell's tip and accessible description
+    // say what the learned combination's probability means, or why parallel analysis's count
+    // outside the study's design has none; the rule before the learned one adds nothing to its
+    // note.
+    void theRecommendedRowSaysWhatItsProbabilityMeans() {
+        Recommendation learned;
+        learned.Count = 5;
+        learned.Rule = kLearnedRule;
+        learned.Probability = 0.86;
+        learned.RunnerUp = 6;
+        learned.RunnerUpProbability = 0.1;
+        Recommendation sure = learned;
+        sure.Count = 1;
+        sure.Probability = 0.997;
+        sure.RunnerUp.reset();
+        Recommendation outside;
+        outside.Count = 3;
+        outside.Rule = kRecommendationRule;
+        outside.OutsideDesign = "N of 60, below its smallest, 100";
+        Recommendation older;
+        older.Count = 2;
+        older.HitRate = 0.79;
+        older.Items = "continuous variables and N of 100 or 250";
+        older.Sets = 29;
+        const std::pair<Recommendation, QString> cases[] = {
+            {learned,
+             QStringLiteral("5 factors, the most probable count of the accuracy study's learned "
+                            "combination of the criteria: in its simulated data sets whose "
+                            "criteria looked like these, 5 factors was right in 86% and the "
+                            "runner-up, 6 factors, in 10%. A calibrated share, not a guarantee "
+                            "(How to Read This says more).")},
+            {sure, QStringLiteral("1 factor, the most probable count of the accuracy study's "
+                                  "learned combination of the criteria: in its simulated data "
+                                  "sets whose criteria looked like these, 1 factor was right in "
+                                  "over 99%. A calibrated share, not a guarantee (How to Read "
+                                  "This says more).")},
+            {outside,
+             QStringLiteral("3 factors, parallel analysis's count, with no probability: these "
+                            "data lie outside what the accuracy study drew (N of 60, below its "
+                            "smallest, 100), and its learned combination of the criteria was "
+                            "neither trained nor judged on data like them.")},
+            {older, QString()}};
+        for (const auto& [recommended, tip] : cases) {
+            QTableWidgetItem name(QStringLiteral("Recommended"));
+            QTableWidgetItem count(QString::number(recommended.Count));
+            MarkRecommendedRow({&name, &count}, recommended);
+            for (const QTableWidgetItem* cell : {&name, &count}) {
+                QVERIFY(cell->font().bold());
+                QCOMPARE(cell->toolTip(), tip);
+                QCOMPARE(cell->data(Qt::AccessibleDescriptionRole).toString(), tip);
+            }
+        }
     }
 
     void settingsAreRememberedBetweenRuns() {
