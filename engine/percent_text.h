@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A probability or share as a whole percentage, as the recommendation quotes it: "86%". Rounding
 // never makes an uncertain count sure nor a possible one impossible: "over 99%" and "under 1%"
-// where plain rounding would give 100% or 0% of a share that is neither.
+// where plain rounding would give 100% or 0% of a share that is neither. `share` must be finite.
 #pragma once
 
 #include <cmath>

@@ -45,7 +45,7 @@ std::string LearnedText(const Recommendation& recommended) {
             PercentText(*recommended.Probability) +
             ", the share of the study's simulated data sets whose criteria looked like these in "
             "which that count was right";
-    if (recommended.RunnerUp)
+    if (recommended.RunnerUp && std::isfinite(recommended.RunnerUpProbability))
         text += "; the runner-up, " + Factors(*recommended.RunnerUp) + ", had " +
                 PercentText(recommended.RunnerUpProbability);
     return text + caution + ".";

@@ -34,7 +34,7 @@ QString RecommendedRowTip(const Recommendation& recommended) {
         !std::isfinite(*recommended.Probability))
         return {};
     const QString runnerUp =
-        recommended.RunnerUp
+        recommended.RunnerUp && std::isfinite(recommended.RunnerUpProbability)
             ? QStringLiteral(" and the runner-up, %1, in %2")
                   .arg(Factors(*recommended.RunnerUp), Percent(recommended.RunnerUpProbability))
             : QString();

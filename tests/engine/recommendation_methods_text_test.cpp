@@ -10,6 +10,7 @@
 #include "engine/recommendation_methods_text.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tarvodex {
@@ -78,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                         " For these data it gave 2 factors a probability of over 99%, the share "
                         "of the study's simulated data sets whose criteria looked like these in "
                         "which that count was right; the runner-up, 1 factor, had under 1%."},
+        // A runner-up whose probability is not a number is left out, not written as one.
         MethodsCase{"LearnedAloneWithCaution",
-                    Learned(0.41, std::nullopt, 0.0, "the true number may be higher"),
+                    Learned(0.41, 4, std::numeric_limits<double>::quiet_NaN(),
+                            "the true number may be higher"),
                     LearnedOpening(5) +
                         " For these data it gave 5 factors a probability of 41%, the share of "
                         "the study's simulated data sets whose criteria looked like these in "

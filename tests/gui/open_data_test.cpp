@@ -325,6 +325,38 @@ private slots:
         prompts.openDialogs = 0;
     }
 
+    // Data far outside what the accuracy study drew (N of 20): the Criteria tab's Recommended row
+    // says, in its tip and to screen readers, that parallel analysis's count has no probability
+    // and why.
+    void theRecommendedRowSaysWhyDataOutsideTheStudyGetNoProbability() {
+        prompts.openPath = Fixture("survey_matrix.csv");
+        prompts.number = 20;
+        window->OpenMatrixMenuItem()->trigger();
+        prompts.number.reset();
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("20"));
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        retention->Simulation->SourceBox->setCurrentIndex(0);
+        retention->Simulation->SeedFld->setText(QStringLiteral("1"));
+        retention->Recompute();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().startsWith(u"Recommended"), 20000);
+        const QTableWidget* criteria = retention->CriteriaTable;
+        QCOMPARE(criteria->item(0, 0)->text() + u' ' + criteria->item(0, 1)->text(),
+                 QStringLiteral("Recommended 2"));
+        const QString tip = QStringLiteral(
+            "2 factors, parallel analysis's count, with no probability: these data lie outside "
+            "what the accuracy study drew (N of 20, below its smallest, 100), and its learned "
+            "combination of the criteria was neither trained nor judged on data like them.");
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(criteria->item(0, column)->toolTip(), tip);
+            QCOMPARE(criteria->item(0, column)->data(Qt::AccessibleDescriptionRole).toString(),
+                     tip);
+        }
+        // The other rows have no tip.
+        QCOMPARE(criteria->item(1, 2)->toolTip(), QString());
+        retention->close();
+    }
+
     // A square whose first row holds a missing-value code is no matrix of the other rows under a
     // header: the cell is named, nothing is asked, the fields stay.
     void aMatrixWithNoNumberInItsFirstRowIsRefused() {

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -617,7 +618,7 @@ private slots:
         Recommendation sure = learned;
         sure.Count = 1;
         sure.Probability = 0.997;
-        sure.RunnerUp.reset();
+        sure.RunnerUpProbability = std::numeric_limits<double>::quiet_NaN(); // said of none
         Recommendation outside;
         outside.Count = 3;
         outside.Rule = kRecommendationRule;
