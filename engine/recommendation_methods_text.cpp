@@ -35,8 +35,7 @@ std::string LearnedText(const Recommendation& recommended) {
         WithThousands(kLearnedHeldOutSets) +
         " held-out data sets its most probable count was right in " +
         PercentText(kLearnedHeldOutRight) +
-        ", parallel analysis (Horn, 1965) of the full Pearson "
-        "correlation matrix in " +
+        ", parallel analysis (Horn, 1965) of the full Pearson correlation matrix in " +
         PercentText(kParallelHeldOutRight) + ".";
     const std::string caution = recommended.Caution.empty() ? "" : "; " + recommended.Caution;
     if (!recommended.Probability || !std::isfinite(*recommended.Probability))
