@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The layers hold their order: every library's build exports the whole source root, so only this
-check keeps a file from including, or a library from linking, a layer above its own.
+check keeps a file from including, or a library from linking, a layer above its own. It also holds
+each library's code to the library's own namespace.
 
 Usage: layers_test.py SOURCE_DIR     checks the sources, names each fault, fails if there is one
        layers_test.py --fixture      checks the small tree beside this script, whose faults are known
@@ -50,10 +51,15 @@ TARGET_LAYERS = {
     "tarvodex": "app",
 }
 SOURCE_SUFFIXES = {".cpp", ".h", ".inc"}
+# One namespace a library: a layer's code is in tarvodex::<its folder> (a file's own helpers in an
+# anonymous namespace, named parts of a library nested in its namespace), so that a name used in
+# another layer says where it lives. These layers are still in the one namespace tarvodex.
+NAMESPACE_TO_DO = {"engine", "simulation", "plot", "resources", "windows"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 QT_HEADER = re.compile(r"^(Q[A-Z]\w*|Qt\w*/.*)$")
+OPENS = re.compile(r"^\s*namespace\s+(tarvodex\w*(?:::\w+)*)\s*\{")
 LINKS = re.compile(r"target_link_libraries\(\s*(\S+)([^)]*)\)", re.S)
 
 
@@ -93,6 +99,10 @@ def include_faults(root):
                     header = angled.group(1)
                     if layer in WITHOUT_QT and QT_HEADER.match(header):
                         yield f"{where}: includes <{header}>: {layer} has no Qt"
+                elif (opens := OPENS.match(line)) and folder not in NAMESPACE_TO_DO:
+                    opened, own = opens.group(1), f"tarvodex::{folder}"
+                    if opened != own and not opened.startswith(own + "::"):
+                        yield f"{where}: opens namespace {opened}: {folder}'s code is in {own}"
 
 
 def link_faults(root):
@@ -127,6 +137,9 @@ FIXTURE_FAULTS = [
     "cli/run.cpp:5: includes <QString>: cli has no Qt",
     'data/correlation.cpp:5: includes "simulation/ranks.h": data and simulation sit side by side: '
     "neither uses the other",
+    "data/correlation.cpp:7: opens namespace tarvodex: data's code is in tarvodex::data",
+    "data/correlation.cpp:9: opens namespace tarvodex::database: data's code is in "
+    "tarvodex::data",
     'engine/report.h:5: includes "factor/solution.h": factor sits above engine: nothing uses a '
     "layer above its own",
     'engine/report.h:6: includes "third_party/x.h": third_party/ is none of the layers',
@@ -149,10 +162,10 @@ def main():
     for fault in found:
         print(fault)
     if found:
-        print(f"{len(found)} uses against the layers' order (app, windows, plot, cli, analysis, "
-              "factor, simulation beside data, engine)")
+        print(f"{len(found)} faults against the layers' order (app, windows, plot, cli, analysis, "
+              "factor, simulation beside data, engine) or their namespaces")
         return 1
-    print("Every include and link follows the layers' order")
+    print("Every include, link and namespace follows the layers' order")
     return 0
 
 
