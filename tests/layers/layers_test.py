@@ -58,7 +58,7 @@ NAMESPACE_TO_DO = {"engine", "simulation", "plot", "resources", "windows"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
-QT_HEADER = re.compile(r"^(Q[A-Z]\w*|Qt\w*/.*)$")
+QT_HEADER = re.compile(r"^Q")  # every Qt header, <QString> to <QtCore/QString> and <QtGlobal>
 OPENS = re.compile(r"^\s*namespace\s+(tarvodex\w*(?:::\w+)*)\s*\{")
 LINKS = re.compile(r"target_link_libraries\(\s*(\S+)([^)]*)\)", re.S)
 
@@ -135,6 +135,7 @@ FIXTURE_FAULTS = [
     'cli/run.cpp:3: includes "plot/scree_plot.h": plot sits above cli: nothing uses a layer above '
     "its own",
     "cli/run.cpp:5: includes <QString>: cli has no Qt",
+    "cli/run.cpp:6: includes <QtGlobal>: cli has no Qt",
     'data/correlation.cpp:5: includes "simulation/ranks.h": data and simulation sit side by side: '
     "neither uses the other",
     "data/correlation.cpp:7: opens namespace tarvodex: data's code is in tarvodex::data",
