@@ -54,7 +54,7 @@ SOURCE_SUFFIXES = {".cpp", ".h", ".inc"}
 # One namespace a library: a layer's code is in tarvodex::<its folder> (a file's own helpers in an
 # anonymous namespace, named parts of a library nested in its namespace), so that a name used in
 # another layer says where it lives. These layers are still in the one namespace tarvodex.
-NAMESPACE_TO_DO = {"engine", "simulation", "plot", "resources", "windows"}
+STILL_IN_TARVODEX = {"engine", "simulation", "plot", "resources", "windows"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
@@ -74,7 +74,7 @@ def rule(layer, used):
     return None
 
 
-def include_faults(root):
+def source_faults(root):
     for folder in LEVELS:
         if folder == PLOT_PROGRAM or not (root / folder).is_dir():
             continue
@@ -99,7 +99,7 @@ def include_faults(root):
                     header = angled.group(1)
                     if layer in WITHOUT_QT and QT_HEADER.match(header):
                         yield f"{where}: includes <{header}>: {layer} has no Qt"
-                elif (opens := OPENS.match(line)) and folder not in NAMESPACE_TO_DO:
+                elif (opens := OPENS.match(line)) and folder not in STILL_IN_TARVODEX:
                     opened, own = opens.group(1), f"tarvodex::{folder}"
                     if opened != own and not opened.startswith(own + "::"):
                         yield f"{where}: opens namespace {opened}: {folder}'s code is in {own}"
@@ -119,6 +119,9 @@ def link_faults(root):
             if layer is None:
                 yield f"{where}: {target} is in no layer"
                 continue
+            if layer in WITHOUT_QT:
+                for qt in re.findall(r"\bQt6::\w+", link.group(2)):
+                    yield f"{where}: {target} links {qt}: {layer} has no Qt"
             for used in re.findall(r"\btarvodex[\w-]*", link.group(2)):
                 used_layer = TARGET_LAYERS.get(used)
                 if used_layer is None:
@@ -128,7 +131,7 @@ def link_faults(root):
 
 
 def faults(root):
-    return list(include_faults(root)) + list(link_faults(root))
+    return list(source_faults(root)) + list(link_faults(root))
 
 
 FIXTURE_FAULTS = [
@@ -145,6 +148,7 @@ FIXTURE_FAULTS = [
     "layer above its own",
     'engine/report.h:6: includes "third_party/x.h": third_party/ is none of the layers',
     "engine/report.h:10: includes <QtCore/QString>: engine has no Qt",
+    "cli/CMakeLists.txt:2: tarvodex_cli_core links Qt6::Core: cli has no Qt",
     "data/CMakeLists.txt:2: tarvodex_data links tarvodex_simulation: data and simulation sit side "
     "by side: neither uses the other",
 ]
