@@ -5,7 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 std::thread PreloadFontConfiguration() {
 #if defined(TARVODEX_HAVE_FONTCONFIG)
@@ -16,4 +16,4 @@ std::thread PreloadFontConfiguration() {
 #endif
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::app

@@ -6,10 +6,10 @@
 
 #include <thread>
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 // Starts reading the font configuration where fontconfig supplies the fonts; join the thread
 // before any window is built.
 std::thread PreloadFontConfiguration();
 
-} // namespace tarvodex
+} // namespace tarvodex::app

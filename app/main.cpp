@@ -2,5 +2,5 @@
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
-    return tarvodex::Main(argc, argv);
+    return tarvodex::app::Main(argc, argv);
 }

@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 namespace {
 
@@ -133,4 +133,4 @@ int Main(int argc, char** argv) {
     return 1;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::app

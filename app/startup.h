@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 // High-DPI support, the file types, the application object and its menu handlers.
 std::unique_ptr<Tarvodex> EarlyStartup(int& argc, char** argv);
@@ -18,4 +18,4 @@ void LateStartup();
 // The whole program: start-up, then the event loop; returns the exit code.
 int Main(int argc, char** argv);
 
-} // namespace tarvodex
+} // namespace tarvodex::app

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 namespace {
 
@@ -43,4 +43,4 @@ void ReportStartupTimeWhenExposed(QWidget* window) {
     window->windowHandle()->installEventFilter(new ExposeWatch);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::app

@@ -6,11 +6,11 @@
 
 class QWidget;
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 bool StartupTimingRequested();
 
 // Prints the time since exec and quits, once `window` is first exposed.
 void ReportStartupTimeWhenExposed(QWidget* window);
 
-} // namespace tarvodex
+} // namespace tarvodex::app

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QPointer>
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 Tarvodex::Tarvodex(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -50,4 +50,4 @@ bool Tarvodex::AboutMenuItem_Action() {
     return AboutWnd::ShowAboutBox();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::app

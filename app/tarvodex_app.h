@@ -10,7 +10,7 @@
 
 class QAction;
 
-namespace tarvodex {
+namespace tarvodex::app {
 
 struct VersionData {
     std::int64_t MajorVersion = 0;
@@ -47,4 +47,4 @@ private:
     VersionData version_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::app

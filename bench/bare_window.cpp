@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setFixedSize(350, 250);
     window.show();
-    if (tarvodex::StartupTimingRequested())
-        tarvodex::ReportStartupTimeWhenExposed(&window);
+    if (tarvodex::app::StartupTimingRequested())
+        tarvodex::app::ReportStartupTimeWhenExposed(&window);
     return app.exec();
 }

@@ -10,7 +10,7 @@
 #define TARVODEX_OFFSCREEN_BENCHMARK_MAIN()                                                        \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
-        const auto app = tarvodex::EarlyStartup(argc, argv);                                       \
+        const auto app = tarvodex::app::EarlyStartup(argc, argv);                                  \
         benchmark::Initialize(&argc, argv);                                                        \
         benchmark::RunSpecifiedBenchmarks();                                                       \
         benchmark::Shutdown();                                                                     \

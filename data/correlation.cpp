@@ -3,7 +3,7 @@
 
 #include "engine/entries.h"
 #include "engine/number_format.h"
-#include "simulation/ranks.h"
+#include "engine/ranks.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/spss_zlib_blocks.h"
 
-#include "data/inflate.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
+#include <zlib.h>
 
 namespace tarvodex::data {
 
@@ -33,6 +33,72 @@ std::uint64_t MostBytecodeBytes(std::uint64_t cases, std::size_t caseSlots, std:
         return most;
     const std::uint64_t slots = cases * caseSlots;
     return (slots + 7) / 8 * 8 + slots * 8 + 8 + 8 * static_cast<std::uint64_t>(blocks);
+}
+
+// Frees a stream's state whichever way unpacking ends.
+class InflateStream {
+public:
+    InflateStream() = default;
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+    ~InflateStream() {
+        if (started_)
+            inflateEnd(&stream_);
+    }
+    // Raw DEFLATE: the zlib header and Adler-32 check around it are read here, so that each fault
+    // gets its own message.
+    bool Start() { return started_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+    z_stream& operator*() { return stream_; }
+
+private:
+    z_stream stream_{};
+    bool started_ = false;
+};
+
+// Appends what one block's zlib stream unpacks to to `out`, at most `most` bytes: a block that
+// unpacks to more is refused as soon as zlib has made one byte more, so that it cannot fill
+// memory. Returns what is wrong with the block, or an empty text.
+std::string UnpackBlock(std::span<const unsigned char> block, std::vector<unsigned char>& out,
+                        std::size_t most) {
+    if (block.size() < 2)
+        return "the compressed data end early";
+    const unsigned method = block[0], flags = block[1];
+    if ((method & 0x0f) != Z_DEFLATED || (method >> 4) > 7 || ((method << 8) | flags) % 31 != 0)
+        return "a compressed block is not a zlib stream";
+    if ((flags & 0x20) != 0)
+        return "a compressed block needs a preset dictionary";
+    // A block's sizes are 32-bit in the file's trailer and checked against its block size.
+    if (block.size() > std::numeric_limits<uInt>::max() || most >= std::numeric_limits<uInt>::max())
+        return "a compressed block is larger than can be unpacked at once";
+    InflateStream inflater;
+    if (!inflater.Start())
+        return "there is not enough memory to unpack a compressed block";
+    z_stream& stream = *inflater;
+    const std::size_t start = out.size();
+    out.resize(start + most + 1); // one byte of room more: where a block that says too little shows
+    stream.next_in = const_cast<Bytef*>(block.data() + 2);
+    stream.avail_in = static_cast<uInt>(block.size() - 2);
+    stream.next_out = out.data() + start;
+    stream.avail_out = static_cast<uInt>(most + 1);
+    const int result = inflate(&stream, Z_FINISH);
+    const std::size_t unpacked = most + 1 - stream.avail_out;
+    out.resize(start + unpacked);
+    if (unpacked > most)
+        return "a compressed block unpacks to more than it says";
+    if (result == Z_BUF_ERROR)
+        return "the compressed data end early";
+    if (result == Z_MEM_ERROR)
+        return "there is not enough memory to unpack a compressed block";
+    if (result != Z_STREAM_END)
+        return "a compressed block is damaged";
+    if (stream.avail_in < 4)
+        return "the compressed data end early";
+    const unsigned char* check = stream.next_in;
+    const uLong stored =
+        (uLong{check[0]} << 24) | (uLong{check[1]} << 16) | (uLong{check[2]} << 8) | check[3];
+    if (stored != adler32(adler32(0, Z_NULL, 0), out.data() + start, static_cast<uInt>(unpacked)))
+        return "a compressed block fails its checksum";
+    return {};
 }
 
 } // namespace
@@ -131,9 +197,8 @@ bool SpssZlibBlocks::UnpackNextBlock() {
         throw BlocksCancelled();
     const Block& block = blocks_[nextBlock_++];
     unpacked_.clear();
-    unpacked_.reserve(block.Unpacked);
     at_ = 0;
-    if (const std::string problem = InflateZlib(
+    if (const std::string problem = UnpackBlock(
             in_.At(block.Offset, block.Packed, "a compressed block"), unpacked_, block.Unpacked);
         !problem.empty())
         throw FileDamaged(problem);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/solution_bootstrap.h"
 
+#include "engine/ranks.h"
 #include "factor/least_squares_fit.h"
 #include "factor/ml_fit.h"
 #include "simulation/polychoric.h"
-#include "simulation/ranks.h"
 #include "simulation/replications.h"
 #include "simulation/resample_rows.h"
 #include "simulation/smoothing.h"

@@ -8,10 +8,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libfontconfig-dev libgtest-dev libbenchmark-dev
                 libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev libopenblas-dev liblapacke-dev
-                libreadstat-dev
+                libreadstat-dev zlib1g-dev
                 fonts-dejavu-core fonts-liberation)
 windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev liblbfgspp-dev
-                  g++-mingw-w64-x86-64 wine fonts-wine
+                  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine fonts-wine
                   wine64)
 # Building Qt for Windows from Debian's source, and the installer.
 windows_qt_packages=(dpkg-dev xz-utils nsis zip)

@@ -2,8 +2,8 @@
 #include "simulation/bootstrap.h"
 
 #include "engine/number_format.h"
+#include "engine/ranks.h"
 #include "simulation/ordinal_analysis.h"
-#include "simulation/ranks.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
 #include "simulation/resample_rows.h"

@@ -134,6 +134,8 @@ std::vector<DamagedCase> DamagedCases() {
     const std::string plain = SpssFile(false, 0);
     const std::string bytecode = SpssFile(false, 1);
     const std::string zlib = SpssFile(false, 2);
+    // Where its one block starts: 7 bytes of zlib and stored-block headers, 56 of data, 4 of check.
+    const std::size_t kZlibBlock = zlib.size() - kSpssZlibTrailer - 67;
     const std::string stata = StataFile(false, 114);
     const std::string tagged = StataFile(false, 118);
     const std::string wide = StataFile(false, 119);
@@ -185,6 +187,27 @@ std::vector<DamagedCase> DamagedCases() {
          "takes up at most 48"},
         {"SpssZlibFewerCases", SpssZlibFile(false, 5, 7), false,
          "it ends after 4 of the 5 cases its header announces"},
+        // A block that the trailer lists rightly but whose stream zlib cannot unpack as it says.
+        {"SpssZlibNotAStream", Patched(zlib, kZlibBlock, "\x79"), false,
+         "a compressed block is not a zlib stream"},
+        {"SpssZlibPresetDictionary", Patched(zlib, kZlibBlock, "\x78\xbb"), false,
+         "a compressed block needs a preset dictionary"},
+        {"SpssZlibUnknownBlockType", Patched(zlib, kZlibBlock + 2, "\x07"), false,
+         "a compressed block is damaged"},
+        {"SpssZlibStoredLength", Patched(zlib, kZlibBlock + 5, std::string(1, '\0')), false,
+         "a compressed block is damaged"},
+        {"SpssZlibWithoutChecksum",
+         SpssZlibFile(false, -1, 0, [](auto&, auto& blocks) { blocks[0].Packed -= 4; }), false,
+         "the compressed data end early"},
+        {"SpssZlibBlockCut",
+         SpssZlibFile(false, -1, 0, [](auto&, auto& blocks) { blocks[0].Packed -= 10; }), false,
+         "the compressed data end early"},
+        {"SpssZlibMoreThanItSays",
+         SpssZlibFile(false, -1, 0, [](auto&, auto& blocks) { blocks[0].Unpacked -= 1; }), false,
+         "a compressed block unpacks to more than it says"},
+        {"SpssZlibLessThanItSays",
+         SpssZlibFile(false, -1, 0, [](auto&, auto& blocks) { blocks[0].Unpacked += 1; }), false,
+         "a compressed block unpacks to less than it says"},
         {"StataEmpty", "", true, "it is empty"},
         {"StataOld", Patched(stata, 0, "\x6e"), true,
          "it is of Stata's format 110 (Stata 7 or older); save it from Stata 8 or later"},

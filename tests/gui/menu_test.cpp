@@ -19,6 +19,7 @@
 #include <QMenuBar>
 
 using namespace tarvodex;
+using tarvodex::app::Tarvodex;
 using tarvodex::testing::RecordingPrompts;
 
 class MenuTest : public QObject {

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using namespace tarvodex;
+using tarvodex::app::LateStartup;
 
 class StartupTest : public QObject {
     Q_OBJECT

@@ -14,7 +14,7 @@
     int main(int argc, char** argv) {                                                              \
         const QTemporaryDir settingsHome;                                                          \
         qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                             \
-        const auto app = tarvodex::EarlyStartup(argc, argv);                                       \
+        const auto app = tarvodex::app::EarlyStartup(argc, argv);                                  \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "simulation/ranks.h"
+#include "engine/ranks.h"
 
 #include <algorithm>
 #include <numeric>
