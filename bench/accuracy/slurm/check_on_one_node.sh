@@ -45,10 +45,15 @@ teardown() {
         done
     fi
     # The daemons this script started, last first, each given 5 s to stop before it is killed.
+    # (A daemon that has ended stays a zombie, state Z, until it is waited for.)
     for ((i = ${#daemons[@]} - 1; i >= 0; i--)); do
         pid=${daemons[i]}
         kill "$pid" 2> /dev/null
-        for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+        for _ in $(seq 50); do
+            read -r _ _ run_state _ 2> /dev/null < "/proc/$pid/stat" || break
+            [ "$run_state" = Z ] && break
+            sleep 0.1
+        done
         kill -9 "$pid" 2> /dev/null
         wait "$pid" 2> /dev/null
     done
