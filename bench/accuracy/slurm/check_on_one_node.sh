@@ -29,7 +29,13 @@ done
 
 state=$(mktemp -d /tmp/tarvodex-slurm.XXXXXX)
 chmod 755 "$state"
-job="" daemons=()
+job="" daemons=() names=()
+# Whether the process is there and has not ended (one that has stays a zombie, state Z, until it is
+# waited for).
+running() {
+    local run_state
+    read -r _ _ run_state _ 2> /dev/null < "/proc/$1/stat" && [ "$run_state" != Z ]
+}
 teardown() {
     local status=$?
     set +e
@@ -45,15 +51,10 @@ teardown() {
         done
     fi
     # The daemons this script started, last first, each given 5 s to stop before it is killed.
-    # (A daemon that has ended stays a zombie, state Z, until it is waited for.)
     for ((i = ${#daemons[@]} - 1; i >= 0; i--)); do
         pid=${daemons[i]}
         kill "$pid" 2> /dev/null
-        for _ in $(seq 50); do
-            read -r _ _ run_state _ 2> /dev/null < "/proc/$pid/stat" || break
-            [ "$run_state" = Z ] && break
-            sleep 0.1
-        done
+        for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
         kill -9 "$pid" 2> /dev/null
         wait "$pid" 2> /dev/null
     done
@@ -83,7 +84,7 @@ mungekey --create --keyfile="$state/munge/munge.key" --force
 munged --foreground --key-file="$state/munge/munge.key" --socket="$state/munge/socket" \
     --pid-file="$state/munged.pid" --log-file="$state/munge/munged.log" \
     --seed-file="$state/munge/seed" --force > /dev/null 2>&1 &
-daemons+=($!)
+daemons+=($!) names+=(munged)
 for _ in $(seq 100); do [ -S "$state/munge/socket" ] && break; sleep 0.1; done
 [ -S "$state/munge/socket" ] || fail "munged did not start"
 
@@ -118,13 +119,20 @@ MinJobAge=600
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=study Nodes=$host Default=YES MaxTime=INFINITE State=UP
 CONF
+# slurmd loads a cgroup plugin even where nothing uses one, and the version-2 one sets up cgroups as
+# it starts, which a container's read-only or missing cgroup file system refuses; the version-1
+# one touches none until a plugin uses it, and none here does (proctrack/linuxproc, task/none).
+echo "CgroupPlugin=cgroup/v1" > "$state/cgroup.conf"
 export SLURM_CONF=$state/slurm.conf
 slurmctld -D -f "$SLURM_CONF" > /dev/null 2>&1 &
-daemons+=($!)
-slurmd -D -f "$SLURM_CONF" > /dev/null 2>&1 &
-daemons+=($!)
+daemons+=($!) names+=(slurmctld)
+slurmd -D -N "$host" -f "$SLURM_CONF" > /dev/null 2>&1 &
+daemons+=($!) names+=(slurmd)
 for _ in $(seq 300); do
     sinfo -h -N -o '%t' 2> /dev/null | grep -qx idle && break
+    for i in "${!daemons[@]}"; do
+        running "${daemons[i]}" || fail "${names[i]} stopped as it started"
+    done
     sleep 0.2
 done
 sinfo -h -N -o '%t' 2> /dev/null | grep -qx idle || fail "the node was not idle within 60 s"
