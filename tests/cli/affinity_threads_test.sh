@@ -2,11 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A run of replications on fewer cores than the machine has, as taskset and batch systems allow a
 # process (its CPU affinity): without --threads it runs on as many threads as it may use cores,
-# with --threads T on no more than T, and never on more than those cores. The threads are counted as
-# the system starts and ends them (strace: a clone that makes a thread, a thread's exit), the most
-# at once being the number the run chose, its own thread among them.
+# with --threads T on no more than T, and never on more than those cores. The threads are counted
+# as the system starts and ends them (strace: a clone that makes a thread, a thread's exit), the
+# most at once being the number the run chose, its own thread among them.
 # Usage: affinity_threads_test.sh PROGRAM ARGUMENT...   (a run that takes --threads T after them)
-# The program's default, without --threads, must be one thread on each usable core.
 set -euo pipefail
 command -v strace > /dev/null || { echo "needs strace"; exit 77; }
 work=$(mktemp -d)
