@@ -8,14 +8,17 @@
 //
 // Usage: solution_bootstrap_coverage [--factors K] [--items M] [--phi R] [--n N] [--sets S]
 //        [--resamples B] [--high L] [--low L] [--threads T] [--inner J]
-// (defaults 4, 5, .5, 300, 200, 500, .8, .4, 6, 0). --inner J > 0 adds the double bootstrap (J
-// inner resamples of each resample: calibrated percentile and studentised intervals), J times
-// the work. Prints one line per parameter kind and method: coverage, misses below and above the
-// interval, mean width, and how often the interval left out the sample's own estimate.
+// (defaults 4, 5, .5, 300, 200, 500, .8, .4, 0, 0). The data sets run on T threads, never more
+// than the cores the process may run on (its affinity mask, as a batch node sets it); 0: one on
+// each of those. --inner J > 0 adds the double bootstrap (J inner resamples of each resample:
+// calibrated percentile and studentised intervals), J times the work. Prints one line per
+// parameter kind and method: coverage, misses below and above the interval, mean width, and how
+// often the interval left out the sample's own estimate.
 #include "factor/solution_bootstrap.h"
 #include "simulation/parallel_analysis.h"
 #include "simulation/replication_stream.h"
 #include "simulation/resample_rows.h"
+#include "simulation/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,7 +52,7 @@ struct Design {
     std::size_t Resamples = 500;
     double High = 0.8;
     double Low = 0.4;
-    unsigned Threads = 6;
+    unsigned Threads = 0; // the data sets' threads; 0: one per usable core
     std::size_t Inner = 0;
     Eigen::Index Variables() const { return Factors * Items; }
 };
@@ -464,7 +467,7 @@ int main(int argc, char** argv) {
         else if (Option(at, argc, argv, "--low", v))
             design.Low = v;
         else if (Option(at, argc, argv, "--threads", v))
-            design.Threads = std::max(1u, static_cast<unsigned>(v));
+            design.Threads = static_cast<unsigned>(std::max(0.0, v));
         else if (Option(at, argc, argv, "--inner", v))
             design.Inner = static_cast<std::size_t>(v);
         else {
@@ -481,12 +484,16 @@ int main(int argc, char** argv) {
     std::vector<SetResult> results(design.Sets);
     std::atomic<std::size_t> next{0};
     {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < design.Threads; ++t)
-            workers.emplace_back([&] {
-                for (std::size_t set = next++; set < design.Sets; set = next++)
-                    results[set] = RunSet(design, population, truth, methods, set);
-            });
+        const auto work = [&] {
+            for (std::size_t set = next++; set < design.Sets; set = next++)
+                results[set] = RunSet(design, population, truth, methods, set);
+        };
+        const unsigned cores = UsableCores();
+        const unsigned threads = design.Threads == 0 ? cores : std::min(design.Threads, cores);
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work(); // this thread takes its share
     }
     std::vector<std::array<Tally, Kinds>> tallies(methods.size());
     double phiSum = 0.0, biasSum = 0.0, extreme = 0.0, phiCount = 0.0;

@@ -17,7 +17,8 @@ windows_packages=(cmake ninja-build libgtest-dev libcli11-dev nlohmann-json3-dev
 windows_qt_packages=(dpkg-dev xz-utils nsis zip)
 test_packages=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool xclip bc openbox poppler-utils strace
                desktop-file-utils appstream binutils-mingw-w64-x86-64 cpp libxml2-utils icoutils
-               dpkg-dev file python3 lintian "${windows_packages[@]}" "${windows_qt_packages[@]}")
+               dpkg-dev file python3 lintian slurm-wlm munge
+               "${windows_packages[@]}" "${windows_qt_packages[@]}")
 
 case "${1:-build}" in
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;

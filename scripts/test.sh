@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
-# formatting check, the CTest suite, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, short fuzz runs of the Calculate sequence, the retention analysis, the
-# data-file reader and the SPSS and Stata readers, and the Windows programs and installer under Wine.
+# formatting check, the CTest suite, the accuracy study's job array on a one-node Slurm cluster,
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, short fuzz runs of the
+# Calculate sequence, the retention analysis, the data-file reader and the SPSS and Stata readers,
+# and the Windows programs and installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,12 @@ git ls-files '*.cpp' '*.h' '*.h.in' | grep -v '\.in$' | xargs clang-format --dry
 cmake -S . -B build -G Ninja -DTARVODEX_WARNINGS_AS_ERRORS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+echo "== The accuracy study's job array on a one-node Slurm cluster"
+# Its daemons run as root, on ports and in a state folder of their own, and stop at its end.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo bench/accuracy/slurm/check_on_one_node.sh build/bin/accuracy_study
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVODEX_BUILD_BENCHMARKS=OFF \

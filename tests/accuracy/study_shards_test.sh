@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The accuracy study in shards on the tiny design: a job array's task runs its shard, a stopped
 # shard goes on where it stopped, a data set that fails is a line with its error, and the merge
-# gives the one-process run's lines and refuses a missing or doubled data set.
+# gives the one-process run's lines and refuses a missing or doubled data set; study.sbatch runs
+# the study with its documented defaults.
 # Usage: study_shards_test.sh ACCURACY_STUDY MERGE_SHARDS_PY PYTHON3
 set -euo pipefail
 study=$1 merge=$2 python=$3
@@ -72,4 +73,13 @@ refused "merge_shards: 2 data sets are not among those expected: 3, 5" --indices
 head -c 50 "$work/shard-3.jsonl" > "$work/partial.jsonl"
 refused "merge_shards: $work/partial.jsonl ends in a partial line: its task did not finish; run it again (it goes on where it stopped)" \
     "$work"/shard-{1,2}.jsonl "$work/partial.jsonl"
+# study.sbatch's command line: by default the learned recommendation's training data, one thread
+# a task; the held-out data with its own variables, in a folder of its own.
+sbatch=$(dirname "$merge")/study.sbatch
+sbatch_line() { (cd "$work" && env -u SLURM_CPUS_PER_TASK SLURM_ARRAY_TASK_ID=3 STUDY_BIN=echo "$@" bash "$sbatch"); }
+[ "$(sbatch_line STUDY_SHARDS=200)" = "--design bench/accuracy/designs/wide.json --sets 20000 --seed 101 --threads 1 --output shards/wide-seed101/shard-3.jsonl --shard 3/200 --default-only yes" ] ||
+    fail "study.sbatch's default command: $(sbatch_line STUDY_SHARDS=200)"
+held_out=(STUDY_DESIGN=bench/accuracy/designs/wide-held-out.json STUDY_SEED=202 STUDY_SETS=3000 STUDY_ARGS=)
+[ "$(sbatch_line "${held_out[@]}")" = "--design bench/accuracy/designs/wide-held-out.json --sets 3000 --seed 202 --threads 1 --output shards/wide-held-out-seed202/shard-3.jsonl" ] ||
+    fail "study.sbatch's held-out command: $(sbatch_line "${held_out[@]}")"
 echo "study shards: all checks passed"
