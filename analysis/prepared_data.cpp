@@ -75,6 +75,38 @@ bool PreparePolychoric(PreparedData& prepared) {
     return true;
 }
 
+// The EM estimate's Pearson correlations of every row with a value, in place of the complete
+// rows' or the pairwise ones.
+bool PrepareFullInformation(PreparedData& prepared) {
+    if (prepared.Kind != Correlation::Pearson) {
+        prepared.FailureMessage = prepared.Kind == Correlation::Polychoric ? kFullInformationOrdinal
+                                                                           : kFullInformationRanks;
+        return false;
+    }
+    const data::DataSet& data = prepared.Data;
+    const std::size_t p = data.Names.size();
+    prepared.Em = data::EstimateByEm(data.Values, data.StoredRows, p);
+    if (!prepared.Em.FailureMessage.empty()) {
+        prepared.FailureMessage = prepared.Em.FailureMessage;
+        return false;
+    }
+    if (!prepared.Em.Converged) {
+        prepared.FailureMessage = "The EM estimate of the means and covariances did not "
+                                  "converge in " +
+                                  std::to_string(prepared.Em.Iterations) + " iterations.";
+        return false;
+    }
+    if (const std::string advice = AdviseOnVariables(data).Text; !advice.empty())
+        prepared.Notes.push_back(advice + ".");
+    prepared.Notes.push_back("Correlations: Pearson, from the maximum likelihood estimate of the "
+                             "means and covariances by EM from every row with a value "
+                             "(converged in " +
+                             std::to_string(prepared.Em.Iterations) + " iterations).");
+    prepared.Matrix = prepared.Em.Correlation;
+    prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+    return true;
+}
+
 } // namespace
 
 std::string_view CorrelationName(Correlation kind, bool tetrachoric) {
@@ -111,7 +143,10 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
     }
     const std::size_t p = prepared.Data.Names.size();
     prepared.Notes.push_back("Data: " + data::DescribeDataSet(prepared.Data));
-    if (kind == Correlation::Polychoric) {
+    if (prepared.FullInformation()) {
+        if (!PrepareFullInformation(prepared))
+            return prepared;
+    } else if (kind == Correlation::Polychoric) {
         if (!PreparePolychoric(prepared))
             return prepared;
         prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
