@@ -404,6 +404,25 @@ private slots:
         QVERIFY2(dialog.Summary->text().startsWith(QStringLiteral(
                      "N = 198, p = 3: 198 rows of 3 variables (comma-separated); pairwise")),
                  qPrintable(dialog.Summary->text()));
+        // Full-information ML: N is every row with a value; Pearson's correlations alone.
+        QCOMPARE(dialog.MissingBox->accessibleName(), QStringLiteral("Missing values"));
+        QCOMPARE(dialog.MissingBox->itemText(2),
+                 QStringLiteral("Full-information ML: every row with a value (continuous data)"));
+        dialog.MissingBox->setCurrentIndex(2);
+        QCOMPARE(dialog.Options().Missing, data::MissingData::FullInformation);
+        QCOMPARE(dialog.Summary->text(),
+                 QStringLiteral("N = 200, p = 3: 200 rows of 3 variables (comma-separated); "
+                                "full-information maximum likelihood: N is the rows with any "
+                                "value; 2 rows with missing values kept; left out: "
+                                "\u201cRegion\u201d (text)."));
+        QPushButton* accept = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(accept->isEnabled());
+        dialog.CorrelationBox->setCurrentIndex(
+            dialog.CorrelationBox->findData(static_cast<int>(analysis::Correlation::Polychoric)));
+        QCOMPARE(dialog.Summary->text(), QString::fromUtf8(analysis::kFullInformationOrdinal));
+        QVERIFY(!accept->isEnabled());
+        dialog.CorrelationBox->setCurrentIndex(0);
+        dialog.MissingBox->setCurrentIndex(1);
         // One variable has no correlation matrix; none has nothing at all.
         const QString tooFew =
             QStringLiteral("Choose at least 2 variables: a correlation matrix needs two, and one "
