@@ -89,7 +89,7 @@ std::string ReducedSentence(const ObservedValues& observed) {
 
 // What full-information ML estimated and what ran on it: the EM estimate, and its matrix with the
 // rows with any value as N.
-std::string FullInformationSentence(const PreparedData& data) {
+std::string FullInformationSentence(const PreparedData& data, bool simulated) {
     const std::string n = WithThousands(data.Data.Rows);
     return " The means and covariances were estimated by maximum likelihood from every row with a "
            "value, missing values included, by the EM algorithm (Dempster, Laird & Rubin, 1977; "
@@ -98,10 +98,9 @@ std::string FullInformationSentence(const PreparedData& data) {
            " iterations), the full-information estimate of the saturated model (Arbuckle, 1996; "
            "Enders, 2010). The eigenvalues, their intervals and the criteria on fitted factor "
            "models come from its correlation matrix with N = " +
-           n +
-           ", the rows with any value, as the full-information fit counts them, and the random "
-           "data sets have as many complete rows; the matrix holds less information than " +
-           n +
+           n + ", the rows with any value, as the full-information fit counts them" +
+           (simulated ? ", and the random data sets have as many complete rows" : "") +
+           "; the matrix holds less information than " + n +
            " complete rows would, so the intervals are somewhat narrow when many values are "
            "missing.";
 }
@@ -146,7 +145,7 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
                     DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
     }
     if (data.FullInformation())
-        text += FullInformationSentence(data);
+        text += FullInformationSentence(data, request.Source == RandomSource::Simulate);
     return text + ReducedSentence(observed);
 }
 
