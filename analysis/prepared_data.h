@@ -75,6 +75,10 @@ struct PreparedData {
 // of Pearson's kind only: ranks and ordinal items are refused with what to choose instead.
 PreparedData PrepareData(data::DataSet data, Correlation kind);
 
+// The pairs of variables that no row has both values of, as a warning, or an empty text: EM
+// estimates their covariance from the other variables alone, which the data do not determine.
+std::string UncoveredPairsWarning(const data::DataSet& data);
+
 inline constexpr const char* kFullInformationOrdinal =
     "Full-information maximum likelihood is for continuous variables: it models the values "
     "themselves as normal. For ordinal items with missing values choose polychoric correlations "

@@ -263,6 +263,8 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
             return input;
         }
         streams.Err << "Note: " << input.FullInformation->Note << '\n';
+        if (const std::string warning = analysis::UncoveredPairsWarning(data); !warning.empty())
+            streams.Err << "Warning: " << warning << '\n';
         input.Names = data.Names;
         input.Rows = input.FullInformation->Em.Rows;
         const auto p = static_cast<Eigen::Index>(data.Names.size());

@@ -9,6 +9,7 @@
 #include "analysis/solution_intervals.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST(FullInformationRetention, TheMatrixIsTheEmEstimatesWithEveryRowWithAValue) 
     EXPECT_EQ(reused.Em.Covariance, again.Em.Covariance);
     EXPECT_EQ(reused.Note, again.Note);
     EXPECT_EQ(reused.Patterns.size(), again.Patterns.size());
+}
+
+// Two variables that no row has both of: EM gives their correlation from the others, which the
+// data do not determine, and the warning says so; a complete row covers every pair.
+TEST(FullInformationRetention, WarnsOfPairsNoRowHasBothOf) {
+    const struct {
+        const char* Csv;
+        const char* Warning;
+    } cases[] = {
+        {"a,b,c\n1,,3\n2,,1\n3,,2\n,4,5\n,6,1\n,5,2\n,7,9\n",
+         "\u201ca\u201d and \u201cb\u201d have no row with both values: the EM estimate of their "
+         "correlation rests on the other variables alone, which do not determine it, so read it "
+         "and what depends on it with caution."},
+        {"a,b,c,d\n1,,3,\n2,,1,\n3,,2,\n,4,5,1\n,6,1,3\n,5,2,2\n,7,9,4\n",
+         "2 pairs of variables, the first \u201ca\u201d and \u201cb\u201d, have no row with both "
+         "values: the EM estimate of their correlation rests on the other variables alone, which "
+         "do not determine it, so read it and what depends on it with caution."},
+        {"a,b,c\n1,,3\n2,,1\n3,5,2\n,4,5\n,6,1\n", ""},
+    };
+    data::DataOptions options;
+    options.Missing = data::MissingData::FullInformation;
+    for (const auto& c : cases) {
+        std::istringstream in(c.Csv);
+        const data::DataSet data = data::ReadDelimitedData(in, options);
+        ASSERT_EQ(data.FailureMessage, "") << c.Csv;
+        EXPECT_EQ(UncoveredPairsWarning(data), c.Warning) << c.Csv;
+    }
 }
 
 TEST(FullInformationRetention, RefusesRanksAndOrdinalItemsSayingWhatToChoose) {
