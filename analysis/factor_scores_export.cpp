@@ -39,6 +39,10 @@ std::optional<std::string> FactorScoresRefusal(const PreparedData& data,
         return "Factor scores need the data's rows; a correlation matrix has none.";
     if (report.Solution.Factors == 0)
         return "A solution of 0 factors has no factor scores.";
+    if (data.FullInformation())
+        return "Factor scores are not computed from a full-information fit: its rows with "
+               "missing values would need scores of their own from the items they have. Choose "
+               "listwise deletion to save scores of the complete rows.";
     return std::nullopt;
 }
 

@@ -3,13 +3,17 @@
 
 #include "factor/full_information_fit.h"
 
+#include <utility>
+
 namespace tarvodex::analysis {
 
-FullInformationData EstimateFullInformation(const data::DataSet& data) {
+namespace {
+
+FullInformationData WithEstimate(const data::DataSet& data, data::EmEstimate em) {
     FullInformationData result;
     const std::size_t p = data.Names.size();
     result.Patterns = data::GroupByMissingPattern(data.Values, data.StoredRows, p);
-    result.Em = data::EstimateByEm(data.Values, data.StoredRows, p);
+    result.Em = std::move(em);
     if (!result.Em.FailureMessage.empty())
         return result;
     if (!result.Em.Converged)
@@ -29,6 +33,16 @@ FullInformationData EstimateFullInformation(const data::DataSet& data) {
     result.Note += "; the EM estimate of the means and covariances converged in " +
                    std::to_string(result.Em.Iterations) + " iterations.";
     return result;
+}
+
+} // namespace
+
+FullInformationData EstimateFullInformation(const data::DataSet& data) {
+    return WithEstimate(data, data::EstimateByEm(data.Values, data.StoredRows, data.Names.size()));
+}
+
+FullInformationData FullInformationOf(const PreparedData& prepared) {
+    return WithEstimate(prepared.Data, prepared.Em);
 }
 
 SolutionReport SolveFullInformationReport(std::vector<std::string> names,

@@ -4,6 +4,7 @@
 // model by EM, the fit from the rows themselves.
 #pragma once
 
+#include "analysis/prepared_data.h"
 #include "analysis/solution_report.h"
 #include "data/data_set.h"
 #include "data/em_covariance.h"
@@ -19,8 +20,10 @@ struct FullInformationData {
     std::string Note; // what was read and how, for the user
 };
 
-// The EM estimate of `data`, read keeping every row (MissingData::Pairwise).
+// The EM estimate of `data`, read keeping every row (MissingData::FullInformation).
 FullInformationData EstimateFullInformation(const data::DataSet& data);
+// The same from data prepared for full-information ML, whose EM estimate is already there.
+FullInformationData FullInformationOf(const PreparedData& prepared);
 
 // The rotated k-factor solution and the reliability of its scales.
 SolutionReport SolveFullInformationReport(std::vector<std::string> names,

@@ -69,6 +69,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
     Mark(result.ComparisonData, choice.ComparisonData,
          !missing.empty() || data->Resamplable() ? missing
          : data->FromMatrix                      ? kNeedsRows
+         : data->FullInformation()               ? kNeedsWholeRowsFiml
                                                  : kNeedsWholeRows);
     Mark(result.Hull, choice.Hull, missing);
     Mark(result.SequentialTest, choice.SequentialTest, missing);

@@ -28,6 +28,8 @@ struct ModelCriteriaChoice {
 
 inline constexpr const char* kNeedsTheData = "needs the data";
 inline constexpr const char* kNeedsWholeRows = "needs whole rows (not pairwise deletion)";
+inline constexpr const char* kNeedsWholeRowsFiml =
+    "needs whole rows (not full-information maximum likelihood)";
 inline constexpr const char* kNeedsRows = "needs the data's rows (not a correlation matrix)";
 
 struct ModelCriteriaResult {

@@ -29,9 +29,37 @@ std::string AnalysisName(PaAnalysis analysis) {
                                           : "principal components analysis";
 }
 
+// The share of the values missing in the rows with any value, as "0.6%" (one decimal; "under
+// 0.1%" for a few).
+std::string MissingShare(const data::DataSet& data) {
+    const std::size_t p = data.Names.size();
+    std::size_t missing = 0;
+    for (const double value : data.Values)
+        missing += std::isnan(value) ? 1 : 0;
+    // The rows without any value are no part of N.
+    missing -= (data.StoredRows - data.Rows) * p;
+    const double share = static_cast<double>(missing) / static_cast<double>(data.Rows * p);
+    const auto tenths = static_cast<long long>(std::llround(share * 1000.0));
+    if (missing > 0 && tenths == 0)
+        return "under 0.1%";
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
 // How a data file's rows were used: "N = 2,436 rows; 364 of 2,800 rows with missing values were
 // left out listwise".
 std::string RowsText(const data::DataSet& data) {
+    if (data.FullInformation) {
+        std::string text = "N = " + WithThousands(data.Rows) +
+                           " rows with any value, with full-information maximum likelihood; " +
+                           WithThousands(data.RowsDropped) + " of " +
+                           WithThousands(data.StoredRows) + " rows have missing values, " +
+                           MissingShare(data) + " of the values";
+        if (data.StoredRows > data.Rows)
+            text += ", and " + WithThousands(data.StoredRows - data.Rows) +
+                    (data.StoredRows - data.Rows == 1 ? " row" : " rows") +
+                    " without any value were left out";
+        return text;
+    }
     const std::size_t all = data.Pairwise ? data.StoredRows : data.Rows + data.RowsDropped;
     if (data.Pairwise)
         return "N = " + WithThousands(data.Rows) +
@@ -57,6 +85,24 @@ std::string ReducedSentence(const ObservedValues& observed) {
            "data of known structure, parallel analysis of the reduced matrix found the true "
            "number of factors in 62% of the held-out data sets, that of the full matrix in 73% "
            "(with minor factors carrying 15% of the items' variance, 26% and 64%).";
+}
+
+// What full-information ML estimated and what ran on it: the EM estimate, and its matrix with the
+// rows with any value as N.
+std::string FullInformationSentence(const PreparedData& data, bool simulated) {
+    const std::string n = WithThousands(data.Data.Rows);
+    return " The means and covariances were estimated by maximum likelihood from every row with a "
+           "value, missing values included, by the EM algorithm (Dempster, Laird & Rubin, 1977; "
+           "converged in " +
+           std::to_string(data.Em.Iterations) +
+           " iterations), the full-information estimate of the saturated model (Arbuckle, 1996; "
+           "Enders, 2010). The eigenvalues, their intervals and the criteria on fitted factor "
+           "models come from its correlation matrix with N = " +
+           n + ", the rows with any value, as the full-information fit counts them" +
+           (simulated ? ", and the random data sets have as many complete rows" : "") +
+           "; the matrix holds less information than " + n +
+           " complete rows would, so the intervals are somewhat narrow when many values are "
+           "missing.";
 }
 
 // The paragraph's opening: the software, the analysis, the variables and N; for a data file the
@@ -98,6 +144,8 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
             text += " The correlation matrix was not positive definite and was smoothed: " +
                     DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
     }
+    if (data.FullInformation())
+        text += FullInformationSentence(data, request.Source == RandomSource::Simulate);
     return text + ReducedSentence(observed);
 }
 
@@ -369,6 +417,7 @@ std::string MethodsParagraph(const Request& request, const Result& result) {
     extras.CitesOlsson = IsPolychoric(request);
     extras.CitesWothke = IsPolychoric(request) && request.Data->Smoothed.Applied;
     extras.CitesGarrido = OrdinalReference(request);
+    extras.CitesFullInformation = request.Data && request.Data->FullInformation();
     return MethodsText(result.Analysis, MethodsSource(request, result), extras);
 }
 

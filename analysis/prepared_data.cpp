@@ -3,6 +3,7 @@
 
 #include "analysis/variable_advice.h"
 #include "data/correlation.h"
+#include "data/raw_columns.h"
 #include "data/velicer_map.h"
 #include "engine/entries.h"
 #include "engine/number_format.h"
@@ -75,6 +76,40 @@ bool PreparePolychoric(PreparedData& prepared) {
     return true;
 }
 
+// The EM estimate's Pearson correlations of every row with a value, in place of the complete
+// rows' or the pairwise ones.
+bool PrepareFullInformation(PreparedData& prepared) {
+    if (prepared.Kind != Correlation::Pearson) {
+        prepared.FailureMessage = prepared.Kind == Correlation::Polychoric ? kFullInformationOrdinal
+                                                                           : kFullInformationRanks;
+        return false;
+    }
+    const data::DataSet& data = prepared.Data;
+    const std::size_t p = data.Names.size();
+    prepared.Em = data::EstimateByEm(data.Values, data.StoredRows, p);
+    if (!prepared.Em.FailureMessage.empty()) {
+        prepared.FailureMessage = prepared.Em.FailureMessage;
+        return false;
+    }
+    if (!prepared.Em.Converged) {
+        prepared.FailureMessage = "The EM estimate of the means and covariances did not "
+                                  "converge in " +
+                                  std::to_string(prepared.Em.Iterations) + " iterations.";
+        return false;
+    }
+    if (const std::string advice = AdviseOnVariables(data).Text; !advice.empty())
+        prepared.Notes.push_back(advice + ".");
+    prepared.Notes.push_back("Correlations: Pearson, from the maximum likelihood estimate of the "
+                             "means and covariances by EM from every row with a value "
+                             "(converged in " +
+                             std::to_string(prepared.Em.Iterations) + " iterations).");
+    if (std::string warning = UncoveredPairsWarning(data); !warning.empty())
+        prepared.Warnings.push_back(std::move(warning));
+    prepared.Matrix = prepared.Em.Correlation;
+    prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
+    return true;
+}
+
 } // namespace
 
 std::string_view CorrelationName(Correlation kind, bool tetrachoric) {
@@ -111,7 +146,10 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
     }
     const std::size_t p = prepared.Data.Names.size();
     prepared.Notes.push_back("Data: " + data::DescribeDataSet(prepared.Data));
-    if (kind == Correlation::Polychoric) {
+    if (prepared.FullInformation()) {
+        if (!PrepareFullInformation(prepared))
+            return prepared;
+    } else if (kind == Correlation::Polychoric) {
         if (!PreparePolychoric(prepared))
             return prepared;
         prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
@@ -215,6 +253,39 @@ std::vector<int> ItemCategories(const data::DataSet& data) {
         std::find(categories.begin(), categories.end(), 0) != categories.end())
         return {};
     return categories;
+}
+
+// Rows are looked at until every pair is seen: a complete row ends it at once.
+std::string UncoveredPairsWarning(const data::DataSet& data) {
+    const std::size_t p = data.Names.size();
+    std::vector<unsigned char> covered(p * p, 0);
+    std::size_t pairs = p * (p - 1) / 2;
+    std::vector<std::size_t> observed;
+    for (std::size_t i = 0; i < data.StoredRows && pairs > 0; ++i) {
+        observed.clear();
+        for (std::size_t j = 0; j < p; ++j)
+            if (!std::isnan(data.Values[j * data.StoredRows + i]))
+                observed.push_back(j);
+        for (std::size_t a = 0; a < observed.size(); ++a)
+            for (std::size_t b = a + 1; b < observed.size(); ++b) {
+                unsigned char& seen = covered[observed[a] * p + observed[b]];
+                pairs -= seen == 0 ? 1 : 0;
+                seen = 1;
+            }
+    }
+    if (pairs == 0)
+        return {};
+    for (std::size_t a = 0; a < p; ++a)
+        for (std::size_t b = a + 1; b < p; ++b)
+            if (covered[a * p + b] == 0)
+                return (pairs == 1 ? std::string()
+                                   : WithThousands(pairs) + " pairs of variables, the first ") +
+                       data::Quoted(data.Names[a]) + " and " + data::Quoted(data.Names[b]) +
+                       (pairs == 1 ? " have" : ", have") +
+                       " no row with both values: the EM estimate of their correlation rests "
+                       "on the other variables alone, which do not determine it, so read it and "
+                       "what depends on it with caution.";
+    return {};
 }
 
 } // namespace tarvodex::analysis

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/data_set.h"
+#include "data/em_covariance.h"
 #include "simulation/polychoric.h"
 #include "simulation/smoothing.h"
 
@@ -46,6 +47,9 @@ struct PreparedData {
     AcceptedEigenvalues Reduced;
     std::size_t MapSquared = 0;
     std::size_t MapFourth = 0;
+    // With full-information ML: the EM estimate of the means and covariances, whose correlations
+    // are Matrix.
+    data::EmEstimate Em;
     std::vector<std::string> Notes;    // what was read and how, for the user
     std::vector<std::string> Warnings; // what may make the numbers doubtful
     std::string FailureMessage;        // then nothing above but Data is to be used
@@ -61,12 +65,28 @@ struct PreparedData {
     }
     // Given as a correlation matrix with its N: no rows behind it.
     bool FromMatrix = false;
-    // Whether whole rows are there to shuffle or resample (not with pairwise deletion, not from a
-    // correlation matrix).
-    bool Resamplable() const { return !Data.Pairwise && !FromMatrix; }
+    // Whether whole rows are there to shuffle or resample (not with pairwise deletion or
+    // full-information ML, not from a correlation matrix).
+    bool Resamplable() const { return !Data.KeepsIncompleteRows() && !FromMatrix; }
+    bool FullInformation() const { return Data.FullInformation; }
 };
 
+// With full-information ML (Data.FullInformation) the matrix is the EM estimate's correlations,
+// of Pearson's kind only: ranks and ordinal items are refused with what to choose instead.
 PreparedData PrepareData(data::DataSet data, Correlation kind);
+
+// The pairs of variables that no row has both values of, as a warning, or an empty text: EM
+// estimates their covariance from the other variables alone, which the data do not determine.
+std::string UncoveredPairsWarning(const data::DataSet& data);
+
+inline constexpr const char* kFullInformationOrdinal =
+    "Full-information maximum likelihood is for continuous variables: it models the values "
+    "themselves as normal. For ordinal items with missing values choose polychoric correlations "
+    "with pairwise deletion (each correlation from the rows its two items share), or listwise "
+    "deletion.";
+inline constexpr const char* kFullInformationRanks =
+    "Full-information maximum likelihood models the values themselves, not their ranks: choose "
+    "Pearson correlations with it, or Spearman's with pairwise or listwise deletion.";
 
 // A correlation matrix (p × p, column after column) of `subjects` subjects, given as it is:
 // smoothed (and said so) when it is not positive definite; eigenvalues, reduced eigenvalues and

@@ -9,6 +9,10 @@ std::optional<std::string> SolutionBootstrapRefusal(const PreparedData& data) {
     if (data.Data.Pairwise)
         return "The bootstrap resamples whole rows: with pairwise deletion there are none to "
                "resample.";
+    if (data.FullInformation())
+        return "The bootstrap resamples whole rows: with full-information maximum likelihood "
+               "there are none to resample (each resample would need its own EM estimate and "
+               "fit). Choose listwise deletion for bootstrap intervals.";
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT]\n"
     "                    [--format report|summary|csv|tsv|json|methods] [--quiet]\n"
     "                    [--random FILE [--random-column NAME|NUMBER] [--decimal-comma]]\n"
-    "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise]\n"
+    "                    [--data FILE [--columns NAME,...] [--missing listwise|pairwise|fiml]\n"
     "                     [--missing-code TEXT] [--correlation pearson|spearman|polychoric]\n"
     "                     [--permute]] [--matrix FILE]\n"
     "                    [--simulate [--variables P] [--replications R]\n"
@@ -437,7 +437,9 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         const char* refusal = nullptr;
         if (options.Correlation != analysis::Correlation::Pearson)
             refusal = "--missing fiml: the full-information fit is for continuous data with "
-                      "Pearson correlations; ordinal items with missing values are not supported";
+                      "Pearson correlations; for ordinal items with missing values choose "
+                      "--missing pairwise (each polychoric correlation from the rows its two "
+                      "items share) or listwise";
         else if (options.FitMethod != factor::FitMethod::MaximumLikelihood)
             refusal = "--missing fiml: the full-information fit is maximum likelihood; leave out "
                       "--method minres";
@@ -522,10 +524,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->type_name("NAME,NAME...");
     std::string missing;
     app.add_option("--missing", missing,
-                   "Missing values: listwise (default: only complete rows) or pairwise (each "
-                   "correlation from the rows its two variables share)")
+                   "Missing values: listwise (default: only complete rows), pairwise (each "
+                   "correlation from the rows its two variables share) or fiml (the EM "
+                   "estimate's correlations from every row with a value)")
         ->needs(data)
-        ->type_name("listwise|pairwise");
+        ->type_name("listwise|pairwise|fiml");
     app.add_option("--missing-code", options.MissingCode,
                    "A value that means missing in the data, besides empty, NA and .")
         ->needs(data)
@@ -673,8 +676,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         options.ModelCriteria = {};
     if (missing == "pairwise")
         options.Pairwise = true;
+    else if (missing == "fiml")
+        options.FullInformation = true;
     else if (!missing.empty() && missing != "listwise")
-        return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise");
+        return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise, fiml");
     const bool bootstrap = options.Settings.Method == IntervalMethod::Bootstrap;
     if (!options.MatrixFile.empty()) {
         if (!options.DataFile.empty())
@@ -703,6 +708,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (options.Pairwise && (bootstrap || options.Permute))
         return UsageError("--missing pairwise: the permutation and the bootstrap resample whole "
                           "rows, so they need complete ones; choose --missing listwise");
+    if (options.FullInformation && (bootstrap || options.Permute))
+        return UsageError("--missing fiml: the permutation and the bootstrap resample whole "
+                          "rows, so they need complete ones; choose --missing listwise");
+    if (options.FullInformation && options.Correlation == analysis::Correlation::Polychoric)
+        return UsageError("--missing fiml is for continuous data: for ordinal items with missing "
+                          "values choose --correlation polychoric with --missing pairwise, or "
+                          "--missing listwise");
+    if (options.FullInformation && options.Correlation == analysis::Correlation::Spearman)
+        return UsageError("--missing fiml models the values, not their ranks: choose "
+                          "--correlation pearson with it, or --missing pairwise or listwise "
+                          "with --correlation spearman");
     if (options.DataFile.empty() && options.SubjectText.empty())
         return UsageError("--subjects is required (or --data FILE)");
     if (!options.DataFile.empty() &&

@@ -49,7 +49,8 @@ struct CliOptions {
     bool Permute = false; // random eigenvalues by shuffling the data's columns
     analysis::Correlation Correlation = analysis::Correlation::Pearson; // of the data
     bool Pairwise = false;        // pairwise deletion of missing values in place of listwise
-    bool FullInformation = false; // `fit`: full-information ML with every row that has a value
+    bool FullInformation = false; // full-information ML (the EM estimate) with every row that
+                                  // has a value
     // --interval bootstrap: resamples of the data's rows (seeded by --seed).
     std::size_t Resamples = 1000;
     // --criteria: which criteria on fitted factor models run (they need --data).

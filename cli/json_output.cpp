@@ -117,8 +117,13 @@ void AppendNested(std::string& out, const Json& value, int level) {
 void AppendData(std::string& out, const analysis::PreparedData& prepared, bool reduced) {
     const data::DataSet& data = prepared.Data;
     out += ",\n  \"data\": {\n    \"rows_used\": " + std::to_string(data.Rows) +
-           ",\n    \"rows_dropped\": " + std::to_string(data.RowsDropped) +
-           ",\n    \"missing\": " + (data.Pairwise ? "\"pairwise\"" : "\"listwise\"") +
+           ",\n    \"rows_dropped\": " + std::to_string(data.RowsDropped) + ",\n    \"missing\": " +
+           (data.Pairwise          ? "\"pairwise\""
+            : data.FullInformation ? "\"fiml\""
+                                   : "\"listwise\"") +
+           (data.FullInformation
+                ? ",\n    \"em_iterations\": " + std::to_string(prepared.Em.Iterations)
+                : std::string()) +
            ",\n    \"variables\": ";
     AppendNested(out, Json(data.Names), 2);
     out += ",\n    \"format\": ";

@@ -248,8 +248,9 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
     dataOptions.DecimalComma = options.DecimalComma;
     dataOptions.MissingCode = options.MissingCode;
     dataOptions.Columns = options.Columns;
-    dataOptions.Missing = options.Pairwise || options.FullInformation ? data::MissingData::Pairwise
-                                                                      : data::MissingData::Listwise;
+    dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
+                          : options.FullInformation ? data::MissingData::FullInformation
+                                                    : data::MissingData::Listwise;
     if (options.FullInformation) {
         const data::DataSet data = data::ReadDataFile(options.DataFile, dataOptions);
         if (!data.FailureMessage.empty()) {
@@ -262,6 +263,8 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
             return input;
         }
         streams.Err << "Note: " << input.FullInformation->Note << '\n';
+        if (const std::string warning = analysis::UncoveredPairsWarning(data); !warning.empty())
+            streams.Err << "Warning: " << warning << '\n';
         input.Names = data.Names;
         input.Rows = input.FullInformation->Em.Rows;
         const auto p = static_cast<Eigen::Index>(data.Names.size());
@@ -417,8 +420,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         dataOptions.DecimalComma = options.DecimalComma;
         dataOptions.MissingCode = options.MissingCode;
         dataOptions.Columns = options.Columns;
-        dataOptions.Missing =
-            options.Pairwise ? data::MissingData::Pairwise : data::MissingData::Listwise;
+        dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
+                              : options.FullInformation ? data::MissingData::FullInformation
+                                                        : data::MissingData::Listwise;
         request.Data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
         if (!request.Data->FailureMessage.empty())
             return BadData(streams, request.Data->FailureMessage);

@@ -20,13 +20,20 @@ std::string DescribeDataSet(const DataSet& data) {
                        WithThousands(data.Names.size()) +
                        (data.Names.size() == 1 ? " variable" : " variables") + " (" + data.Format +
                        ")";
-    const std::string rows =
-        WithThousands(data.RowsDropped) + (data.RowsDropped == 1 ? " row" : " rows");
+    // With full-information ML the rows without any value are left out, not kept.
+    const std::size_t empty = data.FullInformation ? data.StoredRows - data.Rows : 0;
+    const std::size_t incomplete = data.RowsDropped - empty;
+    const std::string rows = WithThousands(incomplete) + (incomplete == 1 ? " row" : " rows");
     if (data.Pairwise)
         text += "; pairwise deletion: N is the fewest rows two variables share";
-    if (data.RowsDropped > 0)
-        text += data.Pairwise ? "; " + rows + " with missing values kept"
-                              : "; " + rows + " with missing values left out";
+    if (data.FullInformation)
+        text += "; full-information maximum likelihood: N is the rows with any value";
+    if (incomplete > 0)
+        text += data.KeepsIncompleteRows() ? "; " + rows + " with missing values kept"
+                                           : "; " + rows + " with missing values left out";
+    if (empty > 0)
+        text += "; " + WithThousands(empty) + (empty == 1 ? " row" : " rows") +
+                " without any value left out";
     std::vector<std::string> leftOut;
     if (data.RowLabels)
         leftOut.push_back("the first column, whose header is empty (row names)");

@@ -18,6 +18,9 @@ namespace tarvodex::data {
 enum class MissingData {
     Listwise, // only rows with a value in every chosen variable
     Pairwise, // each correlation from the rows its two variables share
+    // Every row with a value, for the EM estimate of the means and covariances and the
+    // full-information fit: N is the rows with any value.
+    FullInformation,
 };
 
 struct DataOptions {
@@ -37,14 +40,17 @@ struct DataSet {
     // Their labelled values ("1 = male" …) where the file has any, else none at all.
     std::vector<std::vector<std::pair<double, std::string>>> ValueLabels;
     std::vector<double> Values; // column after column, StoredRows values each
-    std::size_t StoredRows = 0; // complete rows; every row with pairwise deletion (NaN: missing)
-    // N: the complete rows, or with pairwise deletion the fewest rows two variables share.
+    // Complete rows; every row with pairwise deletion or full-information ML (NaN: missing).
+    std::size_t StoredRows = 0;
+    // N: the complete rows, with pairwise deletion the fewest rows two variables share, with
+    // full-information ML the rows with any value.
     std::size_t Rows = 0;
     std::size_t RowsDropped = 0; // rows with a missing value in a chosen variable
     // Listwise: those rows' places among the file's rows (0-based, increasing), so that results
     // per row (factor scores) can be put back beside the file's rows.
     std::vector<std::size_t> DroppedRows;
     bool Pairwise = false;                // pairwise deletion chosen
+    bool FullInformation = false;         // full-information ML chosen (every row kept)
     bool Spearman = false;                // ranked: see RankTransform
     std::vector<std::string> TextColumns; // left out: not numbers
     std::string RowNumberColumn;          // left out: counts 1, 2, 3 …; empty when none
@@ -52,6 +58,9 @@ struct DataSet {
     std::string Format;         // "comma-separated", "SPSS" …
     char Separator = 0;         // of a delimited file; 0 for the others
     std::string FailureMessage; // empty on success; then nothing above is to be used
+
+    // Whether rows with missing values are among the stored ones.
+    bool KeepsIncompleteRows() const { return Pairwise || FullInformation; }
 };
 
 DataSet ReadDelimitedData(std::istream& in, const DataOptions& options);

@@ -434,6 +434,8 @@ DataSet Select(const RawColumns& raw, const DataOptions& options, RawColumns* ow
     data.Separator = raw.Separator;
     data.Format = raw.Format;
     data.Pairwise = options.Missing == MissingData::Pairwise;
+    data.FullInformation = options.Missing == MissingData::FullInformation;
+    const bool keepAll = data.KeepsIncompleteRows();
     std::vector<std::size_t> chosen;
     if (std::string problem = ChooseColumns(raw, options, data, chosen); !problem.empty())
         return Failure(problem);
@@ -443,9 +445,11 @@ DataSet Select(const RawColumns& raw, const DataOptions& options, RawColumns* ow
         if (raw.Columns[j].size() != rows)
             return Failure("The variables have different numbers of rows: the file is damaged.");
     // A row is complete with a value in every chosen variable. Listwise deletion keeps only
-    // those; pairwise deletion keeps every row, and N is the fewest rows two variables share.
+    // those; pairwise deletion keeps every row, and N is the fewest rows two variables share;
+    // full-information ML keeps every row, and N is the rows with any value.
     // Bytes, not std::vector<bool>'s bits: this loop runs over every cell.
     std::vector<unsigned char> complete(rows, 1);
+    std::vector<unsigned char> any(data.FullInformation ? rows : 0, 0);
     for (const std::size_t j : chosen) {
         const std::span<const double> column = raw.Columns[j];
         bool infinite = false;
@@ -453,15 +457,22 @@ DataSet Select(const RawColumns& raw, const DataOptions& options, RawColumns* ow
             complete[i] &= static_cast<unsigned char>(!std::isnan(column[i]));
             infinite |= std::isinf(column[i]);
         }
+        if (data.FullInformation)
+            for (std::size_t i = 0; i < rows; ++i)
+                any[i] |= static_cast<unsigned char>(!std::isnan(column[i]));
         if (infinite)
             return Failure(InfiniteValueMessage(raw.Names[j], column));
     }
     const auto completeRows =
         static_cast<std::size_t>(std::count(complete.begin(), complete.end(), 1));
     data.RowsDropped = rows - completeRows;
-    data.Rows = data.Pairwise ? FewestPairedRows(raw, chosen, rows) : completeRows;
-    const char* which =
-        data.Pairwise ? " rows with values in both of any two variables" : " complete rows";
+    data.Rows = data.Pairwise ? FewestPairedRows(raw, chosen, rows)
+                : data.FullInformation
+                    ? static_cast<std::size_t>(std::count(any.begin(), any.end(), 1))
+                    : completeRows;
+    const char* which = data.Pairwise          ? " rows with values in both of any two variables"
+                        : data.FullInformation ? " rows with any value"
+                                               : " complete rows";
     if (data.Rows < 4)
         return Failure("There " + std::string(data.Rows == 1 ? "is " : "are ") +
                        std::to_string(data.Rows) + (data.Rows == 1 ? " complete row" : which) +
@@ -473,22 +484,22 @@ DataSet Select(const RawColumns& raw, const DataOptions& options, RawColumns* ow
                        "singular, and its last " +
                        std::to_string(chosen.size() - data.Rows + 1) +
                        " eigenvalues are zero. Choose fewer variables.");
-    data.StoredRows = data.Pairwise ? rows : completeRows;
-    if (!data.Pairwise)
+    data.StoredRows = keepAll ? rows : completeRows;
+    if (!keepAll)
         for (std::size_t i = 0; i < rows; ++i)
             if (complete[i] == 0)
                 data.DroppedRows.push_back(i);
     std::vector<std::string> names;
     for (const std::size_t j : chosen)
         names.push_back(raw.Names[j]);
-    if (owned != nullptr && (data.Pairwise || completeRows == rows)) {
+    if (owned != nullptr && (keepAll || completeRows == rows)) {
         data.Values = owned->Columns.TakeColumns(chosen, rows);
     } else {
         data.Values.reserve(data.StoredRows * chosen.size());
         for (const std::size_t j : chosen) {
             const std::span<const double> column = raw.Columns[j];
             for (std::size_t i = 0; i < rows; ++i)
-                if (complete[i] || data.Pairwise)
+                if (complete[i] || keepAll)
                     data.Values.push_back(column[i]);
         }
     }

@@ -303,6 +303,10 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     cite(criteria != nullptr && criteria->Kaiser.has_value(),
          "Kaiser, H. F. (1960). The application of electronic computers to factor analysis. "
          "Educational and Psychological Measurement, 20, 141\u2013151.");
+    cite(extras.CitesFullInformation,
+         "Arbuckle, J. L. (1996). Full information estimation in the presence of incomplete "
+         "data. In G. A. Marcoulides & R. E. Schumacker (Eds.), Advanced structural equation "
+         "modeling: Issues and techniques (pp. 243\u2013277). Mahwah, NJ: Lawrence Erlbaum.");
     cite(analysis.HasRandom && extras.CitesBuja,
          "Buja, A., & Eyuboglu, N. (1992). Remarks on parallel analysis. Multivariate Behavioral "
          "Research, 27, 509\u2013540.");
@@ -313,8 +317,14 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     cite(bootstrap, "Beran, R., & Srivastava, M. S. (1985). Bootstrap tests and confidence "
                     "regions for functions of a covariance matrix. Annals of Statistics, 13, "
                     "95\u2013115.");
+    cite(extras.CitesFullInformation,
+         "Dempster, A. P., Laird, N. M., & Rubin, D. B. (1977). Maximum likelihood from "
+         "incomplete data via the EM algorithm. Journal of the Royal Statistical Society, Series "
+         "B, 39, 1\u201338.");
     cite(bootstrap, "Efron, B., & Tibshirani, R. J. (1993). An introduction to the bootstrap. New "
                     "York: Chapman & Hall.");
+    cite(extras.CitesFullInformation,
+         "Enders, C. K. (2010). Applied missing data analysis. New York: Guilford Press.");
     cite(
         analysis.HasRandom && extras.CitesGarrido,
         "Garrido, L. E., Abad, F. J., & Ponsoda, V. (2013). A new look at Horn's parallel analysis "

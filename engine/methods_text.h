@@ -32,6 +32,9 @@ struct MethodsExtras {
     bool CitesOlsson = false;
     bool CitesWothke = false;
     bool CitesGarrido = false;
+    // The EM estimate (Dempster, Laird & Rubin, 1977) and full-information maximum likelihood
+    // (Arbuckle, 1996; Enders, 2010) of data with missing values.
+    bool CitesFullInformation = false;
 };
 
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,

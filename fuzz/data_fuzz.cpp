@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Separator = kSeparators[data[0] & 3];
     options.DecimalComma = (data[0] & 4) != 0;
     options.MissingCode = (data[0] & 8) != 0 ? "-9" : "";
-    options.Missing = (data[0] & 16) != 0 ? tarvodex::data::MissingData::Pairwise
-                                          : tarvodex::data::MissingData::Listwise;
+    options.Missing = (data[0] & 16) != 0    ? tarvodex::data::MissingData::Pairwise
+                      : (data[0] & 128) != 0 ? tarvodex::data::MissingData::FullInformation
+                                             : tarvodex::data::MissingData::Listwise;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     const tarvodex::data::DataSet read = tarvodex::data::ReadDelimitedData(in, options);
     if (!read.FailureMessage.empty())
@@ -38,7 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(read.Rows >= 4 && read.Rows >= read.Names.size() && !read.Names.empty());
     Require(read.Values.size() == read.StoredRows * read.Names.size());
     for (const double value : read.Values)
-        Require(std::isfinite(value) || (read.Pairwise && std::isnan(value)));
+        Require(std::isfinite(value) || (read.KeepsIncompleteRows() && std::isnan(value)));
+    // Full-information ML's matrix is the EM estimate's: finite, unit diagonal, or a message.
+    if (read.FullInformation) {
+        const std::size_t p = read.Names.size();
+        const tarvodex::analysis::PreparedData prepared =
+            tarvodex::analysis::PrepareData(read, tarvodex::analysis::Correlation::Pearson);
+        if (!prepared.FailureMessage.empty())
+            return 0;
+        for (std::size_t i = 0; i < p * p; ++i)
+            Require(std::isfinite(prepared.Matrix[i]) &&
+                    std::fabs(prepared.Matrix[i]) <= 1.0 + 1e-12);
+        for (const double value : prepared.Full.Values)
+            Require(std::isfinite(value));
+        return 0;
+    }
     // Whatever the numbers, the eigenvalues that reach the report are finite.
     for (const double value : tarvodex::data::EigenvaluesOf(read).Accepted)
         Require(std::isfinite(value));

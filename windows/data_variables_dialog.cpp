@@ -101,6 +101,8 @@ DataVariablesDialog::DataVariablesDialog(const QString& path, data::RawColumns r
     MissingBox = Named(new QComboBox, "MissingBox", QStringLiteral("Missing values"));
     MissingBox->addItem(QStringLiteral("Listwise: complete rows only"));
     MissingBox->addItem(QStringLiteral("Pairwise: each correlation from the rows it can use"));
+    MissingBox->addItem(
+        QStringLiteral("Full-information ML: every row with a value (continuous data)"));
     CorrelationBox = Named(new QComboBox, "CorrelationBox", QStringLiteral("Correlation"));
     CorrelationBox->addItem(QStringLiteral("Pearson"),
                             static_cast<int>(analysis::Correlation::Pearson));
@@ -205,8 +207,10 @@ std::vector<std::string> DataVariablesDialog::Chosen() const {
 data::DataOptions DataVariablesDialog::Options() const {
     data::DataOptions options;
     options.Columns = Chosen();
-    options.Missing =
-        MissingBox->currentIndex() == 1 ? data::MissingData::Pairwise : data::MissingData::Listwise;
+    const int missing = MissingBox->currentIndex();
+    options.Missing = missing == 1   ? data::MissingData::Pairwise
+                      : missing == 2 ? data::MissingData::FullInformation
+                                     : data::MissingData::Listwise;
     return options;
 }
 
@@ -234,6 +238,13 @@ void DataVariablesDialog::ShowSummary() {
             analysis::VariableAdvice variables = analysis::AdviseOnVariables(data);
             advice = ToQString(variables.Text);
             background_ = std::move(variables.LeaveOut);
+        }
+        // Full-information ML is Pearson's alone: say so before OK rather than after.
+        if (usable && data.FullInformation && Correlation() != analysis::Correlation::Pearson) {
+            usable = false;
+            text = QString::fromUtf8(Correlation() == analysis::Correlation::Polychoric
+                                         ? analysis::kFullInformationOrdinal
+                                         : analysis::kFullInformationRanks);
         }
         // Polychoric correlations need ordinal items: say so before OK rather than after.
         if (usable && Correlation() == analysis::Correlation::Polychoric) {

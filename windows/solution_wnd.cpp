@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/solution_wnd.h"
 
+#include "analysis/full_information_report.h"
 #include "analysis/prepared_data.h"
 #include "analysis/solution_intervals.h"
 #include "engine/counted.h"
@@ -313,21 +314,38 @@ void SolutionWnd::Recompute() {
     const factor::FitMethod method = MethodBox->currentData().toString() == QLatin1String("minres")
                                          ? factor::FitMethod::MinimumResidual
                                          : factor::FitMethod::MaximumLikelihood;
-    report_ = analysis::SolveAndReport(
-        prepared.Data.Names, Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p),
-        prepared.Data.Rows,
-        std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
-        prepared.Kind == analysis::Correlation::Polychoric, FactorsBox->value(), method, rotation,
-        CutBox->value(), analysis::ItemCovariances(prepared));
+    // Full-information ML fits the rows themselves, as `tarvodex-cli fit --missing fiml` does.
+    const bool fullInformation = prepared.FullInformation();
+    if (fullInformation && method != factor::FitMethod::MaximumLikelihood) {
+        report_.reset();
+        ShowEmpty(QStringLiteral("The full-information fit is maximum likelihood: choose Maximum "
+                                 "likelihood in Method, or reopen the data with listwise or "
+                                 "pairwise deletion for minimum residual."));
+        return;
+    }
+    report_ = fullInformation
+                  ? analysis::SolveFullInformationReport(
+                        prepared.Data.Names, analysis::FullInformationOf(prepared),
+                        FactorsBox->value(), rotation, CutBox->value())
+                  : analysis::SolveAndReport(
+                        prepared.Data.Names,
+                        Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p),
+                        prepared.Data.Rows,
+                        std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
+                        prepared.Kind == analysis::Correlation::Polychoric, FactorsBox->value(),
+                        method, rotation, CutBox->value(), analysis::ItemCovariances(prepared));
     if (!report_->Solution.FailureMessage.empty()) {
         const QString why = ToQString(report_->Solution.FailureMessage);
         report_.reset();
         ShowEmpty(why);
         return;
     }
-    report_->NextModel = factor::CompareWithNextFactor(
-        Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p), prepared.Data.Rows,
-        report_->Solution);
+    // The command line's fit --missing fiml has no --compare: the test against k + 1 factors is
+    // the normal-theory one of a complete-data matrix.
+    if (!fullInformation)
+        report_->NextModel = factor::CompareWithNextFactor(
+            Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p), prepared.Data.Rows,
+            report_->Solution);
     report_->Bootstrap = Bootstrap->IntervalsFor(*report_);
     ShowReport();
 }

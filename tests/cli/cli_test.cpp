@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/progress_line.h"
 #include "cli/report_clock.h"
+#include "cli/run.h"
 #include "engine/label.h"
 
 #include <atomic>
@@ -82,7 +83,8 @@ TEST(FullInformationOptionTest, RefusesWhatNeedsCompleteRowsOrOtherData) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--factors", "2", "--correlation", "spearman"},
          "--missing fiml: the full-information fit is for continuous data with Pearson "
-         "correlations; ordinal items with missing values are not supported"},
+         "correlations; for ordinal items with missing values choose --missing pairwise (each "
+         "polychoric correlation from the rows its two items share) or listwise"},
         {{"--factors", "2", "--method", "minres"},
          "--missing fiml: the full-information fit is maximum likelihood; leave out --method "
          "minres"},
@@ -104,6 +106,55 @@ TEST(FullInformationOptionTest, RefusesWhatNeedsCompleteRowsOrOtherData) {
     EXPECT_TRUE(line.Run) << line.Error;
     EXPECT_TRUE(line.Options.FullInformation);
     EXPECT_FALSE(line.Options.Pairwise);
+}
+
+// The retention analysis takes --missing fiml, and refuses with it what resamples whole rows or
+// is not Pearson's.
+TEST(FullInformationOptionTest, RetentionRefusesWhatNeedsWholeRowsOrOtherCorrelations) {
+    const std::vector<std::string> retention{"--data", "d.csv", "--missing", "fiml"};
+    const std::string rows = "--missing fiml: the permutation and the bootstrap resample whole "
+                             "rows, so they need complete ones; choose --missing listwise";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--permute"}, rows},
+        {{"--simulate", "--interval", "bootstrap"}, rows},
+        {{"--simulate", "--correlation", "polychoric"},
+         "--missing fiml is for continuous data: for ordinal items with missing values choose "
+         "--correlation polychoric with --missing pairwise, or --missing listwise"},
+        {{"--simulate", "--correlation", "spearman"},
+         "--missing fiml models the values, not their ranks: choose --correlation pearson with "
+         "it, or --missing pairwise or listwise with --correlation spearman"},
+    };
+    for (const auto& [extra, message] : cases) {
+        std::vector<std::string> args = retention;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CommandLine line = Parse(args);
+        EXPECT_FALSE(line.Run) << message;
+        EXPECT_TRUE(line.Error.starts_with("tarvodex-cli: " + message + "\n")) << line.Error;
+    }
+    EXPECT_TRUE(Parse({"--data", "d.csv", "--missing", "em"})
+                    .Error.starts_with("tarvodex-cli: --missing: \"em\" is not one of listwise, "
+                                       "pairwise, fiml\n"));
+    std::vector<std::string> accepted = retention;
+    accepted.push_back("--simulate");
+    const CommandLine line = Parse(accepted);
+    EXPECT_TRUE(line.Run) << line.Error;
+    EXPECT_TRUE(line.Options.FullInformation);
+    EXPECT_FALSE(line.Options.Pairwise);
+}
+
+// The JSON's data object says how the missing values were handled and how long EM took.
+TEST(FullInformationOptionTest, TheJsonSaysFiml) {
+    const std::string file = TARVODEX_FIXTURES_DIR "/data/missing_at_random.csv";
+    const char* const argv[] = {"tarvodex-cli", "--data",   file.c_str(), "--missing",
+                                "fiml",         "--format", "json"};
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::Run(7, argv, {in, out, err}, std::string("1767225600")), 0) << err.str();
+    EXPECT_NE(out.str().find("\"data\": {\n    \"rows_used\": 300,\n    \"rows_dropped\": 178,\n"
+                             "    \"missing\": \"fiml\",\n    \"em_iterations\": 28,\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST(ReportClockTest, SourceDateEpochIsReadInUtc) {

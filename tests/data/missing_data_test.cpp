@@ -68,6 +68,29 @@ TEST(MissingDataTest, PairwiseUsesEveryRowAPairHas) {
     EXPECT_TRUE(EigenvaluesOf(gap).Warnings.empty());
 }
 
+// Full-information ML keeps every row, as pairwise deletion does, but N is the rows with any
+// value: a row without one is no part of it, and four such rows at least are needed.
+TEST(MissingDataTest, FullInformationCountsTheRowsWithAnyValue) {
+    DataOptions options;
+    options.Missing = MissingData::FullInformation;
+    std::istringstream in("x,y\n1,2\n,3\n4,\n,\n5,6\n7,9\n");
+    const DataSet data = ReadDelimitedData(in, options);
+    ASSERT_EQ(data.FailureMessage, "");
+    EXPECT_TRUE(data.FullInformation);
+    EXPECT_FALSE(data.Pairwise);
+    EXPECT_EQ(data.Rows, 5u);
+    EXPECT_EQ(data.StoredRows, 6u);
+    EXPECT_EQ(data.RowsDropped, 3u);
+    EXPECT_TRUE(data.DroppedRows.empty());
+    EXPECT_EQ(DescribeDataSet(data),
+              "5 rows of 2 variables (comma-separated); full-information maximum likelihood: N "
+              "is the rows with any value; 2 rows with missing values kept; 1 row without any "
+              "value left out.");
+    std::istringstream few("x,y\n1,\n,2\n3,\n,\n");
+    EXPECT_EQ(ReadDelimitedData(few, options).FailureMessage,
+              "There are 3 rows with any value: at least 4 are needed.");
+}
+
 // A reading cancelled from another thread stops and returns nothing but the message.
 TEST(MissingDataTest, ACancelledReadingStops) {
     const std::atomic<bool> cancel{true};

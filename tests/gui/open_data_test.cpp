@@ -19,11 +19,13 @@
 #include <cmath>
 #include <memory>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,6 +438,25 @@ private slots:
         QVERIFY2(dialog.Summary->text().startsWith(QStringLiteral(
                      "N = 198, p = 3: 198 rows of 3 variables (comma-separated); pairwise")),
                  qPrintable(dialog.Summary->text()));
+        // Full-information ML: N is every row with a value; Pearson's correlations alone.
+        QCOMPARE(dialog.MissingBox->accessibleName(), QStringLiteral("Missing values"));
+        QCOMPARE(dialog.MissingBox->itemText(2),
+                 QStringLiteral("Full-information ML: every row with a value (continuous data)"));
+        dialog.MissingBox->setCurrentIndex(2);
+        QCOMPARE(dialog.Options().Missing, data::MissingData::FullInformation);
+        QCOMPARE(dialog.Summary->text(),
+                 QStringLiteral("N = 200, p = 3: 200 rows of 3 variables (comma-separated); "
+                                "full-information maximum likelihood: N is the rows with any "
+                                "value; 2 rows with missing values kept; left out: "
+                                "\u201cRegion\u201d (text)."));
+        QPushButton* accept = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(accept->isEnabled());
+        dialog.CorrelationBox->setCurrentIndex(
+            dialog.CorrelationBox->findData(static_cast<int>(analysis::Correlation::Polychoric)));
+        QCOMPARE(dialog.Summary->text(), QString::fromUtf8(analysis::kFullInformationOrdinal));
+        QVERIFY(!accept->isEnabled());
+        dialog.CorrelationBox->setCurrentIndex(0);
+        dialog.MissingBox->setCurrentIndex(1);
         // One variable has no correlation matrix; none has nothing at all.
         const QString tooFew =
             QStringLiteral("Choose at least 2 variables: a correlation matrix needs two, and one "
@@ -685,6 +706,43 @@ private slots:
         window->OpenMatrixMenuItem()->trigger();
         QTest::qWait(100);
         QCOMPARE(QApplication::activeWindow(), window);
+    }
+
+    // Data read for full-information ML: the retention window offers neither permutations nor
+    // bootstrap intervals, runs the rest on the EM estimate's matrix and says so in the methods.
+    void theRetentionWindowRunsOnTheEmEstimate() {
+        data::DataOptions options;
+        options.Missing = data::MissingData::FullInformation;
+        QCOMPARE(FillMainWindowFromData(Fixture("missing_at_random.csv"), options), QString());
+        QCOMPARE(window->NVarsFld->text(), QStringLiteral("300"));
+        RetentionWnd* retention = RetentionWnd::instance();
+        ShowWindow(retention);
+        retention->Simulation->SourceBox->setCurrentIndex(0);
+        retention->Simulation->AnalysisBox->setCurrentIndex(0);
+        retention->Recompute();
+        QCOMPARE(retention->windowTitle(),
+                 QStringLiteral("Retention \u2014 missing_at_random.csv (N = 300, p = 9)"));
+        QCOMPARE(retention->Simulation->SourceBox->count(), 2);
+        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
+        // The command line's eigenvalues (tarvodex-cli --data missing_at_random.csv --missing
+        // fiml --format csv).
+        QCOMPARE(retention->Analysis().Components[0].Interval.Eigenvalue, 2.6899288442935156);
+        QCOMPARE(retention->Analysis().Components[8].Interval.Eigenvalue, 0.3569446796813363);
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(retention->CopyMethodsBtn->isEnabled(), 20000);
+        retention->CopyMethodsBtn->click();
+        const QString methods = QGuiApplication::clipboard()->text();
+        QVERIFY2(methods.contains(QStringLiteral(
+                     "(N = 300 rows with any value, with full-information maximum likelihood; "
+                     "178 of 300 rows have missing values, 11.3% of the values). The means and "
+                     "covariances were estimated by maximum likelihood from every row with a "
+                     "value, missing values included, by the EM algorithm (Dempster, Laird & "
+                     "Rubin, 1977; converged in 28 iterations)")),
+                 qPrintable(methods));
+        QVERIFY(methods.contains(QStringLiteral("\nEnders, C. K. (2010). Applied missing data "
+                                                "analysis. New York: Guilford Press.\n")));
+        retention->close();
     }
 
     // A file opened again starts from what was chosen for it: correlation and missing values in

@@ -3,7 +3,7 @@
 // the loadings sorted by scale with those below the cut faint, the summary, the exports, a change
 // of rotation, bootstrap intervals (those of tarvodex-cli fit --bootstrap 200) and their Cancel,
 // the test against one factor more, a χ² too large for the noncentral χ² series, the factor scores
-// saved, and the window without data.
+// saved, the full-information fit of data with missing values, and the window without data.
 #include "analysis/prepared_data.h"
 #include "data/data_set.h"
 #include "support/gui_test_main.h"
@@ -71,6 +71,19 @@ std::shared_ptr<const LoadedData> ThreeBlocksOfAHundredMillion() {
     data->Prepared = std::make_shared<const analysis::PreparedData>(
         analysis::PrepareMatrix(std::move(names), std::move(matrix), 100'000'000));
     data->Subjects = QStringLiteral("100000000");
+    return data;
+}
+
+// The fixture with values missing at random, read for full-information ML.
+std::shared_ptr<const LoadedData> MissingAtRandomFullInformation() {
+    auto data = std::make_shared<LoadedData>();
+    data->Path = QStringLiteral(TARVODEX_FIXTURES_DIR "/data/missing_at_random.csv");
+    data::DataOptions options;
+    options.Missing = data::MissingData::FullInformation;
+    data->Prepared = std::make_shared<const analysis::PreparedData>(analysis::PrepareData(
+        data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/missing_at_random.csv", options),
+        analysis::Correlation::Pearson));
+    data->Subjects = QStringLiteral("300");
     return data;
 }
 
@@ -285,6 +298,49 @@ private slots:
         QCOMPARE(prompts.messages,
                  QStringList{"Tarvodex could not save \u201cfull.csv\u201d. The disk is full."});
 #endif
+    }
+
+    // Data read for full-information ML are fitted by it, to the command line's last bit
+    // (tarvodex-cli fit --data missing_at_random.csv --missing fiml --factors 2 --format json);
+    // minimum residual, factor scores and the bootstrap say why they do not apply.
+    void fitsByFullInformationAsTheCommandLineDoes() {
+        testing::RecordingPrompts prompts;
+        window->SetData(MissingAtRandomFullInformation(), 2);
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("Factor Solution — missing_at_random.csv (N = 300, p = 9)"));
+        const analysis::SolutionReport* report = window->Report();
+        QVERIFY(report != nullptr);
+        QVERIFY(report->FullInformation);
+        QCOMPARE(report->Rows, std::size_t{300});
+        QCOMPARE(report->Solution.Fit.ChiSquare, 71.9324715227358);
+        QCOMPARE(report->Solution.Fit.Rmsea, 0.09636596138035808);
+        QCOMPARE(report->Solution.Fit.Srmr, 0.0618040034163877);
+        QCOMPARE(report->Solution.Rotated.Pattern(3, 0), 0.841873320014979);
+        QCOMPARE(report->Solution.Rotated.Pattern(3, 1), 0.015122398156826644);
+        QCOMPARE(report->Solution.Rotated.FactorCorrelations(0, 1), 0.44394658479557486);
+        QCOMPARE(window->SummaryText->text(),
+                 QStringLiteral(
+                     "2 factors, the number the Retention window recommends for "
+                     "missing_at_random.csv. Full-information maximum likelihood factor analysis "
+                     "(Arbuckle, 1996; Enders, 2010) of every row with a value (N = 300), missing "
+                     "values included, tested against the means and covariances estimated by EM "
+                     "(Dempster, Laird & Rubin, 1977; 28 iterations), with 2 factors, rotated by "
+                     "oblimin from 50 starts (1 minimum, the best reached by 50); chi-square(19) "
+                     "= 71.93, p < .001; RMSEA = 0.096, 90% CI [0.073, 0.121]; TLI = 0.726; CFI "
+                     "= 0.856; SRMR = 0.062; BIC = -36.44."));
+        QVERIFY(!window->Bootstrap->BootstrapBox->isEnabled());
+        window->SaveScoresBtn->click();
+        QCOMPARE(prompts.messages,
+                 QStringList{"Factor scores are not computed from a full-information fit: its "
+                             "rows with missing values would need scores of their own from the "
+                             "items they have. Choose listwise deletion to save scores of the "
+                             "complete rows."});
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("minres")));
+        QCOMPARE(window->Report(), nullptr);
+        QVERIFY(window->SummaryText->text().startsWith(
+            QStringLiteral("The full-information fit is maximum likelihood: choose Maximum "
+                           "likelihood in Method, or reopen the data with listwise or pairwise "
+                           "deletion for minimum residual.")));
     }
 
     void anOrthogonalRotationHasUncorrelatedFactors() {
