@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "r_input.h"
+
+#include "data/raw_columns.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace tarvodex::r {
+
+void Fail(const std::string& message) {
+    throw Rcpp::exception(message.c_str(), false);
+}
+
+analysis::Correlation CorrelationFromName(const std::string& name) {
+    if (name == "spearman")
+        return analysis::Correlation::Spearman;
+    if (name == "poly")
+        return analysis::Correlation::Polychoric;
+    return analysis::Correlation::Pearson;
+}
+
+std::shared_ptr<const analysis::PreparedData>
+PrepareColumns(const Rcpp::List& columns, const Rcpp::CharacterVector& names,
+               const std::string& correlation, const std::string& missing) {
+    data::RawColumns raw;
+    const auto p = static_cast<std::size_t>(columns.size());
+    raw.Format = "R data frame";
+    raw.Columns.resize(p);
+    raw.Text.assign(p, false);
+    R_xlen_t rows = 0;
+    for (std::size_t j = 0; j < p; ++j) {
+        raw.Names.emplace_back(Rcpp::as<std::string>(names[static_cast<R_xlen_t>(j)]));
+        if (Rf_isNull(columns[static_cast<R_xlen_t>(j)])) {
+            raw.Text[j] = true;
+            continue;
+        }
+        const Rcpp::NumericVector column = columns[static_cast<R_xlen_t>(j)];
+        rows = column.size();
+        raw.Columns.reserve(static_cast<std::size_t>(rows));
+        for (const double value : column)
+            raw.Columns.push_back(j, std::isfinite(value) ? value
+                                                          : std::numeric_limits<double>::quiet_NaN());
+    }
+    raw.Labels.assign(p, std::string());
+    data::DataOptions options;
+    options.Missing = missing == "pairwise" ? data::MissingData::Pairwise
+                                            : data::MissingData::Listwise;
+    (void)rows;
+    return std::make_shared<const analysis::PreparedData>(analysis::PrepareData(
+        data::SelectVariables(std::move(raw), options), CorrelationFromName(correlation)));
+}
+
+std::shared_ptr<const analysis::PreparedData> PrepareCorrelation(const Rcpp::NumericMatrix& matrix,
+                                                                 const Rcpp::CharacterVector& names,
+                                                                 double subjects) {
+    const auto p = static_cast<std::size_t>(matrix.nrow());
+    if (matrix.ncol() != matrix.nrow())
+        Fail("A correlation matrix is square; this one has " + std::to_string(matrix.nrow()) +
+             " rows and " + std::to_string(matrix.ncol()) + " columns.");
+    if (p < 3)
+        Fail("A correlation matrix needs at least 3 variables.");
+    for (std::size_t i = 0; i < p; ++i)
+        for (std::size_t j = 0; j < p; ++j) {
+            const double value = matrix(static_cast<int>(i), static_cast<int>(j));
+            if (!std::isfinite(value))
+                Fail("The correlation matrix has a missing or infinite value in row " +
+                     std::to_string(i + 1) + ", column " + std::to_string(j + 1) + ".");
+            if (i == j && std::abs(value - 1.0) > 1e-6)
+                Fail("A correlation matrix has 1 on its diagonal; row " + std::to_string(i + 1) +
+                     " has " + std::to_string(value) + ".");
+            if (std::abs(value - matrix(static_cast<int>(j), static_cast<int>(i))) > 1e-6)
+                Fail("The correlation matrix is not symmetric: rows " + std::to_string(i + 1) +
+                     " and " + std::to_string(j + 1) + " differ.");
+            if (std::abs(value) > 1.0)
+                Fail("A correlation lies from -1 to 1; row " + std::to_string(i + 1) +
+                     ", column " + std::to_string(j + 1) + " has " + std::to_string(value) + ".");
+        }
+    if (!(subjects > static_cast<double>(p)) || subjects != std::floor(subjects) || subjects > 1e15)
+        Fail("A correlation matrix of " + std::to_string(p) +
+             " variables needs n.obs, a whole number of at least " + std::to_string(p + 1) +
+             " subjects.");
+    std::vector<std::string> variableNames;
+    for (std::size_t j = 0; j < p; ++j)
+        variableNames.emplace_back(Rcpp::as<std::string>(names[static_cast<R_xlen_t>(j)]));
+    std::vector<double> values(matrix.begin(), matrix.end());
+    return std::make_shared<const analysis::PreparedData>(analysis::PrepareMatrix(
+        std::move(variableNames), std::move(values), static_cast<std::size_t>(subjects)));
+}
+
+} // namespace tarvodex::r
