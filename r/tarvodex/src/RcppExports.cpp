@@ -6,46 +6,108 @@
 using namespace Rcpp;
 
 #ifdef RCPP_USE_GLOBAL_ROSTREAM
-Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
+Rcpp::Rostream<true>& Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
-// RetentionCpp
-Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool isMatrix, Rcpp::NumericMatrix matrix, double nObs, std::string correlation, std::string missing, std::string analysisKind, std::string source, int replications, std::string criterion, double percentile, double seed, Rcpp::LogicalVector modelCriteria, std::string interval, double level, std::string divisor, int resamples, int threads);
-RcppExport SEXP _tarvodex_RetentionCpp(SEXP columnsSEXP, SEXP namesSEXP, SEXP isMatrixSEXP, SEXP matrixSEXP, SEXP nObsSEXP, SEXP correlationSEXP, SEXP missingSEXP, SEXP analysisKindSEXP, SEXP sourceSEXP, SEXP replicationsSEXP, SEXP criterionSEXP, SEXP percentileSEXP, SEXP seedSEXP, SEXP modelCriteriaSEXP, SEXP intervalSEXP, SEXP levelSEXP, SEXP divisorSEXP, SEXP resamplesSEXP, SEXP threadsSEXP) {
-BEGIN_RCPP
+// EfaCpp
+Rcpp::List EfaCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool isMatrix,
+                  Rcpp::NumericMatrix matrix, double nObs, std::string correlation,
+                  std::string missing, int factors, std::string method, std::string rotation,
+                  int starts, double seed, double cut, int resamples, int threads);
+RcppExport SEXP _tarvodex_EfaCpp(SEXP columnsSEXP, SEXP namesSEXP, SEXP isMatrixSEXP,
+                                 SEXP matrixSEXP, SEXP nObsSEXP, SEXP correlationSEXP,
+                                 SEXP missingSEXP, SEXP factorsSEXP, SEXP methodSEXP,
+                                 SEXP rotationSEXP, SEXP startsSEXP, SEXP seedSEXP, SEXP cutSEXP,
+                                 SEXP resamplesSEXP, SEXP threadsSEXP) {
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::List >::type columns(columnsSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type names(namesSEXP);
-    Rcpp::traits::input_parameter< bool >::type isMatrix(isMatrixSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type matrix(matrixSEXP);
-    Rcpp::traits::input_parameter< double >::type nObs(nObsSEXP);
-    Rcpp::traits::input_parameter< std::string >::type correlation(correlationSEXP);
-    Rcpp::traits::input_parameter< std::string >::type missing(missingSEXP);
-    Rcpp::traits::input_parameter< std::string >::type analysisKind(analysisKindSEXP);
-    Rcpp::traits::input_parameter< std::string >::type source(sourceSEXP);
-    Rcpp::traits::input_parameter< int >::type replications(replicationsSEXP);
-    Rcpp::traits::input_parameter< std::string >::type criterion(criterionSEXP);
-    Rcpp::traits::input_parameter< double >::type percentile(percentileSEXP);
-    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
-    Rcpp::traits::input_parameter< Rcpp::LogicalVector >::type modelCriteria(modelCriteriaSEXP);
-    Rcpp::traits::input_parameter< std::string >::type interval(intervalSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
-    Rcpp::traits::input_parameter< std::string >::type divisor(divisorSEXP);
-    Rcpp::traits::input_parameter< int >::type resamples(resamplesSEXP);
-    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(RetentionCpp(columns, names, isMatrix, matrix, nObs, correlation, missing, analysisKind, source, replications, criterion, percentile, seed, modelCriteria, interval, level, divisor, resamples, threads));
+    Rcpp::traits::input_parameter<Rcpp::List>::type columns(columnsSEXP);
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type names(namesSEXP);
+    Rcpp::traits::input_parameter<bool>::type isMatrix(isMatrixSEXP);
+    Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type matrix(matrixSEXP);
+    Rcpp::traits::input_parameter<double>::type nObs(nObsSEXP);
+    Rcpp::traits::input_parameter<std::string>::type correlation(correlationSEXP);
+    Rcpp::traits::input_parameter<std::string>::type missing(missingSEXP);
+    Rcpp::traits::input_parameter<int>::type factors(factorsSEXP);
+    Rcpp::traits::input_parameter<std::string>::type method(methodSEXP);
+    Rcpp::traits::input_parameter<std::string>::type rotation(rotationSEXP);
+    Rcpp::traits::input_parameter<int>::type starts(startsSEXP);
+    Rcpp::traits::input_parameter<double>::type seed(seedSEXP);
+    Rcpp::traits::input_parameter<double>::type cut(cutSEXP);
+    Rcpp::traits::input_parameter<int>::type resamples(resamplesSEXP);
+    Rcpp::traits::input_parameter<int>::type threads(threadsSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(EfaCpp(columns, names, isMatrix, matrix, nObs, correlation, missing, factors,
+                          method, rotation, starts, seed, cut, resamples, threads));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
+}
+// LavaanModelCpp
+std::string LavaanModelCpp(Rcpp::CharacterVector names, Rcpp::NumericMatrix pattern, double cut);
+RcppExport SEXP _tarvodex_LavaanModelCpp(SEXP namesSEXP, SEXP patternSEXP, SEXP cutSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type names(namesSEXP);
+    Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type pattern(patternSEXP);
+    Rcpp::traits::input_parameter<double>::type cut(cutSEXP);
+    rcpp_result_gen = Rcpp::wrap(LavaanModelCpp(names, pattern, cut));
+    return rcpp_result_gen;
+    END_RCPP
+}
+// RetentionCpp
+Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool isMatrix,
+                        Rcpp::NumericMatrix matrix, double nObs, std::string correlation,
+                        std::string missing, std::string analysisKind, std::string source,
+                        int replications, std::string criterion, double percentile, double seed,
+                        Rcpp::LogicalVector modelCriteria, std::string interval, double level,
+                        std::string divisor, int resamples, int threads);
+RcppExport SEXP _tarvodex_RetentionCpp(SEXP columnsSEXP, SEXP namesSEXP, SEXP isMatrixSEXP,
+                                       SEXP matrixSEXP, SEXP nObsSEXP, SEXP correlationSEXP,
+                                       SEXP missingSEXP, SEXP analysisKindSEXP, SEXP sourceSEXP,
+                                       SEXP replicationsSEXP, SEXP criterionSEXP,
+                                       SEXP percentileSEXP, SEXP seedSEXP, SEXP modelCriteriaSEXP,
+                                       SEXP intervalSEXP, SEXP levelSEXP, SEXP divisorSEXP,
+                                       SEXP resamplesSEXP, SEXP threadsSEXP) {
+    BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter<Rcpp::List>::type columns(columnsSEXP);
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type names(namesSEXP);
+    Rcpp::traits::input_parameter<bool>::type isMatrix(isMatrixSEXP);
+    Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type matrix(matrixSEXP);
+    Rcpp::traits::input_parameter<double>::type nObs(nObsSEXP);
+    Rcpp::traits::input_parameter<std::string>::type correlation(correlationSEXP);
+    Rcpp::traits::input_parameter<std::string>::type missing(missingSEXP);
+    Rcpp::traits::input_parameter<std::string>::type analysisKind(analysisKindSEXP);
+    Rcpp::traits::input_parameter<std::string>::type source(sourceSEXP);
+    Rcpp::traits::input_parameter<int>::type replications(replicationsSEXP);
+    Rcpp::traits::input_parameter<std::string>::type criterion(criterionSEXP);
+    Rcpp::traits::input_parameter<double>::type percentile(percentileSEXP);
+    Rcpp::traits::input_parameter<double>::type seed(seedSEXP);
+    Rcpp::traits::input_parameter<Rcpp::LogicalVector>::type modelCriteria(modelCriteriaSEXP);
+    Rcpp::traits::input_parameter<std::string>::type interval(intervalSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
+    Rcpp::traits::input_parameter<std::string>::type divisor(divisorSEXP);
+    Rcpp::traits::input_parameter<int>::type resamples(resamplesSEXP);
+    Rcpp::traits::input_parameter<int>::type threads(threadsSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(RetentionCpp(columns, names, isMatrix, matrix, nObs, correlation, missing,
+                                analysisKind, source, replications, criterion, percentile, seed,
+                                modelCriteria, interval, level, divisor, resamples, threads));
+    return rcpp_result_gen;
+    END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_tarvodex_RetentionCpp", (DL_FUNC) &_tarvodex_RetentionCpp, 19},
-    {NULL, NULL, 0}
-};
+    {"_tarvodex_EfaCpp", (DL_FUNC)&_tarvodex_EfaCpp, 15},
+    {"_tarvodex_LavaanModelCpp", (DL_FUNC)&_tarvodex_LavaanModelCpp, 3},
+    {"_tarvodex_RetentionCpp", (DL_FUNC)&_tarvodex_RetentionCpp, 19},
+    {NULL, NULL, 0}};
 
-RcppExport void R_init_tarvodex(DllInfo *dll) {
+RcppExport void R_init_tarvodex(DllInfo* dll) {
     R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
     R_useDynamicSymbols(dll, FALSE);
 }

@@ -21,9 +21,10 @@ analysis::Correlation CorrelationFromName(const std::string& name) {
     return analysis::Correlation::Pearson;
 }
 
-std::shared_ptr<const analysis::PreparedData>
-PrepareColumns(const Rcpp::List& columns, const Rcpp::CharacterVector& names,
-               const std::string& correlation, const std::string& missing) {
+std::shared_ptr<const analysis::PreparedData> PrepareColumns(const Rcpp::List& columns,
+                                                             const Rcpp::CharacterVector& names,
+                                                             const std::string& correlation,
+                                                             const std::string& missing) {
     data::RawColumns raw;
     const auto p = static_cast<std::size_t>(columns.size());
     raw.Format = "R data frame";
@@ -40,13 +41,13 @@ PrepareColumns(const Rcpp::List& columns, const Rcpp::CharacterVector& names,
         rows = column.size();
         raw.Columns.reserve(static_cast<std::size_t>(rows));
         for (const double value : column)
-            raw.Columns.push_back(j, std::isfinite(value) ? value
-                                                          : std::numeric_limits<double>::quiet_NaN());
+            raw.Columns.push_back(
+                j, std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN());
     }
     raw.Labels.assign(p, std::string());
     data::DataOptions options;
-    options.Missing = missing == "pairwise" ? data::MissingData::Pairwise
-                                            : data::MissingData::Listwise;
+    options.Missing =
+        missing == "pairwise" ? data::MissingData::Pairwise : data::MissingData::Listwise;
     (void)rows;
     return std::make_shared<const analysis::PreparedData>(analysis::PrepareData(
         data::SelectVariables(std::move(raw), options), CorrelationFromName(correlation)));
@@ -74,8 +75,8 @@ std::shared_ptr<const analysis::PreparedData> PrepareCorrelation(const Rcpp::Num
                 Fail("The correlation matrix is not symmetric: rows " + std::to_string(i + 1) +
                      " and " + std::to_string(j + 1) + " differ.");
             if (std::abs(value) > 1.0)
-                Fail("A correlation lies from -1 to 1; row " + std::to_string(i + 1) +
-                     ", column " + std::to_string(j + 1) + " has " + std::to_string(value) + ".");
+                Fail("A correlation lies from -1 to 1; row " + std::to_string(i + 1) + ", column " +
+                     std::to_string(j + 1) + " has " + std::to_string(value) + ".");
         }
     if (!(subjects > static_cast<double>(p)) || subjects != std::floor(subjects) || subjects > 1e15)
         Fail("A correlation matrix of " + std::to_string(p) +

@@ -6,7 +6,6 @@
 #include "analysis/prepared_data.h"
 
 #include <Rcpp.h>
-
 #include <memory>
 #include <string>
 
@@ -14,9 +13,10 @@ namespace tarvodex::r {
 
 // `columns`: one numeric vector per variable (NA missing), or NULL for a column of text, which
 // is left out and named as tarvodex-cli names a file's text columns.
-std::shared_ptr<const analysis::PreparedData>
-PrepareColumns(const Rcpp::List& columns, const Rcpp::CharacterVector& names,
-               const std::string& correlation, const std::string& missing);
+std::shared_ptr<const analysis::PreparedData> PrepareColumns(const Rcpp::List& columns,
+                                                             const Rcpp::CharacterVector& names,
+                                                             const std::string& correlation,
+                                                             const std::string& missing);
 
 // A p × p correlation matrix of `subjects` subjects, checked as tarvodex-cli checks a matrix
 // file's: square, symmetric, unit diagonal, more subjects than variables.

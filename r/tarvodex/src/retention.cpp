@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // retention(): the retention pipeline tarvodex-cli runs, its result handed to R as a list.
-#include "r_input.h"
-#include "worker.h"
-
 #include "analysis/pipeline.h"
 #include "engine/criteria.h"
+#include "r_input.h"
 #include "simulation/bootstrap.h"
+#include "worker.h"
 
 #include <Rcpp.h>
-
 #include <optional>
 
 using namespace tarvodex;
@@ -47,19 +45,17 @@ SEXP RecommendationList(const std::optional<Recommendation>& recommended) {
     const bool outside = !recommended->OutsideDesign.empty();
     return Rcpp::List::create(
         Rcpp::Named("count") = static_cast<int>(recommended->Count),
-        Rcpp::Named("rule") = recommended->Rule.empty() ? std::string(kRecommendationRule)
-                                                        : recommended->Rule,
-        Rcpp::Named("probability") = recommended->Probability ? *recommended->Probability
-                                                              : NA_REAL,
-        Rcpp::Named("runner_up") = recommended->RunnerUp
-                                       ? static_cast<int>(*recommended->RunnerUp)
-                                       : NA_INTEGER,
+        Rcpp::Named("rule") =
+            recommended->Rule.empty() ? std::string(kRecommendationRule) : recommended->Rule,
+        Rcpp::Named("probability") = recommended->Probability ? *recommended->Probability : NA_REAL,
+        Rcpp::Named("runner_up") =
+            recommended->RunnerUp ? static_cast<int>(*recommended->RunnerUp) : NA_INTEGER,
         Rcpp::Named("runner_up_probability") =
             recommended->RunnerUp ? recommended->RunnerUpProbability : NA_REAL,
         Rcpp::Named("hit_rate") = outside ? NA_REAL : recommended->HitRate,
         Rcpp::Named("items") = outside ? R_NilValue : TextOrNull(recommended->Items),
-        Rcpp::Named("held_out_data_sets") = outside ? NA_INTEGER
-                                                    : static_cast<int>(recommended->Sets),
+        Rcpp::Named("held_out_data_sets") =
+            outside ? NA_INTEGER : static_cast<int>(recommended->Sets),
         Rcpp::Named("outside_design") = TextOrNull(recommended->OutsideDesign),
         Rcpp::Named("caution") = TextOrNull(recommended->Caution),
         Rcpp::Named("sentence") = RecommendationLine(*recommended),
@@ -82,8 +78,9 @@ Rcpp::DataFrame ComponentTable(const RetentionAnalysis& analysis) {
         lower[i] = c.NoInterval ? NA_REAL : c.Interval.Lower;
         upper[i] = c.NoInterval ? NA_REAL : c.Interval.Upper;
         random[i] = c.Random ? *c.Random : NA_REAL;
-        status[i] = c.Status == RetentionStatus::None ? Rcpp::String(NA_STRING)
-                                                      : Rcpp::String(std::string(StatusName(c.Status)));
+        status[i] = c.Status == RetentionStatus::None
+                        ? Rcpp::String(NA_STRING)
+                        : Rcpp::String(std::string(StatusName(c.Status)));
         overlaps[i] = c.OverlapsNext ? static_cast<int>(*c.OverlapsNext) : NA_LOGICAL;
         bootstrapped[i] = c.Bootstrapped;
         separated[i] = !c.NotSeparated;
@@ -158,10 +155,9 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
     request.Simulation.Percentile = percentile;
     request.Simulation.Seed = static_cast<std::uint64_t>(seed);
     request.Simulation.Analysis = request.Analysis;
-    request.ModelCriteria = {static_cast<bool>(modelCriteria[0]),
-                             static_cast<bool>(modelCriteria[1]),
-                             static_cast<bool>(modelCriteria[2]),
-                             static_cast<bool>(modelCriteria[3])};
+    request.ModelCriteria = {
+        static_cast<bool>(modelCriteria[0]), static_cast<bool>(modelCriteria[1]),
+        static_cast<bool>(modelCriteria[2]), static_cast<bool>(modelCriteria[3])};
     request.Interval.Method = interval == "bootstrap" ? IntervalMethod::Bootstrap
                               : interval == "log"     ? IntervalMethod::Log
                                                       : IntervalMethod::Asymptotic;
@@ -170,9 +166,10 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
         divisor == "n-1" ? DivisorChoice::SubjectsLessOne : DivisorChoice::Subjects;
     request.Resamples = static_cast<std::size_t>(resamples);
 
-    const analysis::Result result = r::RunInterruptibly(
-        static_cast<unsigned>(threads),
-        [&](const SimulationControl& control) { return analysis::Run(request, control); });
+    const analysis::Result result =
+        r::RunInterruptibly(static_cast<unsigned>(threads), [&](const SimulationControl& control) {
+            return analysis::Run(request, control);
+        });
     if (!result.FailureMessage.empty())
         r::Fail(result.FailureMessage);
     const data::DataSet& data = request.Data->Data;
@@ -194,6 +191,5 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
                 ? std::string("given")
                 : std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
         Rcpp::Named("reduced") = result.Observed.Reduced,
-        Rcpp::Named("factors") = result.Analysis.Factors,
-        Rcpp::Named("z") = result.Analysis.Z);
+        Rcpp::Named("factors") = result.Analysis.Factors, Rcpp::Named("z") = result.Analysis.Z);
 }

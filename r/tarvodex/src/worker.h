@@ -6,7 +6,6 @@
 #include "simulation/parallel_analysis.h"
 
 #include <Rcpp.h>
-
 #include <atomic>
 #include <chrono>
 #include <exception>
