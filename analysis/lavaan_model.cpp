@@ -90,8 +90,8 @@ LavaanModel WriteLavaanModel(const std::vector<std::string>& names, const Eigen:
             body += FactorName(static_cast<int>(f)) + " =~ " + Joined(indicators, " + ") + "\n";
     }
     model.Text = "# " + std::to_string(k) + (k == 1 ? " factor" : " factors") +
-                 ": each item on the factor of its largest loading, where that is " + cutText +
-                 " or more in absolute value\n" + body;
+                 ": each item on the factor of its largest absolute loading, if " + cutText +
+                 " or more\n" + body;
     if (!leftOut.empty())
         model.Text +=
             "# Left out, no loading of " + cutText + " or more: " + Joined(leftOut, ", ") + "\n";
