@@ -88,15 +88,15 @@ print.tarvodex_retention <- function(x, digits = 3, ...) {
   cat("Retention analysis of ", length(x$variables), " variables, N = ",
       format(x$n.obs, big.mark = ","), " (", x$correlation, " correlations",
       if (x$reduced) ", reduced matrix" else "", ")\n", sep = "")
-  if (!is.null(x$random_source)) cat("Random eigenvalues:", x$random_source, "\n")
+  if (!is.null(x$random_source)) cat("Random eigenvalues: ", x$random_source, "\n", sep = "")
   recommendation <- x$criteria$recommendation
   if (!is.null(recommendation)) cat("\n", recommendation$sentence, "\n", sep = "")
   cat("\n")
   table <- counts_table(x)
   shown <- table[!is.na(table$count) | nzchar(table$note), ]
-  print(data.frame(count = ifelse(is.na(shown$count), "", shown$count),
-                   note = shown$note, row.names = shown$criterion),
-        right = FALSE)
+  cat(sprintf("  %-*s %3s%s\n", max(nchar(shown$criterion)), shown$criterion,
+              ifelse(is.na(shown$count), "-", shown$count),
+              ifelse(nzchar(shown$note), paste0("  (", shown$note, ")"), "")), sep = "")
   if (!is.null(x$criteria$agreement)) cat("\nAgreement:", x$criteria$agreement, "\n")
   invisible(x)
 }

@@ -49,8 +49,12 @@ std::shared_ptr<const analysis::PreparedData> PrepareColumns(const Rcpp::List& c
     options.Missing =
         missing == "pairwise" ? data::MissingData::Pairwise : data::MissingData::Listwise;
     (void)rows;
-    return std::make_shared<const analysis::PreparedData>(analysis::PrepareData(
-        data::SelectVariables(std::move(raw), options), CorrelationFromName(correlation)));
+    data::DataSet data = data::SelectVariables(std::move(raw), options);
+    // The readers speak of a file; here the data are R's.
+    if (data.FailureMessage == "The file has no numeric variables to analyse.")
+        data.FailureMessage = "The data have no numeric variables to analyse.";
+    return std::make_shared<const analysis::PreparedData>(
+        analysis::PrepareData(std::move(data), CorrelationFromName(correlation)));
 }
 
 std::shared_ptr<const analysis::PreparedData> PrepareCorrelation(const Rcpp::NumericMatrix& matrix,
