@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
-# formatting check, the CTest suite, the same tests under AddressSanitizer and
+# formatting check, the CTest suite, the R package's tests, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, short fuzz runs of the Calculate sequence, the retention analysis, the
 # data-file reader and the SPSS and Stata readers, and the Windows programs and installer under Wine.
 set -euo pipefail
@@ -30,6 +30,9 @@ git ls-files '*.cpp' '*.h' '*.h.in' | grep -v '\.in$' | xargs clang-format --dry
 cmake -S . -B build -G Ninja -DTARVODEX_WARNINGS_AS_ERRORS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+echo "== The R package, its numbers against the command line's"
+scripts/r-test.sh build
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVODEX_BUILD_BENCHMARKS=OFF \
