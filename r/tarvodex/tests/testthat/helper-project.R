@@ -1,3 +1,6 @@
+# The tests use at most two threads, as a check on a shared machine should.
+options(tarvodex.threads = 2)
+
 # The project's command line and its fixtures, where the tests run inside a checkout:
 # scripts/test.sh sets TARVODEX_CLI and TARVODEX_FIXTURES. Elsewhere (a check of the source
 # tarball) the comparisons with the command line are skipped.
