@@ -17,33 +17,31 @@ variable_names <- function(x) {
 # The input as the compiled code takes it: each column a double vector, ordered factors as their
 # codes (rating-scale items), text and unordered factors NULL (left out and named in a note).
 tarvodex_input <- function(x, n.obs) {
-  if (is.data.frame(x) || (is.matrix(x) && !is.null(n.obs) && !is_correlation_matrix(x)) ||
-      (is.matrix(x) && is.null(n.obs))) {
-    if (is.matrix(x) && is_correlation_matrix(x) && is.null(n.obs))
-      stop("x looks like a correlation matrix: give its number of subjects as n.obs, ",
-           "or pass the raw data as a data frame.", call. = FALSE)
-    if (!is.null(n.obs))
-      stop("n.obs is for a correlation matrix: with raw data N is the number of rows.",
-           call. = FALSE)
-    frame <- as.data.frame(x, stringsAsFactors = FALSE)
-    names <- variable_names(x)
-    columns <- lapply(frame, function(column) {
-      if (is.ordered(column)) return(as.double(as.integer(column)))
-      if (is.logical(column)) return(as.double(column))
-      if (is.numeric(column)) return(as.double(column))
-      NULL
-    })
-    return(list(columns = unname(columns), names = names, matrix = FALSE,
-                correlation = matrix(0, 0, 0), n.obs = 0))
-  }
-  if (!is.matrix(x) || !is.numeric(x))
+  if (!is.data.frame(x) && !(is.matrix(x) && (is.numeric(x) || is.logical(x))))
     stop("x must be a data frame, a numeric matrix of raw data, or a correlation matrix with ",
          "n.obs.", call. = FALSE)
-  if (length(n.obs) != 1 || !is.numeric(n.obs) || is.na(n.obs))
-    stop("n.obs must be one number: the subjects the correlation matrix came from.",
-         call. = FALSE)
-  list(columns = list(), names = variable_names(x), matrix = TRUE,
-       correlation = unname(x + 0), n.obs = as.double(n.obs))
+  if (!is.null(n.obs)) {
+    if (length(n.obs) != 1 || !is.numeric(n.obs) || is.na(n.obs))
+      stop("n.obs must be one number: the subjects the correlation matrix came from.",
+           call. = FALSE)
+    given <- if (is.data.frame(x)) as.matrix(x) else x
+    if (!is.numeric(given) || nrow(given) != ncol(given))
+      stop("n.obs is for a correlation matrix, which is square and numeric: with raw data N is ",
+           "the number of rows.", call. = FALSE)
+    return(list(columns = list(), names = variable_names(given), matrix = TRUE,
+                correlation = unname(given + 0), n.obs = as.double(n.obs)))
+  }
+  if (is.matrix(x) && is_correlation_matrix(x))
+    stop("x looks like a correlation matrix: give its number of subjects as n.obs, ",
+         "or pass the raw data as a data frame.", call. = FALSE)
+  frame <- as.data.frame(x, stringsAsFactors = FALSE)
+  columns <- lapply(frame, function(column) {
+    if (is.ordered(column)) return(as.double(as.integer(column)))
+    if (is.logical(column) || is.numeric(column)) return(as.double(column))
+    NULL
+  })
+  list(columns = unname(columns), names = variable_names(x), matrix = FALSE,
+       correlation = matrix(0, 0, 0), n.obs = 0)
 }
 
 check_whole <- function(value, name, lowest, highest) {

@@ -30,7 +30,6 @@ std::shared_ptr<const analysis::PreparedData> PrepareColumns(const Rcpp::List& c
     raw.Format = "R data frame";
     raw.Columns.resize(p);
     raw.Text.assign(p, false);
-    R_xlen_t rows = 0;
     for (std::size_t j = 0; j < p; ++j) {
         raw.Names.emplace_back(Rcpp::as<std::string>(names[static_cast<R_xlen_t>(j)]));
         if (Rf_isNull(columns[static_cast<R_xlen_t>(j)])) {
@@ -38,17 +37,21 @@ std::shared_ptr<const analysis::PreparedData> PrepareColumns(const Rcpp::List& c
             continue;
         }
         const Rcpp::NumericVector column = columns[static_cast<R_xlen_t>(j)];
-        rows = column.size();
-        raw.Columns.reserve(static_cast<std::size_t>(rows));
-        for (const double value : column)
-            raw.Columns.push_back(
-                j, std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN());
+        raw.Columns.reserve(static_cast<std::size_t>(column.size()));
+        for (R_xlen_t i = 0; i < column.size(); ++i) {
+            const double value = column[i];
+            // NA and NaN are missing; an infinite value is no measurement to leave out silently.
+            if (std::isinf(value))
+                Fail("The variable \"" + raw.Names[j] + "\" has an infinite value in row " +
+                     std::to_string(i + 1) + ", which cannot be analysed.");
+            raw.Columns.push_back(j, std::isnan(value) ? std::numeric_limits<double>::quiet_NaN()
+                                                       : value);
+        }
     }
     raw.Labels.assign(p, std::string());
     data::DataOptions options;
     options.Missing =
         missing == "pairwise" ? data::MissingData::Pairwise : data::MissingData::Listwise;
-    (void)rows;
     data::DataSet data = data::SelectVariables(std::move(raw), options);
     // The readers speak of a file; here the data are R's.
     if (data.FailureMessage == "The file has no numeric variables to analyse.")

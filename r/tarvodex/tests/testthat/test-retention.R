@@ -18,7 +18,7 @@ test_that("bad input gets a clear message", {
     list(quote(retention(given)),
          "x looks like a correlation matrix: give its number of subjects as n.obs, or pass the raw data as a data frame."),
     list(quote(retention(items, n.obs = 100)),
-         "n.obs is for a correlation matrix: with raw data N is the number of rows."),
+         "n.obs is for a correlation matrix, which is square and numeric: with raw data N is the number of rows."),
     list(quote(retention(given, n.obs = 20)),
          "A correlation matrix of 25 variables needs n.obs, a whole number of at least 26 subjects."),
     list(quote(retention(given, n.obs = 500, cor = "poly")),
@@ -30,6 +30,8 @@ test_that("bad input gets a clear message", {
          "criteria: \"kaiser\" is not one of all, none, nest, cd, hull, smt."),
     list(quote(retention(items, quant = 2)),
          "quant must be a quantile from 0.5 to 0.999, \"mean\" or \"crawford\"."),
+    list(quote(retention(data.frame(x = c(1, 3, Inf, 2), y = c(2, 1, 4, 3)))),
+         "The variable \"x\" has an infinite value in row 3, which cannot be analysed."),
     list(quote(retention(data.frame(row = 1:10, b = letters[1:10]))),
          "The data have no numeric variables to analyse."))
   for (case in cases) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
