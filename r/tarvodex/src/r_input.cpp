@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "r_input.h"
 
+#include "data/matrix_file.h"
 #include "data/raw_columns.h"
 
 #include <cmath>
@@ -67,34 +68,25 @@ std::shared_ptr<const analysis::PreparedData> PrepareCorrelation(const Rcpp::Num
     if (matrix.ncol() != matrix.nrow())
         Fail("A correlation matrix is square; this one has " + std::to_string(matrix.nrow()) +
              " rows and " + std::to_string(matrix.ncol()) + " columns.");
-    if (p < 3)
-        Fail("A correlation matrix needs at least 3 variables.");
-    for (std::size_t i = 0; i < p; ++i)
-        for (std::size_t j = 0; j < p; ++j) {
-            const double value = matrix(static_cast<int>(i), static_cast<int>(j));
-            if (!std::isfinite(value))
-                Fail("The correlation matrix has a missing or infinite value in row " +
-                     std::to_string(i + 1) + ", column " + std::to_string(j + 1) + ".");
-            if (i == j && std::abs(value - 1.0) > 1e-6)
-                Fail("A correlation matrix has 1 on its diagonal; row " + std::to_string(i + 1) +
-                     " has " + std::to_string(value) + ".");
-            if (std::abs(value - matrix(static_cast<int>(j), static_cast<int>(i))) > 1e-6)
-                Fail("The correlation matrix is not symmetric: rows " + std::to_string(i + 1) +
-                     " and " + std::to_string(j + 1) + " differ.");
-            if (std::abs(value) > 1.0)
-                Fail("A correlation lies from -1 to 1; row " + std::to_string(i + 1) + ", column " +
-                     std::to_string(j + 1) + " has " + std::to_string(value) + ".");
-        }
+    if (p < 2)
+        Fail("A correlation matrix needs at least 2 variables.");
+    std::vector<double> values(matrix.begin(), matrix.end());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (!std::isfinite(values[k]))
+            Fail("The correlation matrix has a missing or infinite value in row " +
+                 std::to_string(k % p + 1) + ", column " + std::to_string(k / p + 1) + ".");
+    const auto variableNames = Rcpp::as<std::vector<std::string>>(names);
+    // The checks and the messages of a matrix file's.
+    if (const std::string problem = data::CheckCorrelationMatrix(variableNames, values);
+        !problem.empty())
+        Fail(problem);
     if (!(subjects > static_cast<double>(p)) || subjects != std::floor(subjects) || subjects > 1e15)
         Fail("A correlation matrix of " + std::to_string(p) +
              " variables needs n.obs, a whole number of at least " + std::to_string(p + 1) +
              " subjects.");
-    std::vector<std::string> variableNames;
-    for (std::size_t j = 0; j < p; ++j)
-        variableNames.emplace_back(Rcpp::as<std::string>(names[static_cast<R_xlen_t>(j)]));
-    std::vector<double> values(matrix.begin(), matrix.end());
-    return std::make_shared<const analysis::PreparedData>(analysis::PrepareMatrix(
-        std::move(variableNames), std::move(values), static_cast<std::size_t>(subjects)));
+    return std::make_shared<const analysis::PreparedData>(
+        analysis::PrepareMatrix(std::vector<std::string>(variableNames), std::move(values),
+                                static_cast<std::size_t>(subjects)));
 }
 
 } // namespace tarvodex::r

@@ -21,6 +21,8 @@ test_that("bad input gets a clear message", {
          "n.obs is for a correlation matrix, which is square and numeric: with raw data N is the number of rows."),
     list(quote(retention(given, n.obs = 20)),
          "A correlation matrix of 25 variables needs n.obs, a whole number of at least 26 subjects."),
+    list(quote(retention(replace(given, 2, 0.9), n.obs = 500)),
+         "The matrix is not symmetric: \u201cA2\u201d and \u201cA1\u201d correlate 0.9 in one triangle and -0.35090545458348094 in the other."),
     list(quote(retention(given, n.obs = 500, cor = "poly")),
          "cor: a correlation matrix is analysed as it is given."),
     list(quote(retention(given, n.obs = 500, random = "permute")),
