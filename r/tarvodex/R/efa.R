@@ -61,8 +61,10 @@ efa <- function(x, nfactors = 1, n.obs = NULL, fm = c("ml", "minres"), rotate = 
 }
 
 print.tarvodex_efa <- function(x, digits = 2, cut = x$cut, sort = TRUE, ...) {
+  # A rotation changes nothing of fewer than two factors.
+  rotation <- if (x$nfactors > 1) paste0(x$rotation, " rotation, ") else ""
   cat("Factor analysis: ", x$nfactors, if (x$nfactors == 1) " factor" else " factors", ", ",
-      x$method, ", ", x$rotation, " rotation, ", x$correlation, " correlations, N = ",
+      x$method, ", ", rotation, x$correlation, " correlations, N = ",
       format(x$n.obs, big.mark = ","), "\n", sep = "")
   if (x$nfactors > 0) {
     table <- unclass(x$loadings)

@@ -79,6 +79,8 @@ test_that("printing reads as psych's", {
   expect_identical(out[4], "N1 0.87                         0.73 0.27 1.0")
   expect_true(paste("Fit: chi-square(185) = 1490.59, p < .001; RMSEA = 0.054, 90% CI",
                     "[0.051, 0.056]; TLI = 0.881; CFI = 0.927; SRMR = 0.029; BIC = 47.94") %in% out)
+  expect_identical(capture.output(print(efa(items[, 1:5], 1)))[1],
+                   "Factor analysis: 1 factor, maximum likelihood, pearson correlations, N = 2,709")
   expect_match(methods_text(e), paste0("^Maximum likelihood factor analysis of the Pearson ",
                                        "correlations \\(N = 2,436\\) with 5 factors"))
 })
