@@ -61,7 +61,7 @@ constexpr const char* kFitUsageLine =
     "                    [--method ml|minres] [--rotate NAME] [--starts N] [--seed S]\n"
     "                    [--kaiser on|off] [--gamma G] [--cut C] [--bootstrap B]\n"
     "                    [--scores FILE [--score-method regression|bartlett|tenberge]]\n"
-    "                    [--format json|table] [--threads N] [--quiet]\n";
+    "                    [--format json|table|lavaan] [--threads N] [--quiet]\n";
 
 CommandLine UsageError(const std::string& problem, const char* usage = kUsageLine) {
     CommandLine line;
@@ -333,7 +333,9 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
                    "the factors' correlations)")
         ->type_name("NAME");
     std::string format = "json";
-    app.add_option("--format", format, "json (default) or table")->type_name("json|table");
+    app.add_option("--format", format,
+                   "json (default), table, or lavaan (the structure as lavaan model syntax)")
+        ->type_name("json|table|lavaan");
     std::string threads;
     AddThreadsOption(app, threads);
     if (auto stop = ParseSubcommand(app, argc, argv, kFitUsageLine))
@@ -425,8 +427,11 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
                           kFitUsageLine);
     if (format == "table")
         options.Format = OutputFormat::Report;
+    else if (format == "lavaan")
+        options.FitLavaan = true;
     else if (format != "json")
-        return UsageError("--format: \"" + format + "\" is not one of json, table", kFitUsageLine);
+        return UsageError("--format: \"" + format + "\" is not one of json, table, lavaan",
+                          kFitUsageLine);
     options.Columns = columns;
     if (const std::string problem = ReadCorrelation(correlation, options.Correlation);
         !problem.empty())

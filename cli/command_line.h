@@ -33,6 +33,7 @@ struct CliOptions {
     std::string PlotFile;       // also draw the scree plot here (.svg, .png or .pdf)
     FigureOptions Figure;       // its size, font size and PNG resolution
     bool Quiet = false;         // --quiet: no progress lines on standard error
+    bool FitLavaan = false;     // fit --format lavaan: the structure as lavaan model syntax
     bool FormatGiven = false;   // with --plot, standard output stays empty unless --format is given
     // A simulated parallel analysis in place of --random (subjects set when the count is read);
     // with SimulateCommand, the random eigenvalues alone are the output.

@@ -3,6 +3,7 @@
 
 #include "analysis/factor_scores_export.h"
 #include "analysis/full_information_report.h"
+#include "analysis/lavaan_model.h"
 #include "analysis/pipeline.h"
 #include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
@@ -355,6 +356,13 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
             return failed;
     for (const std::string& warning : analysis::SolutionWarnings(report))
         streams.Err << "Warning: " << warning << '\n';
+    if (options.FitLavaan) {
+        const analysis::LavaanModel model = analysis::WriteLavaanModel(
+            report.Names, report.Solution.Rotated.Pattern, options.LoadingCut);
+        if (!model.FailureMessage.empty())
+            return BadData(streams, model.FailureMessage);
+        return WriteStandardOutput(streams, [&](std::ostream& out) { out << model.Text; });
+    }
     // Every method's weights from the matrix the scores use: the JSON's determinacies.
     const Eigen::MatrixXd scoring =
         input.Data ? analysis::ScoringCorrelation(*input.Data) : input.Correlation;

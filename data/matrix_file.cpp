@@ -151,6 +151,34 @@ MatrixLayout LayoutOf(const std::vector<std::vector<std::string>>& records, bool
 
 } // namespace
 
+std::string CheckCorrelationMatrix(const std::vector<std::string>& names,
+                                   std::vector<double>& matrix, bool lowerTriangle) {
+    const std::size_t p = names.size();
+    const auto at = [&matrix, p](std::size_t i, std::size_t j) -> double& {
+        return matrix[j * p + i];
+    };
+    for (std::size_t i = 0; i < p; ++i) {
+        if (std::abs(at(i, i) - 1.0) > kTolerance)
+            return "The diagonal of a correlation matrix is 1: " + Quoted(names[i]) + " has " +
+                   Plain(at(i, i)) + ".";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (lowerTriangle)
+                at(j, i) = at(i, j);
+            else if (std::abs(at(i, j) - at(j, i)) > kTolerance)
+                return "The matrix is not symmetric: " + Quoted(names[i]) + " and " +
+                       Quoted(names[j]) + " correlate " + Plain(at(i, j)) +
+                       " in one triangle and " + Plain(at(j, i)) + " in the other.";
+            if (std::abs(at(i, j)) > 1.0)
+                return Quoted(names[i]) + " and " + Quoted(names[j]) + " correlate " +
+                       Plain(at(i, j)) + ": a correlation lies between -1 and 1.";
+        }
+    }
+    for (std::size_t i = 0; i < p; ++i) // exactly symmetric for the analyses
+        for (std::size_t j = 0; j < i; ++j)
+            at(j, i) = at(i, j) = 0.5 * (at(i, j) + at(j, i));
+    return {};
+}
+
 MatrixFile ReadCorrelationMatrix(std::istream& in, bool decimalComma) {
     std::vector<std::vector<std::string>> records;
     const CsvScan scan =
@@ -225,29 +253,9 @@ MatrixFile ReadCorrelationMatrix(std::istream& in, bool decimalComma) {
         if (file.Names[i].empty())
             file.Names[i] = "V" + std::to_string(i + 1);
     }
-    const auto at = [&file, p](std::size_t i, std::size_t j) -> double& {
-        return file.Matrix[j * p + i];
-    };
-    for (std::size_t i = 0; i < p; ++i) {
-        if (std::abs(at(i, i) - 1.0) > kTolerance)
-            return Failure("The diagonal of a correlation matrix is 1: " + Quoted(file.Names[i]) +
-                           " has " + Plain(at(i, i)) + ".");
-        for (std::size_t j = 0; j < i; ++j) {
-            if (file.LowerTriangle)
-                at(j, i) = at(i, j);
-            else if (std::abs(at(i, j) - at(j, i)) > kTolerance)
-                return Failure("The matrix is not symmetric: " + Quoted(file.Names[i]) + " and " +
-                               Quoted(file.Names[j]) + " correlate " + Plain(at(i, j)) +
-                               " in one triangle and " + Plain(at(j, i)) + " in the other.");
-            if (std::abs(at(i, j)) > 1.0)
-                return Failure(Quoted(file.Names[i]) + " and " + Quoted(file.Names[j]) +
-                               " correlate " + Plain(at(i, j)) +
-                               ": a correlation lies between -1 and 1.");
-        }
-    }
-    for (std::size_t i = 0; i < p; ++i) // exactly symmetric for the analyses
-        for (std::size_t j = 0; j < i; ++j)
-            at(j, i) = at(i, j) = 0.5 * (at(i, j) + at(j, i));
+    if (std::string problem = CheckCorrelationMatrix(file.Names, file.Matrix, file.LowerTriangle);
+        !problem.empty())
+        return Failure(std::move(problem));
     return file;
 }
 

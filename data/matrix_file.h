@@ -23,4 +23,11 @@ struct MatrixFile {
 MatrixFile ReadCorrelationMatrix(std::istream& in, bool decimalComma = false);
 MatrixFile ReadCorrelationMatrixFile(const std::string& path, bool decimalComma = false);
 
+// The checks of a matrix given otherwise (p × p, column after column, p the names' number, every
+// value finite): a diagonal of ones and symmetry within 1e-8, every correlation between −1 and 1.
+// Makes the matrix exactly symmetric (from the lower triangle alone with `lowerTriangle`);
+// returns why it is not a correlation matrix, or an empty text.
+std::string CheckCorrelationMatrix(const std::vector<std::string>& names,
+                                   std::vector<double>& matrix, bool lowerTriangle = false);
+
 } // namespace tarvodex::data

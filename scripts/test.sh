@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds with warnings as errors and runs every test: the
 # formatting check, the CTest suite, the accuracy study's job array on a one-node Slurm cluster,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, short fuzz runs of the
-# Calculate sequence, the retention analysis, the data-file reader and the SPSS and Stata readers,
-# and the Windows programs and installer under Wine.
+# the R package's tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# short fuzz runs of the Calculate sequence, the retention analysis, the data-file reader and the
+# SPSS and Stata readers, and the Windows programs and installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +37,9 @@ echo "== The accuracy study's job array on a one-node Slurm cluster"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo bench/accuracy/slurm/check_on_one_node.sh build/bin/accuracy_study
+
+echo "== The R package, its numbers against the command line's"
+scripts/r-test.sh build
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVODEX_BUILD_BENCHMARKS=OFF \

@@ -1,0 +1,4 @@
+library(testthat)
+library(tarvodex)
+
+test_check("tarvodex")
