@@ -56,6 +56,11 @@ struct CriterionEntry {
     ModelCriterion CriteriaCounts::*Model = nullptr;
     // The methods paragraph's name for it where it gave no count ("The Hull method").
     std::string_view MethodsName = {};
+    // The Criteria tab's note where its count is 1 and it cannot give 0 (on noise the other
+    // criteria may find none, so its 1 says less).
+    std::string_view LeastCount = {};
+    // It fits the items' Pearson correlations where the analysis takes their polychoric ones.
+    bool FitsPearsonOfItems = false;
     // The references the methods paragraph lists when it gave a count (APA style).
     std::span<const std::string_view> Citations = {};
     HelpSection Help = HelpSection::OtherCriteria;

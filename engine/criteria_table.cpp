@@ -92,17 +92,11 @@ CriterionRow ModelRow(const CriteriaCounts& criteria, const CriterionEntry& entr
                                                        : criterion.Unavailable;
     if (const std::string heywood = HeywoodText(criterion); !heywood.empty())
         note = heywood + " in its fit";
-    const bool comparisonData = &criterion == &criteria.ComparisonData;
-    const bool hull = &criterion == &criteria.Hull;
-    if (criterion.Count && comparisonData)
+    if (criterion.Count && entry.Model == &CriteriaCounts::ComparisonData)
         note += std::string(note.empty() ? "" : "; ") + ComparisonDataNote(criterion);
-    // On noise the other criteria may find none; these two cannot, so their 1 says less.
-    if (criterion.Count == std::optional<std::size_t>(1) && (comparisonData || hull))
-        note += std::string(note.empty() ? "" : "; ") +
-                (hull ? "its least count: the fit with no factors starts the hull and cannot "
-                        "be its elbow"
-                      : "its least count: it starts from one factor, so it cannot find none");
-    if (criterion.Count && criteria.ModelSettings.OnPearsonOfItems && !comparisonData)
+    if (criterion.Count == std::optional<std::size_t>(1) && !entry.LeastCount.empty())
+        note += std::string(note.empty() ? "" : "; ") + std::string(entry.LeastCount);
+    if (criterion.Count && criteria.ModelSettings.OnPearsonOfItems && entry.FitsPearsonOfItems)
         note += std::string(note.empty() ? "" : "; ") + "fitted the items' Pearson correlations";
     return criterion.Count ? WithEvidence(criteria, {name, criterion.Count, note}, name)
                            : CriterionRow{name, criterion.Count, note};

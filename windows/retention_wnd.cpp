@@ -87,6 +87,14 @@ QString RecommendationSummary(const CriteriaCounts& criteria) {
     return ToQString(RecommendationLine(*criteria.Recommended)) + u' ';
 }
 
+// "NEST, Hull and SMT".
+QString JoinedWithAnd(const QStringList& names) {
+    QString joined = names.join(QStringLiteral(", "));
+    if (names.size() > 1)
+        joined.replace(joined.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    return joined;
+}
+
 // One count per criterion, beside the summary line.
 QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
     QStringList counts;
@@ -134,9 +142,7 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     }
     // "NEST, comparison data, Hull and SMT need the data"; "Hull: no solution inside the hull".
     for (const auto& [reason, names] : reasons) {
-        QString joined = names.join(QStringLiteral(", "));
-        if (names.size() > 1)
-            joined.replace(joined.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+        const QString joined = JoinedWithAnd(names);
         if (reason.startsWith(QStringLiteral("needs ")))
             counts << joined +
                           (names.size() > 1 ? QStringLiteral(" need ")
@@ -149,8 +155,14 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     const QString list = counts.join(QStringLiteral(", "));
     QString text = QStringLiteral("Criteria: %1").arg(list) +
                    (list.endsWith(u'\u2026') ? QString() : QStringLiteral("."));
-    if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion())
-        text += QStringLiteral(" NEST, Hull and SMT fitted the items' Pearson correlations.");
+    if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion()) {
+        QStringList fitted;
+        for (const CriterionEntry& entry : CriteriaCatalogue())
+            if (entry.FitsPearsonOfItems)
+                fitted << ToQString(std::string(entry.ShortName));
+        text += u' ' + JoinedWithAnd(fitted) +
+                QStringLiteral(" fitted the items' Pearson correlations.");
+    }
     return text;
 }
 
