@@ -90,9 +90,9 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
         return;
     }
     // Chosen, with neither a count nor a reason: being computed.
-    for (ModelCriterion* criterion : {&result.Criteria.Nest, &result.Criteria.ComparisonData,
-                                      &result.Criteria.Hull, &result.Criteria.SequentialTest})
-        criterion->Chosen = true;
+    for (const CriterionEntry& entry : CriteriaCatalogue())
+        if (entry.Model != nullptr)
+            (result.Criteria.*entry.Model).Chosen = true;
     const std::size_t work = analysis::ModelCriteriaWork(
         *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
     runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
