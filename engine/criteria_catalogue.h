@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every retention criterion the program counts with, once: its names, JSON key, references, help
-// paragraph, where its count comes from and why it may have none. The Criteria tab, the retention
-// window's summary, the JSON, the methods paragraph's references and the help loop over it, so
-// that a new criterion is added here and nowhere else.
+// paragraphs, where its count comes from and why it may have none. The Criteria tab, the retention
+// window's summary, the JSON's counts, the methods paragraph's references and the help loop over
+// it. What still names criteria one by one does so for a reason of its own: the methods
+// paragraph's sentences (each with its settings), the JSON's settings of the model criteria, the
+// agreement line (its own short names and ranking) and the learned combination's features (the
+// order it was trained on).
 #pragma once
 
 #include "engine/criteria.h"
