@@ -3,6 +3,7 @@
 
 #include "cli/buffered_output.h"
 #include "cli/simulation_output.h"
+#include "engine/criteria_catalogue.h"
 #include "engine/number_format.h"
 #include "simulation/bootstrap.h"
 
@@ -169,18 +170,11 @@ void AppendCriteria(std::string& out, const RetentionAnalysis& analysis,
     const auto withRandom = [&](std::size_t count) {
         return analysis.HasRandom ? std::optional<std::size_t>(count) : std::nullopt;
     };
-    AppendCount(out, "interval_rule", withRandom(analysis.RetainedByIntervals));
-    AppendCount(out, "parallel_analysis", withRandom(analysis.RetainedByParallelAnalysis));
-    AppendCount(out, "kaiser", criteria.Kaiser);
-    AppendCount(out, "empirical_kaiser", criteria.EmpiricalKaiser);
-    AppendCount(out, "optimal_coordinates", criteria.OptimalCoordinates);
-    AppendCount(out, "acceleration_factor", criteria.AccelerationFactor);
-    AppendCount(out, "map_squared", criteria.MapSquared);
-    AppendCount(out, "map_fourth", criteria.MapFourth);
-    AppendCount(out, "nest", criteria.Nest.Count);
-    AppendCount(out, "comparison_data", criteria.ComparisonData.Count);
-    AppendCount(out, "hull", criteria.Hull.Count);
-    AppendCount(out, "smt", criteria.SequentialTest.Count);
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        AppendCount(out, entry.JsonKey, entry.Count(analysis, criteria));
+        if (entry.SecondCount != nullptr)
+            AppendCount(out, entry.SecondJsonKey, entry.SecondCount(analysis, criteria));
+    }
     out += "    \"agreement\": ";
     const std::string agreement =
         AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/criteria_table.h"
 
-#include "engine/counted.h"
+#include "engine/criteria_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvodex {
 
@@ -53,6 +54,54 @@ CriterionRow WithEvidence(const CriteriaCounts& criteria, CriterionRow row,
     return row;
 }
 
+// Whether a criterion on the eigenvalues has a row: with its count (and its second count), or
+// always, saying why it gave none.
+bool Shows(const CriterionEntry& entry, std::optional<std::size_t> count,
+           std::optional<std::size_t> second) {
+    if (entry.Shown == CriterionShown::Always)
+        return true;
+    return count && (entry.SecondCount == nullptr || second);
+}
+
+// Its variant, its second count or why it gave none.
+std::string EigenvalueNote(const CriterionEntry& entry, std::optional<std::size_t> count,
+                           std::optional<std::size_t> second) {
+    if (!count)
+        return std::string(entry.Unavailable);
+    if (!entry.TableNote.empty())
+        return std::string(entry.TableNote);
+    if (second)
+        return std::string(entry.SecondLabel) + ": " + std::to_string(*second);
+    return {};
+}
+
+// The name the accuracy study's evidence gives the criterion.
+std::string EvidenceName(const RetentionAnalysis& analysis, const CriterionEntry& entry) {
+    if (entry.Id == "parallel_analysis" && analysis.Reduced)
+        return "Parallel analysis of the reduced matrix";
+    return std::string(entry.Name);
+}
+
+// A criterion on fitted factor models: its count with its Heywood cases, runs and least count, or
+// why it has none.
+CriterionRow ModelRow(const CriteriaCounts& criteria, const CriterionEntry& entry,
+                      const ModelCriterion& criterion) {
+    const std::string name(entry.Name);
+    std::string note = criterion.Count                 ? std::string()
+                       : criterion.Unavailable.empty() ? std::string("being computed\u2026")
+                                                       : criterion.Unavailable;
+    if (const std::string heywood = HeywoodText(criterion); !heywood.empty())
+        note = heywood + " in its fit";
+    if (criterion.Count && entry.Model == &CriteriaCounts::ComparisonData)
+        note += std::string(note.empty() ? "" : "; ") + ComparisonDataNote(criterion);
+    if (criterion.Count == std::optional<std::size_t>(1) && !entry.LeastCount.empty())
+        note += std::string(note.empty() ? "" : "; ") + std::string(entry.LeastCount);
+    if (criterion.Count && criteria.ModelSettings.OnPearsonOfItems && entry.FitsPearsonOfItems)
+        note += std::string(note.empty() ? "" : "; ") + "fitted the items' Pearson correlations";
+    return criterion.Count ? WithEvidence(criteria, {name, criterion.Count, note}, name)
+                           : CriterionRow{name, criterion.Count, note};
+}
+
 } // namespace
 
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
@@ -63,62 +112,22 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
             {"Recommended", recommended->Count,
              RecommendationEvidence(*recommended) +
                  (recommended->Caution.empty() ? "" : "; uncertain: " + recommended->Caution)});
-    if (analysis.HasRandom) {
-        rows.push_back({"Interval rule", analysis.RetainedByIntervals,
-                        "lower bound above the random eigenvalue"});
-        rows.push_back(WithEvidence(
-            criteria, {"Parallel analysis", analysis.RetainedByParallelAnalysis, {}},
-            analysis.Reduced ? "Parallel analysis of the reduced matrix" : "Parallel analysis"));
-    }
-    if (criteria.Kaiser)
-        rows.push_back(
-            WithEvidence(criteria, {"Kaiser", criteria.Kaiser, "eigenvalues above 1"}, "Kaiser"));
-    if (criteria.EmpiricalKaiser)
-        rows.push_back(WithEvidence(criteria, {"Empirical Kaiser", criteria.EmpiricalKaiser, {}},
-                                    "Empirical Kaiser"));
-    rows.push_back(
-        WithEvidence(criteria,
-                     {"Optimal coordinates", criteria.OptimalCoordinates,
-                      criteria.OptimalCoordinates ? std::string() : "needs all p eigenvalues"},
-                     "Optimal coordinates"));
-    rows.push_back(WithEvidence(criteria, {"Acceleration factor", criteria.AccelerationFactor, {}},
-                                "Acceleration factor"));
-    if (criteria.MapSquared && criteria.MapFourth)
-        rows.push_back(WithEvidence(
-            criteria,
-            {"MAP", criteria.MapSquared, "fourth power: " + std::to_string(*criteria.MapFourth)},
-            "MAP"));
-    const std::pair<const char*, const ModelCriterion*> models[] = {
-        {"NEST", &criteria.Nest},
-        {"Comparison data", &criteria.ComparisonData},
-        {"Hull", &criteria.Hull},
-        {"SMT", &criteria.SequentialTest}};
-    for (const auto& [name, criterion] : models) {
-        if (!criterion->Chosen)
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        const std::optional<std::size_t> count = entry.Count(analysis, criteria);
+        if (entry.Model != nullptr) {
+            const ModelCriterion& criterion = criteria.*entry.Model;
+            if (criterion.Chosen)
+                rows.push_back(ModelRow(criteria, entry, criterion));
             continue;
-        std::string note = criterion->Count                 ? std::string()
-                           : criterion->Unavailable.empty() ? std::string("being computed\u2026")
-                                                            : criterion->Unavailable;
-        if (criterion->Count && criterion->HeywoodCases > 0)
-            note =
-                Counted(criterion->HeywoodCases, "Heywood case", "Heywood cases") + " in its fit";
-        if (criterion->Count && criterion == &criteria.ComparisonData)
-            note += std::string(note.empty() ? "" : "; ") + ComparisonDataNote(*criterion);
-        // On noise the other criteria may find none; these two cannot, so their 1 says less.
-        if (criterion->Count == std::optional<std::size_t>(1) &&
-            (criterion == &criteria.ComparisonData || criterion == &criteria.Hull))
-            note += std::string(note.empty() ? "" : "; ") +
-                    (criterion == &criteria.Hull
-                         ? "its least count: the fit with no factors starts the hull and cannot "
-                           "be its elbow"
-                         : "its least count: it starts from one factor, so it cannot find none");
-        if (criterion->Count && criteria.ModelSettings.OnPearsonOfItems &&
-            criterion != &criteria.ComparisonData)
-            note +=
-                std::string(note.empty() ? "" : "; ") + "fitted the items' Pearson correlations";
-        rows.push_back(criterion->Count
-                           ? WithEvidence(criteria, {name, criterion->Count, note}, name)
-                           : CriterionRow{name, criterion->Count, note});
+        }
+        const std::optional<std::size_t> second =
+            entry.SecondCount ? entry.SecondCount(analysis, criteria) : std::nullopt;
+        if (!Shows(entry, count, second))
+            continue;
+        CriterionRow row{std::string(entry.Name), count, EigenvalueNote(entry, count, second)};
+        rows.push_back(entry.StudyEvidence
+                           ? WithEvidence(criteria, std::move(row), EvidenceName(analysis, entry))
+                           : std::move(row));
     }
     return rows;
 }

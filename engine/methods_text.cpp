@@ -2,6 +2,7 @@
 #include "engine/methods_text.h"
 
 #include "engine/counted.h"
+#include "engine/criteria_catalogue.h"
 #include "engine/number_format.h"
 #include "engine/recommendation_methods_text.h"
 
@@ -87,11 +88,11 @@ std::string UncertainText(const RetentionAnalysis& analysis) {
 namespace {
 
 // " (its 13-factor solution has 2 Heywood cases)" after a fitted criterion's count, or nothing.
-std::string HeywoodText(const ModelCriterion& criterion) {
-    if (criterion.HeywoodCases == 0 || !criterion.Count)
+std::string HeywoodClause(const ModelCriterion& criterion) {
+    const std::string heywood = HeywoodText(criterion);
+    if (heywood.empty())
         return {};
-    return " (its " + std::to_string(*criterion.Count) + "-factor solution has " +
-           Counted(criterion.HeywoodCases, "Heywood case", "Heywood cases") + ")";
+    return " (its " + std::to_string(*criterion.Count) + "-factor solution has " + heywood + ")";
 }
 
 // A significance level as papers write it: "α = .05".
@@ -139,7 +140,7 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
                           WithThousands(settings.NestReplications) +
                           " data sets per step from the fitted maximum likelihood model, " +
                           AlphaText(settings.NestAlpha) + ") retained " +
-                          Components(*criteria.Nest.Count, true) + HeywoodText(criteria.Nest));
+                          Components(*criteria.Nest.Count, true) + HeywoodClause(criteria.Nest));
     if (criteria.ComparisonData.Count)
         clauses.push_back("comparison data (Ruscio & Roche, 2012; " +
                           WithThousands(settings.ComparisonSamples) +
@@ -155,28 +156,27 @@ std::string ModelCriteriaText(const CriteriaCounts& criteria) {
                           "likelihood fits of 0 to " +
                           std::to_string(settings.HullMost) +
                           " factors, CFI against the number of parameters) retained " +
-                          Components(*criteria.Hull.Count, true) + HeywoodText(criteria.Hull));
+                          Components(*criteria.Hull.Count, true) + HeywoodClause(criteria.Hull));
     if (criteria.SequentialTest.Count)
         clauses.push_back("the sequential \u03c7\u00b2 model test of the maximum likelihood fits "
                           "(Auerswald & Moshagen, 2019; " +
                           AlphaText(settings.SequentialAlpha) + ") retained " +
                           Components(*criteria.SequentialTest.Count, true) +
-                          HeywoodText(criteria.SequentialTest));
+                          HeywoodClause(criteria.SequentialTest));
     // Those asked for that gave no count are said, not dropped; with typed eigenvalues none could
     // run, which the paragraph's opening already makes plain.
     std::string missing;
-    const std::pair<const char*, const ModelCriterion*> named[] = {
-        {"NEST", &criteria.Nest},
-        {"Comparison data", &criteria.ComparisonData},
-        {"The Hull method", &criteria.Hull},
-        {"The sequential \u03c7\u00b2 model test", &criteria.SequentialTest}};
-    for (const auto& [name, criterion] : named)
-        if (criterion->Chosen && !criterion->Count && !criterion->Unavailable.empty() &&
-            criterion->Unavailable != "needs the data")
-            missing += std::string(" ") + name +
-                       (criterion->Unavailable.starts_with("needs ")
-                            ? " was not run: it " + criterion->Unavailable + "."
-                            : " gave no count: " + criterion->Unavailable + ".");
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        if (entry.Model == nullptr)
+            continue;
+        const ModelCriterion& criterion = criteria.*entry.Model;
+        if (criterion.Chosen && !criterion.Count && !criterion.Unavailable.empty() &&
+            criterion.Unavailable != "needs the data")
+            missing += " " + std::string(entry.MethodsName) +
+                       (criterion.Unavailable.starts_with("needs ")
+                            ? " was not run: it " + criterion.Unavailable + "."
+                            : " gave no count: " + criterion.Unavailable + ".");
+    }
     if (clauses.empty())
         return missing;
     std::string text = " On fitted factor models";
@@ -294,15 +294,6 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
         if (cited)
             references.emplace_back(reference);
     };
-    cite(analysis.HasRandom || (criteria != nullptr && criteria->Recommended),
-         "Horn, J. L. (1965). A rationale and test for the number of factors "
-         "in factor analysis. Psychometrika, 30, 179\u2013185.");
-    cite(criteria != nullptr && criteria->EmpiricalKaiser.has_value(),
-         "Braeken, J., & van Assen, M. A. L. M. (2017). An empirical Kaiser criterion. "
-         "Psychological Methods, 22, 450\u2013466.");
-    cite(criteria != nullptr && criteria->Kaiser.has_value(),
-         "Kaiser, H. F. (1960). The application of electronic computers to factor analysis. "
-         "Educational and Psychological Measurement, 20, 141\u2013151.");
     cite(extras.CitesFullInformation,
          "Arbuckle, J. L. (1996). Full information estimation in the presence of incomplete "
          "data. In G. A. Marcoulides & R. E. Schumacker (Eds.), Advanced structural equation "
@@ -338,41 +329,21 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
                     "eigenvalues. Bernoulli, 15, 380\u2013401.");
     cite(extras.CitesOlsson, "Olsson, U. (1979). Maximum likelihood estimation of the polychoric "
                              "correlation coefficient. Psychometrika, 44, 443\u2013460.");
-    cite(criteria != nullptr,
-         "Ra\u00eeche, G., Walls, T. A., Magis, D., Riopel, M., & Blais, J.-G. (2013). "
-         "Non-graphical solutions for Cattell's scree test. Methodology, 9, 23\u201329.");
-    cite(criteria != nullptr && criteria->MapSquared.has_value(),
-         "Velicer, W. F. (1976). Determining the number of components from the matrix of partial "
-         "correlations. Psychometrika, 41, 321\u2013327.");
-    cite(criteria != nullptr && criteria->MapSquared.has_value(),
-         "Velicer, W. F., Eaton, C. A., & Fava, J. L. (2000). Construct explication through "
-         "factor or component analysis: A review and evaluation of alternative procedures for "
-         "determining the number of factors or components. In R. D. Goffin & E. Helmes (Eds.), "
-         "Problems and solutions in human assessment (pp. 41\u201371). Boston: Kluwer.");
     cite(extras.CitesWothke, "Wothke, W. (1993). Nonpositive definite matrices in structural "
                              "modeling. In K. A. Bollen & J. S. Long (Eds.), Testing structural "
                              "equation models (pp. 256\u2013293). Newbury Park, CA: Sage.");
-    const auto ran = [criteria](ModelCriterion CriteriaCounts::*member) {
-        return criteria != nullptr && (criteria->*member).Count.has_value();
-    };
-    cite(ran(&CriteriaCounts::Nest),
-         "Achim, A. (2017). Testing the number of required dimensions in exploratory factor "
-         "analysis. The Quantitative Methods for Psychology, 13, 64\u201374.");
-    cite(ran(&CriteriaCounts::ComparisonData),
-         "Ruscio, J., & Roche, B. (2012). Determining the number of factors to retain in an "
-         "exploratory factor analysis using comparison data of known factorial structure. "
-         "Psychological Assessment, 24, 282\u2013292.");
-    cite(ran(&CriteriaCounts::ComparisonData),
-         "Ruscio, J., & Kaczetow, W. (2008). Simulating multivariate nonnormal data using an "
-         "iterative algorithm. Multivariate Behavioral Research, 43, 355\u2013381.");
-    cite(ran(&CriteriaCounts::Hull),
-         "Lorenzo-Seva, U., Timmerman, M. E., & Kiers, H. A. L. (2011). The Hull method for "
-         "selecting the number of common factors. Multivariate Behavioral Research, 46, "
-         "340\u2013364.");
-    cite(ran(&CriteriaCounts::SequentialTest),
-         "Auerswald, M., & Moshagen, M. (2019). How to determine the number of factors to retain "
-         "in exploratory factor analysis: A comparison of extraction methods under realistic "
-         "conditions. Psychological Methods, 24, 468\u2013491.");
+    // Each criterion's references where it gave a count; parallel analysis's also where the
+    // recommendation rests on it.
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        const bool cited =
+            entry.Id == "parallel_analysis"
+                ? analysis.HasRandom || (criteria != nullptr && criteria->Recommended)
+                : criteria != nullptr && entry.Count(analysis, *criteria).has_value();
+        for (const std::string_view reference : entry.Citations)
+            if (cited &&
+                std::find(references.begin(), references.end(), reference) == references.end())
+                references.emplace_back(reference);
+    }
     if (criteria != nullptr && criteria->Recommended)
         for (std::string& reference : RecommendationReferences(*criteria->Recommended))
             references.push_back(std::move(reference));

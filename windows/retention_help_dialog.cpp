@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/retention_help_dialog.h"
 
+#include "engine/criteria_catalogue.h"
 #include "engine/learned_study_figures.h"
 #include "engine/number_format.h"
 #include "engine/percent_text.h"
@@ -15,16 +16,12 @@ namespace tarvodex {
 
 namespace {
 
-// How to read the window, in the program's own words.
-const char* const kHelp =
-    "<h3>Status</h3>"
-    "<p><b>Retain</b>: the random eigenvalue lies below the whole interval of the observed one. "
-    "<b>Uncertain</b>: it lies inside the interval. <b>Drop</b>: it lies above the interval. "
-    "These are what the interval rule says, not proof: the rule is a heuristic with no "
-    "established error rate, and the random eigenvalue it compares with is already a percentile "
-    "of random data. The interval rule counts the leading components up to the first that is "
-    "not retained; plain parallel analysis counts them while the observed eigenvalue exceeds the "
-    "random one.</p>"
+// How to read the window, in the program's own words, around what the catalogue of criteria
+// says of each.
+const char* const kStatusHeading = "<h3>Status</h3>";
+
+// After the interval rule's statuses: overlaps, the notes, and the random eigenvalues' heading.
+const char* const kBeforeRandom =
     "<p><b>Overlaps next</b> marks neighbouring intervals that overlap, a stricter variant of "
     "North et al.'s rule of thumb (which compares the spacing of two eigenvalues with one "
     "sampling error, \u03bb\u221a(2/N)): such components may not be told apart.</p>"
@@ -34,23 +31,10 @@ const char* const kHelp =
     "<b>no interval</b>: the eigenvalue is at or below zero, as the last eigenvalues of a reduced "
     "correlation matrix usually are. It counts among the variables but gets no interval and no "
     "status; the plot draws it as a small dot.</p>"
-    "<h3>Random eigenvalues</h3>"
-    "<p>Compare like with like: random eigenvalues of principal components with observed "
-    "principal-component eigenvalues, those of a common factor analysis (reduced correlation "
-    "matrix) with factor eigenvalues; with a data file open, <b>Common factor</b> computes the "
-    "data's reduced eigenvalues itself.</p>"
-    "<p>For the number of factors, Tarvodex's accuracy study (simulated data of known structure, "
-    "see the README) found parallel analysis of the full matrix right more often than of the "
-    "reduced one: in 73% of its held-out data sets against 62%, and in 64% against 26% where "
-    "minor factors carried 15% of the items' variance; the reduced matrix did better only without "
-    "minor factors (84% against 77%). psych's default for factors, communalities of a one-factor "
-    "fit on the diagonal, did no better than squared multiple correlations (67% against 67%; the "
-    "full matrix 75% in that run).</p>"
-    "<p><b>Simulate</b> draws the random eigenvalues here: normal data with the same N and p, the "
-    "chosen percentile (Glorfeld) or mean over the replications; the same seed gives the same "
-    "numbers. With a data file open, <b>Permute the data</b> shuffles each variable on its own "
-    "instead, which keeps every variable's own distribution (Buja &amp; Eyuboglu). With "
-    "polychoric correlations of ordinal items both keep each item's categories.</p>"
+    "<h3>Random eigenvalues</h3>";
+
+// After parallel analysis: the recommended number, the intervals.
+const char* const kBeforeOtherCriteria =
     "<h3>The recommended number</h3>"
     "<p>The number at the top of the summary, first in the Criteria tab, is the most probable "
     "count of the accuracy study's learned combination of the criteria: gradient-boosted trees, "
@@ -92,30 +76,10 @@ const char* const kHelp =
     "interval, at the chosen level, overlaps a neighbour's is marked \u201cnot separated: "
     "bootstrap interval unreliable\u201d and shown with the asymptotic interval, which also "
     "assumes distinct eigenvalues: for such components neither interval is reliable.</p>"
-    "<h3>The other criteria</h3>"
-    "<p><b>Kaiser</b> keeps eigenvalues above 1 (Kaiser, 1960; principal components only).</p>"
-    "<p>The <b>empirical Kaiser</b> criterion raises that bar to (1 + \u221a(p/N))\u00b2, the "
-    "asymptotic upper edge of random eigenvalues (Marchenko\u2013Pastur), lowered by what earlier "
-    "components took (defined for a correlation matrix's eigenvalues, so not for reduced "
-    "ones).</p>"
-    "<p><b>Optimal coordinates</b> keep a leading eigenvalue at or above the line through the "
-    "next one and the last of all p (so they need all p eigenvalues) and at or above the random "
-    "eigenvalue (1 without one).</p>"
-    "<p>The <b>acceleration factor</b> keeps the components before the sharpest bend of the "
-    "scree, looking for the bend only right after an eigenvalue at or above its own random "
-    "eigenvalue (Ra\u00eeche et al., as R's nFactors). Each eigenvalue is tested on its own, so "
-    "the bend may lie after eigenvalues below the random ones and the count can exceed parallel "
-    "analysis's: on pure noise, where one of the later eigenvalues often passes its random one by "
-    "chance, it can keep most of the components.</p>"
-    "<p><b>MAP</b>, Velicer's minimum average partial test (with a data file): it removes the "
-    "first m principal components from the correlation matrix, for m = 0, 1, 2, \u2026, and "
-    "averages the squares of the partial correlations that are left (Velicer, 1976), or their "
-    "fourth powers (Velicer, Eaton &amp; Fava, 2000). While components remove what the variables "
-    "share, the average falls; once they begin to remove what is unique to single variables, it "
-    "rises again. The count is the m where the average is smallest, so 0 means that no component "
-    "leaves less partial correlation than none. MAP always works on the full correlation matrix "
-    "of the kind chosen (Pearson, Spearman or polychoric), also when the window analyses common "
-    "factors.</p>"
+    "<h3>The other criteria</h3>";
+
+// After the criteria on the eigenvalues.
+const char* const kBeforeFittedModels =
     "<h3>Criteria on fitted factor models</h3>"
     "<p>With a data file open, four more criteria run once the results are shown (the summary "
     "says \u201cbeing computed\u201d until they are done; Cancel stops them). They fit common "
@@ -125,39 +89,11 @@ const char* const kHelp =
     "their references (normal data sets, the \u03c7\u00b2 test) assume continuous normal data, "
     "and on ordinal matrices, which vary far more from sample to sample, they asked for too many "
     "factors in our accuracy study, while on the same items' Pearson correlations they were "
-    "about as right as on continuous data.</p>"
-    "<p><b>NEST</b>, the next eigenvalue sufficiency test (Achim, 2017), asks for k = 1, 2, "
-    "\u2026 whether k \u2212 1 factors are enough: it draws 1,000 normal data sets of N rows from "
-    "the fitted (k \u2212 1)-factor model (for k = 1, uncorrelated variables) and keeps going "
-    "while "
-    "the observed k-th eigenvalue of the correlation matrix lies above the 95th percentile of "
-    "theirs. The count is the last k that passed (at most 80% of the variables are tested).</p>"
-    "<p><b>Comparison data</b> (CD; Ruscio &amp; Roche, 2012) builds for k = 1, 2, \u2026 a "
-    "population of 10,000 cases that keeps every variable's own distribution (rating-scale items "
-    "keep their categories) and reproduces the correlations with k factors (Ruscio &amp; "
-    "Kaczetow, 2008), draws 500 samples of N rows from it and measures how far each sample's "
-    "eigenvalues lie from the observed ones. It adds a factor while that brings them "
-    "significantly closer (a one-sided Mann\u2013Whitney test at .30). It uses Pearson "
-    "correlations of the values (of their ranks for Spearman) and needs whole rows, so not "
-    "pairwise deletion. Its populations and samples are random: in our accuracy study another "
-    "seed changed one run's count on 27% of the data sets. Tarvodex therefore runs it three "
-    "times, each run with its own populations, and counts the median; where the runs differ, "
-    "the summary, the Criteria tab and the methods text give their range (\u201c6 to 9 over 3 "
-    "runs\u201d). Where the three runs agreed, another seed gave the same median on 97% of the "
-    "data sets; where they differ, the method itself is unsure of the count, so read the range "
-    "as part of the answer. NEST's count changed with another seed on 2% of the data sets, "
-    "parallel analysis's on 1%.</p>"
-    "<p>The <b>Hull</b> method (Lorenzo-Seva, Timmerman &amp; Kiers, 2011) plots the fit (CFI) of "
-    "0 up to the parallel analysis count + 1 factors against their number of parameters, keeps the "
-    "solutions on the upper convex hull and picks the one after which the fit gains least per "
-    "parameter. Where the fit stops rising (the CFI reaches 1, or more factors fit no better), "
-    "the solution where it stops is that point. It never picks the largest number it fits, nor "
-    "the fit with no factors, which starts the hull; comparison data start from one factor too. "
-    "So neither gives 0, also on pure noise where other criteria do: their 1 is their least "
-    "count, and the Criteria tab says so.</p>"
-    "<p><b>SMT</b>, the sequential \u03c7\u00b2 model test, takes the first k whose test of exact "
-    "fit is not significant at .05. With large samples it tends to ask for more factors, as "
-    "small misfits become significant.</p>"
+    "about as right as on continuous data.</p>";
+
+// After the criteria on fitted factor models: the Criteria tab, data files, missing values and
+// the factor solution.
+const char* const kAfterCriteria =
     "<p>The <b>Criteria</b> tab beside the eigenvalues lists every criterion's count in one "
     "table, the recommended number first, with its variant or why it gave none: comparisons of "
     "these methods (Auerswald &amp; Moshagen, 2019) advise reporting several and looking at where "
@@ -214,11 +150,29 @@ const char* const kHelp =
     "of the estimate (|z0| above 1): the bias the interval corrects is as large as the "
     "estimate's spread, and the interval reaches well beyond the estimate on the other side.</p>";
 
+// Each catalogued criterion's paragraphs that belong in `section`, in the catalogue's order.
+QString SectionHelp(HelpSection section) {
+    QString text;
+    for (const CriterionEntry& entry : CriteriaCatalogue())
+        if (entry.Help == section)
+            text += QString::fromUtf8(entry.HelpText.data(),
+                                      static_cast<qsizetype>(entry.HelpText.size()));
+    return text;
+}
+
+QString HelpTemplate() {
+    return QString::fromUtf8(kStatusHeading) + SectionHelp(HelpSection::Status) +
+           QString::fromUtf8(kBeforeRandom) + SectionHelp(HelpSection::RandomEigenvalues) +
+           QString::fromUtf8(kBeforeOtherCriteria) + SectionHelp(HelpSection::OtherCriteria) +
+           QString::fromUtf8(kBeforeFittedModels) + SectionHelp(HelpSection::FittedModels) +
+           QString::fromUtf8(kAfterCriteria);
+}
+
 } // namespace
 
 QString RetentionHelpHtml() {
     // The study's figures, as its trainer wrote them.
-    return QString::fromUtf8(kHelp)
+    return HelpTemplate()
         .replace(QStringLiteral("{training sets}"), ToQString(WithThousands(kLearnedTrainingSets)))
         .replace(QStringLiteral("{held-out sets}"), ToQString(WithThousands(kLearnedHeldOutSets)))
         .replace(QStringLiteral("{learned right}"), ToQString(PercentText(kLearnedHeldOutRight)))

@@ -4,6 +4,7 @@
 #include "engine/calculate.h"
 #include "engine/counted.h"
 #include "engine/criteria.h"
+#include "engine/criteria_catalogue.h"
 #include "engine/criteria_table.h"
 #include "engine/entries.h"
 #include "engine/number_format.h"
@@ -86,48 +87,52 @@ QString RecommendationSummary(const CriteriaCounts& criteria) {
     return ToQString(RecommendationLine(*criteria.Recommended)) + u' ';
 }
 
+// "NEST, Hull and SMT".
+QString JoinedWithAnd(const QStringList& names) {
+    QString joined = names.join(QStringLiteral(", "));
+    if (names.size() > 1)
+        joined.replace(joined.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    return joined;
+}
+
 // One count per criterion, beside the summary line.
 QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
     QStringList counts;
-    if (analysis.HasRandom)
-        counts << QStringLiteral("interval rule %1").arg(analysis.RetainedByIntervals)
-               << QStringLiteral("parallel analysis %1").arg(analysis.RetainedByParallelAnalysis);
-    if (criteria.Kaiser)
-        counts << QStringLiteral("Kaiser %1").arg(*criteria.Kaiser);
-    if (criteria.EmpiricalKaiser)
-        counts << QStringLiteral("empirical Kaiser %1").arg(*criteria.EmpiricalKaiser);
-    counts << (criteria.OptimalCoordinates
-                   ? QStringLiteral("optimal coordinates %1").arg(*criteria.OptimalCoordinates)
-                   : QStringLiteral("optimal coordinates needs all p eigenvalues"))
-           << QStringLiteral("acceleration factor %1").arg(criteria.AccelerationFactor);
-    if (criteria.MapSquared && criteria.MapFourth)
-        counts << QStringLiteral("MAP %1 (fourth power %2)")
-                      .arg(*criteria.MapSquared)
-                      .arg(*criteria.MapFourth);
     // The criteria on fitted factor models: counts, or why not, grouped by reason.
-    const std::pair<QString, const ModelCriterion*> models[] = {
-        {QStringLiteral("NEST"), &criteria.Nest},
-        {QStringLiteral("comparison data"), &criteria.ComparisonData},
-        {QStringLiteral("Hull"), &criteria.Hull},
-        {QStringLiteral("SMT"), &criteria.SequentialTest}};
     std::vector<std::pair<QString, QStringList>> reasons; // reason, criteria
-    for (const auto& [name, criterion] : models) {
-        if (!criterion->Chosen)
-            continue;
-        if (criterion->Count) {
-            QString count = QStringLiteral("%1 %2").arg(name).arg(*criterion->Count);
-            if (const std::string spread = RunSpread(*criterion); !spread.empty())
-                count += QStringLiteral(" (%1)").arg(ToQString(spread));
-            if (criterion->HeywoodCases > 0)
-                count += QStringLiteral(" (%1 in its fit)")
-                             .arg(ToQString(Counted(criterion->HeywoodCases, "Heywood case",
-                                                    "Heywood cases")));
-            counts << count;
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        const QString name = ToQString(std::string(entry.ShortName));
+        const std::optional<std::size_t> count = entry.Count(analysis, criteria);
+        if (entry.Model == nullptr) {
+            const std::optional<std::size_t> second =
+                entry.SecondCount ? entry.SecondCount(analysis, criteria) : std::nullopt;
+            if (entry.Shown == CriterionShown::Always && !count)
+                counts << name + u' ' + ToQString(std::string(entry.Unavailable));
+            else if (count && entry.SecondCount == nullptr)
+                counts << QStringLiteral("%1 %2").arg(name).arg(*count);
+            else if (count && second)
+                counts << QStringLiteral("%1 %2 (%3 %4)")
+                              .arg(name)
+                              .arg(*count)
+                              .arg(ToQString(std::string(entry.SecondLabel)))
+                              .arg(*second);
             continue;
         }
-        const QString reason = criterion->Unavailable.empty()
+        const ModelCriterion& criterion = criteria.*entry.Model;
+        if (!criterion.Chosen)
+            continue;
+        if (count) {
+            QString text = QStringLiteral("%1 %2").arg(name).arg(*count);
+            if (const std::string spread = RunSpread(criterion); !spread.empty())
+                text += QStringLiteral(" (%1)").arg(ToQString(spread));
+            if (const std::string heywood = HeywoodText(criterion); !heywood.empty())
+                text += QStringLiteral(" (%1 in its fit)").arg(ToQString(heywood));
+            counts << text;
+            continue;
+        }
+        const QString reason = criterion.Unavailable.empty()
                                    ? QStringLiteral("being computed\u2026")
-                                   : ToQString(criterion->Unavailable);
+                                   : ToQString(criterion.Unavailable);
         auto found = std::find_if(reasons.begin(), reasons.end(),
                                   [&](const auto& r) { return r.first == reason; });
         if (found == reasons.end())
@@ -137,9 +142,7 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     }
     // "NEST, comparison data, Hull and SMT need the data"; "Hull: no solution inside the hull".
     for (const auto& [reason, names] : reasons) {
-        QString joined = names.join(QStringLiteral(", "));
-        if (names.size() > 1)
-            joined.replace(joined.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+        const QString joined = JoinedWithAnd(names);
         if (reason.startsWith(QStringLiteral("needs ")))
             counts << joined +
                           (names.size() > 1 ? QStringLiteral(" need ")
@@ -152,8 +155,14 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
     const QString list = counts.join(QStringLiteral(", "));
     QString text = QStringLiteral("Criteria: %1").arg(list) +
                    (list.endsWith(u'\u2026') ? QString() : QStringLiteral("."));
-    if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion())
-        text += QStringLiteral(" NEST, Hull and SMT fitted the items' Pearson correlations.");
+    if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion()) {
+        QStringList fitted;
+        for (const CriterionEntry& entry : CriteriaCatalogue())
+            if (entry.FitsPearsonOfItems)
+                fitted << ToQString(std::string(entry.ShortName));
+        text += u' ' + JoinedWithAnd(fitted) +
+                QStringLiteral(" fitted the items' Pearson correlations.");
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window's runs: a simulation, a permutation, a bootstrap or the model criteria
 // started off the event thread, their progress, and Cancel.
+#include "engine/criteria_catalogue.h"
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
@@ -89,9 +90,9 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
         return;
     }
     // Chosen, with neither a count nor a reason: being computed.
-    for (ModelCriterion* criterion : {&result.Criteria.Nest, &result.Criteria.ComparisonData,
-                                      &result.Criteria.Hull, &result.Criteria.SequentialTest})
-        criterion->Chosen = true;
+    for (const CriterionEntry& entry : CriteriaCatalogue())
+        if (entry.Model != nullptr)
+            (result.Criteria.*entry.Model).Chosen = true;
     const std::size_t work = analysis::ModelCriteriaWork(
         *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
     runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
@@ -162,15 +163,15 @@ void RetentionWnd::CancelRun(bool outOfMemory) {
                                                             : runner_->RunningKind());
     // The model criteria run together: name every one that had no count yet.
     QStringList criteria;
-    for (const auto& [name, criterion] :
-         {std::pair{"NEST", &result_.Criteria.Nest},
-          std::pair{"comparison data", &result_.Criteria.ComparisonData},
-          std::pair{"Hull", &result_.Criteria.Hull},
-          std::pair{"SMT", &result_.Criteria.SequentialTest}})
-        if (criterion->Chosen && !criterion->Count && criterion->Unavailable.empty()) {
-            criteria << QLatin1String(name);
-            criterion->Unavailable = "cancelled"; // the results are complete otherwise
+    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        if (entry.Model == nullptr)
+            continue;
+        ModelCriterion& criterion = result_.Criteria.*entry.Model;
+        if (criterion.Chosen && !criterion.Count && criterion.Unavailable.empty()) {
+            criteria << ToQString(std::string(entry.ShortName));
+            criterion.Unavailable = "cancelled"; // the results are complete otherwise
         }
+    }
     if (runner_->RunningModelCriteria() && !criteria.isEmpty()) {
         const QString last = criteria.takeLast();
         kind = QStringLiteral("run of ") +

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Open Data…: a data file fills the main window's fields and its report as if typed; a bad
 // file leaves them as they were; the variables dialog shows N and p as the choice changes.
+#include "engine/criteria_catalogue.h"
 #include "support/gui_test_main.h"
 #include "support/recording_prompts.h"
 #include "support/sav_file.h"
@@ -11,6 +12,7 @@
 #include "windows/frozen_column_table.h"
 #include "windows/last_calculation.h"
 #include "windows/open_data.h"
+#include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
 #include "windows/scree_plot_widget.h"
 #include "windows/show_window.h"
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -201,6 +204,13 @@ private slots:
                      QStringLiteral("MAP 2 (fourth power 2), NEST 2, comparison data 2, Hull 2, "
                                     "SMT 2.")),
                  qPrintable(retention->SummaryText->text()));
+        // Every catalogued criterion has its count in the summary.
+        for (const CriterionEntry& entry : CriteriaCatalogue())
+            QVERIFY2(
+                retention->SummaryText->text().contains(QRegularExpression(
+                    QStringLiteral("[:,] %1 \\d")
+                        .arg(QRegularExpression::escape(ToQString(std::string(entry.ShortName)))))),
+                entry.Id.data());
         // Every count in one table, the recommended number first.
         QStringList rows;
         const QTableWidget* criteria = retention->CriteriaTable;

@@ -2,6 +2,7 @@
 // The retention window: filled by the main window's Calculate, asking for a table's column,
 // following the interval settings as the engine computes them, copying rows as TSV, and telling
 // of a plot that cannot be saved.
+#include "engine/criteria_catalogue.h"
 #include "engine/intervals.h"
 #include "engine/learned_study_figures.h"
 #include "engine/number_format.h"
@@ -602,6 +603,33 @@ private slots:
         QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
         QVERIFY(window->Help->isVisible());
         window->Help->close();
+    }
+
+    // Each catalogued criterion's paragraphs stand in the help under their section's heading.
+    void howToReadThisExplainsEveryCatalogedCriterion() {
+        const QString html = RetentionHelpHtml();
+        const auto heading = [](HelpSection section) {
+            switch (section) {
+            case HelpSection::Status:
+                return QStringLiteral("<h3>Status</h3>");
+            case HelpSection::RandomEigenvalues:
+                return QStringLiteral("<h3>Random eigenvalues</h3>");
+            case HelpSection::OtherCriteria:
+                return QStringLiteral("<h3>The other criteria</h3>");
+            case HelpSection::FittedModels:
+                return QStringLiteral("<h3>Criteria on fitted factor models</h3>");
+            }
+            return QString();
+        };
+        for (const CriterionEntry& entry : CriteriaCatalogue()) {
+            const qsizetype start = html.indexOf(heading(entry.Help));
+            QVERIFY2(start >= 0, entry.Id.data());
+            const qsizetype end = html.indexOf(QStringLiteral("<h3>"), start + 1);
+            const QString section = html.mid(start, end < 0 ? -1 : end - start);
+            QVERIFY2(section.contains(QString::fromUtf8(
+                         entry.HelpText.data(), static_cast<qsizetype>(entry.HelpText.size()))),
+                     entry.Id.data());
+        }
     }
 
     // The Criteria tab's Recommended row: bold, and each cell's tip and accessible description
