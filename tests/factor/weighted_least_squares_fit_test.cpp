@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // WLSMV and ULSMV against lavaan 0.6-14's efa(ordered = TRUE, rotation = "oblimin") on bfi (25
 // six-category items), psychTools' ability (16 binary items) and a skewed four-category set
-// (tests/fixtures/data/wlsmv.R): the polychorics' asymptotic variances, the rotated loadings to
-// 1e-4 and the fit measures to 1e-3.
+// (tests/fixtures/data/wlsmv.R): the polychorics' asymptotic variances, the rotated loadings and
+// their robust standard errors to 1e-4 (1.4e-5 and 2.7e-6 apart: lavaan's rotation stops at a
+// gradient of 1e-5) and the fit measures to 1e-3 (1e-6 apart).
+#include "factor/loading_standard_errors.h"
 #include "factor/polychoric_covariance.h"
 #include "factor/robust_fit.h"
 #include "factor/rotation.h"
@@ -70,6 +72,7 @@ struct OrdinalFit {
     Eigen::VectorXd Weights;
     WeightedLeastSquaresFit Fit;
     Rotation Rotated;
+    Eigen::MatrixXd StandardErrors;
     RobustFit Statistics;
 };
 
@@ -89,21 +92,40 @@ OrdinalFit FitOrdinal(const std::string& file, int factors, bool diagonal) {
     settings.Method = RotationMethod::Oblimin;
     settings.KaiserNormalisation = false;
     result.Rotated = Rotate(result.Fit.Loadings, settings);
+    result.StandardErrors =
+        RobustLoadingStandardErrors(result.Rotated.Pattern, result.Rotated.FactorCorrelations,
+                                    settings, result.Gamma, result.Weights, data.Rows);
     result.Statistics = RobustFitStatistics(result.Polychoric, result.Gamma, result.Weights,
                                             result.Fit.Loadings, data.Rows);
     return result;
 }
 
-// The largest difference between our loadings and lavaan's, each of our factors matched to the
-// lavaan factor it is closest to, either sign.
-double LargestLoadingDifference(const Eigen::MatrixXd& ours, const Eigen::MatrixXd& theirs) {
-    double largest = 0.0;
+// Each of our factors matched to the lavaan factor it is closest to, either sign: the largest
+// difference of the loadings and of their standard errors.
+struct Differences {
+    double Loadings = 0.0;
+    double StandardErrors = 0.0;
+};
+
+Differences LargestDifferences(const Eigen::MatrixXd& ours, const Eigen::MatrixXd& oursErrors,
+                               const Reference& theirs) {
+    Differences largest;
     for (Eigen::Index j = 0; j < ours.cols(); ++j) {
         double best = std::numeric_limits<double>::infinity();
-        for (Eigen::Index c = 0; c < theirs.cols(); ++c)
-            best = std::min({best, (ours.col(j) - theirs.col(c)).cwiseAbs().maxCoeff(),
-                             (ours.col(j) + theirs.col(c)).cwiseAbs().maxCoeff()});
-        largest = std::max(largest, best);
+        Eigen::Index match = 0;
+        for (Eigen::Index c = 0; c < theirs.Loadings.cols(); ++c) {
+            const double difference =
+                std::min((ours.col(j) - theirs.Loadings.col(c)).cwiseAbs().maxCoeff(),
+                         (ours.col(j) + theirs.Loadings.col(c)).cwiseAbs().maxCoeff());
+            if (difference < best) {
+                best = difference;
+                match = c;
+            }
+        }
+        largest.Loadings = std::max(largest.Loadings, best);
+        largest.StandardErrors =
+            std::max(largest.StandardErrors,
+                     (oursErrors.col(j) - theirs.StandardErrors.col(match)).cwiseAbs().maxCoeff());
     }
     return largest;
 }
@@ -132,7 +154,11 @@ TEST_P(AgainstLavaan, LoadingsAndFitMeasures) {
                       .maxCoeff(),
                   1e-6);
     }
-    EXPECT_LT(LargestLoadingDifference(fit.Rotated.Pattern, reference.Loadings), 1e-4);
+    ASSERT_EQ(fit.StandardErrors.rows(), p);
+    const Differences differences =
+        LargestDifferences(fit.Rotated.Pattern, fit.StandardErrors, reference);
+    EXPECT_LT(differences.Loadings, 1e-4);
+    EXPECT_LT(differences.StandardErrors, 1e-4);
     const RobustFit& s = fit.Statistics;
     const std::map<std::string, double> ours{
         {"chisq", s.ChiSquare},
