@@ -18,8 +18,8 @@ FactorSolution SolveOrdinalFactors(const OrdinalItems& items, const Eigen::Matri
     solution.Method = method;
     const Eigen::Index p = polychoric.rows();
     if (factors < 1 || factors >= p) {
-        solution.FailureMessage = "WLSMV and ULSMV need from 1 to one less than the number of "
-                                  "variables factors.";
+        solution.FailureMessage =
+            "The number of factors must be from 1 to one less than the number of variables.";
         return solution;
     }
     if (!items.Complete || static_cast<Eigen::Index>(items.Categories.size()) != p) {
