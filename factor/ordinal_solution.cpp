@@ -42,8 +42,10 @@ FactorSolution SolveOrdinalFactors(const OrdinalItems& items, const Eigen::Matri
     }
     solution.Converged = fit.Converged;
     solution.Uniquenesses = fit.Uniquenesses;
-    const RobustFit robust =
-        RobustFitStatistics(polychoric, gamma, weights, fit.Loadings, items.Rows);
+    RobustFit robust = RobustFitStatistics(polychoric, gamma, weights, fit.Loadings, items.Rows);
+    // The unweighted statistic has no known distribution, so no p (as lavaan has none).
+    if (method == FitMethod::Ulsmv)
+        robust.PValue = std::numeric_limits<double>::quiet_NaN();
     solution.Robust = robust;
     ModelFit& plain = solution.Fit;
     plain.Objective = fit.Discrepancy;

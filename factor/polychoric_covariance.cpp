@@ -175,8 +175,11 @@ Eigen::MatrixXd PolychoricGamma(const OrdinalItems& items, const Eigen::MatrixXd
             }
         gamma.selfadjointView<Eigen::Lower>().rankUpdate(block.leftCols(width));
     }
-    gamma = gamma.selfadjointView<Eigen::Lower>();
-    return gamma * static_cast<double>(n);
+    // In place: a second matrix of Γ's size is what a large item set cannot afford.
+    for (Eigen::Index j = 0; j + 1 < pairs; ++j)
+        gamma.row(j).tail(pairs - j - 1) = gamma.col(j).tail(pairs - j - 1).transpose();
+    gamma *= static_cast<double>(n);
+    return gamma;
 }
 
 } // namespace tarvodex::factor

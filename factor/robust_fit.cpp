@@ -44,17 +44,27 @@ double Tli(double x, double df, double x0, double df0, double c = 1.0, double c0
     return df > 0.0 && std::abs(t2) > 0.0 ? 1.0 - t1 / t2 : 1.0;
 }
 
-// tr(A) and tr(A²) of A = UΓ up to similarity: M G̃ with M = I − QQᵀ.
+// tr(A) and tr(A²) of A = UΓ, which is similar to M G̃ with G̃ = W^½ΓW^½ and M = I − QQᵀ, Q an
+// orthonormal basis of W^½Δ: with C = G̃Q, tr(MG̃) = tr G̃ − tr(QᵀC) and
+// tr((MG̃)²) = ‖G̃‖² − 2‖C‖² + ‖QᵀC‖², so that no second matrix of Γ's size is held.
 struct Traces {
     double First = 0.0;
     double Second = 0.0;
 };
 
-Traces ProjectedTraces(const Eigen::MatrixXd& scaledGamma, const Eigen::MatrixXd& basis) {
-    Eigen::MatrixXd product = scaledGamma;
-    if (basis.cols() > 0)
-        product.noalias() -= basis * (basis.transpose() * scaledGamma);
-    return {product.trace(), product.cwiseProduct(product.transpose()).sum()};
+Traces ProjectedTraces(const Eigen::MatrixXd& gamma, const Eigen::VectorXd& weights,
+                       const Eigen::MatrixXd& basis, const Eigen::MatrixXd& product) {
+    Traces traces;
+    traces.First = weights.dot(gamma.diagonal());
+    for (Eigen::Index s = 0; s < gamma.cols(); ++s)
+        traces.Second +=
+            weights(s) * (gamma.col(s).array().square() * weights.array()).sum(); // ‖G̃‖²
+    if (basis.cols() > 0) {
+        const Eigen::MatrixXd inner = basis.transpose() * product;
+        traces.First -= inner.trace();
+        traces.Second += -2.0 * product.squaredNorm() + inner.squaredNorm();
+    }
+    return traces;
 }
 
 } // namespace
@@ -97,7 +107,9 @@ RobustFit RobustFitStatistics(const Eigen::MatrixXd& correlation, const Eigen::M
     const Eigen::BDCSVD<Eigen::MatrixXd> svd(scaledDelta, Eigen::ComputeThinU);
     const Eigen::Index rank = std::min<Eigen::Index>(p * k - k * (k - 1) / 2, svd.rank());
     const Eigen::MatrixXd basis = svd.matrixU().leftCols(rank);
-    const Eigen::MatrixXd scaledGamma = root.asDiagonal() * gamma * root.asDiagonal();
+    // C = G̃Q = W^½ Γ (W^½ Q).
+    const Eigen::MatrixXd product =
+        root.asDiagonal() * (gamma * (root.asDiagonal() * basis).eval());
 
     const auto scaleAndShift = [](double statistic, double dof, const Traces& traces,
                                   double& scaled, double& factor, double* shift) {
@@ -108,9 +120,10 @@ RobustFit RobustFitStatistics(const Eigen::MatrixXd& correlation, const Eigen::M
         if (shift != nullptr)
             *shift = b;
     };
-    scaleAndShift(fit.ChiSquare, df, ProjectedTraces(scaledGamma, basis), fit.ChiSquareScaled,
-                  fit.ScalingFactor, &fit.ShiftParameter);
-    scaleAndShift(fit.BaselineChiSquare, df0, ProjectedTraces(scaledGamma, Eigen::MatrixXd()),
+    scaleAndShift(fit.ChiSquare, df, ProjectedTraces(gamma, weights, basis, product),
+                  fit.ChiSquareScaled, fit.ScalingFactor, &fit.ShiftParameter);
+    scaleAndShift(fit.BaselineChiSquare, df0,
+                  ProjectedTraces(gamma, weights, Eigen::MatrixXd(), product),
                   fit.BaselineChiSquareScaled, fit.BaselineScalingFactor, nullptr);
     if (df > 0.0) {
         fit.PValue = ChiSquareUpperTail(fit.ChiSquare, df);
@@ -148,8 +161,9 @@ RobustFit RobustFitStatistics(const Eigen::MatrixXd& correlation, const Eigen::M
                           sigmaCholesky.solve(correlation).trace() - static_cast<double>(p);
         const double robustStatistic = n * ml;
         const double robustBaseline = -n * logR;
-        // The normal-theory weight of the correlations at Σ: (Σ⁻¹)_ik (Σ⁻¹)_jl + (Σ⁻¹)_il (Σ⁻¹)_jk,
-        // in W^½ units.
+        // The normal-theory weight V of the correlations at Σ: (Σ⁻¹)_ik (Σ⁻¹)_jl +
+        // (Σ⁻¹)_il (Σ⁻¹)_jk. c·df = tr(M Ṽ M G̃) with Ṽ = W^-½ V W^-½, which with E = ṼQ is
+        // Σ V∘Γ − 2 Σ E∘C + tr((QᵀE)(QᵀC)).
         const Eigen::MatrixXd inverse = sigmaCholesky.solve(Eigen::MatrixXd::Identity(p, p));
         Eigen::MatrixXd normal(pairs, pairs);
         for (Eigen::Index j = 0; j < p; ++j)
@@ -158,13 +172,14 @@ RobustFit RobustFitStatistics(const Eigen::MatrixXd& correlation, const Eigen::M
                 for (Eigen::Index l = 0; l < p; ++l)
                     for (Eigen::Index m = l + 1; m < p; ++m)
                         normal(r, PairIndex(m, l, p)) =
-                            (inverse(i, m) * inverse(j, l) + inverse(i, l) * inverse(j, m)) /
-                            (root(r) * root(PairIndex(m, l, p)));
+                            inverse(i, m) * inverse(j, l) + inverse(i, l) * inverse(j, m);
             }
-        Eigen::MatrixXd projected = normal;
-        projected.noalias() -= basis * (basis.transpose() * normal);
-        projected = projected - (projected * basis) * basis.transpose();
-        const double c = projected.cwiseProduct(scaledGamma).sum() / df;
+        const Eigen::VectorXd inverseRoot = root.cwiseInverse();
+        const Eigen::MatrixXd e =
+            inverseRoot.asDiagonal() * (normal * (inverseRoot.asDiagonal() * basis).eval());
+        const double c = (normal.cwiseProduct(gamma).sum() - 2.0 * e.cwiseProduct(product).sum() +
+                          ((basis.transpose() * e) * (basis.transpose() * product)).trace()) /
+                         df;
         const double c0 = gamma.trace() / df0;
         fit.RmseaRobust = Rmsea(robustStatistic, df, n1, c);
         const Interval robust = RmseaInterval(robustStatistic / c, df, n1, c);
