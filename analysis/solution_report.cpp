@@ -173,14 +173,17 @@ std::string RobustFitLine(const factor::RobustFit& fit) {
     std::string line = "scaled chi-square(" + df + ") = " + FixedDecimals(fit.ChiSquareScaled, 2);
     if (fit.DegreesOfFreedom > 0.0)
         line += ", " + PValueText(fit.PValueScaled);
-    line += " (mean-and-variance adjusted: scaling factor " + FixedDecimals(fit.ScalingFactor, 3) +
-            ", shift " + FixedDecimals(fit.ShiftParameter, 2) + "; unadjusted chi-square " +
-            FixedDecimals(fit.ChiSquare, 2) +
-            "); scaled RMSEA = " + FixedDecimals(fit.RmseaScaled, 3) + ", 90% CI [" +
+    line += fit.DegreesOfFreedom > 0.0
+                ? " (mean-and-variance adjusted: scaling factor " +
+                      FixedDecimals(fit.ScalingFactor, 3) + ", shift " +
+                      FixedDecimals(fit.ShiftParameter, 2) + "; unadjusted chi-square " +
+                      FixedDecimals(fit.ChiSquare, 2) + ")"
+                : std::string(" (no degrees of freedom: nothing to adjust)");
+    line += "; scaled RMSEA = " + FixedDecimals(fit.RmseaScaled, 3) + ", 90% CI [" +
             FixedDecimals(fit.RmseaLowerScaled, 3) + ", " + FixedDecimals(fit.RmseaUpperScaled, 3) +
             "]; scaled CFI = " + FixedDecimals(fit.CfiScaled, 3) +
             "; scaled TLI = " + FixedDecimals(fit.TliScaled, 3);
-    if (fit.RobustAvailable)
+    if (fit.RobustAvailable && fit.DegreesOfFreedom > 0.0)
         line += "; robust RMSEA = " + FixedDecimals(fit.RmseaRobust, 3) + ", 90% CI [" +
                 FixedDecimals(fit.RmseaLowerRobust, 3) + ", " +
                 FixedDecimals(fit.RmseaUpperRobust, 3) +
@@ -465,25 +468,25 @@ std::string SolutionDelimited(const SolutionReport& report, char separator) {
         text += name + cut + value + '\n';
     if (solution.Robust) {
         const factor::RobustFit& robust = *solution.Robust;
+        const bool freedom = robust.DegreesOfFreedom > 0.0;
+        const bool robustShown = robust.RobustAvailable && freedom;
         const std::pair<const char*, std::string> adjusted[] = {
             {"scaled chi-square", measure(robust.ChiSquareScaled, 2)},
             {"scaled p", robust.DegreesOfFreedom <= 0.0 ? std::string()
                          : robust.PValueScaled < 0.001  ? std::string("<0.001")
                                                         : FixedDecimals(robust.PValueScaled, 3)},
-            {"scaling factor", measure(robust.ScalingFactor, 3)},
-            {"shift", measure(robust.ShiftParameter, 2)},
+            {"scaling factor", freedom ? measure(robust.ScalingFactor, 3) : ""},
+            {"shift", freedom ? measure(robust.ShiftParameter, 2) : ""},
             {"scaled RMSEA", measure(robust.RmseaScaled, 3)},
             {"scaled RMSEA 90% CI lower", measure(robust.RmseaLowerScaled, 3)},
             {"scaled RMSEA 90% CI upper", measure(robust.RmseaUpperScaled, 3)},
             {"scaled TLI", measure(robust.TliScaled, 3)},
             {"scaled CFI", measure(robust.CfiScaled, 3)},
-            {"robust RMSEA", robust.RobustAvailable ? measure(robust.RmseaRobust, 3) : ""},
-            {"robust RMSEA 90% CI lower",
-             robust.RobustAvailable ? measure(robust.RmseaLowerRobust, 3) : ""},
-            {"robust RMSEA 90% CI upper",
-             robust.RobustAvailable ? measure(robust.RmseaUpperRobust, 3) : ""},
-            {"robust TLI", robust.RobustAvailable ? measure(robust.TliRobust, 3) : ""},
-            {"robust CFI", robust.RobustAvailable ? measure(robust.CfiRobust, 3) : ""}};
+            {"robust RMSEA", robustShown ? measure(robust.RmseaRobust, 3) : ""},
+            {"robust RMSEA 90% CI lower", robustShown ? measure(robust.RmseaLowerRobust, 3) : ""},
+            {"robust RMSEA 90% CI upper", robustShown ? measure(robust.RmseaUpperRobust, 3) : ""},
+            {"robust TLI", robustShown ? measure(robust.TliRobust, 3) : ""},
+            {"robust CFI", robustShown ? measure(robust.CfiRobust, 3) : ""}};
         for (const auto& [name, value] : adjusted)
             text += name + cut + value + '\n';
     }

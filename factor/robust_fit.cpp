@@ -113,6 +113,11 @@ RobustFit RobustFitStatistics(const Eigen::MatrixXd& correlation, const Eigen::M
 
     const auto scaleAndShift = [](double statistic, double dof, const Traces& traces,
                                   double& scaled, double& factor, double* shift) {
+        // Without degrees of freedom there is nothing to adjust: the statistic stays as it is.
+        if (!(dof > 0.0 && traces.Second > 0.0)) {
+            scaled = statistic;
+            return;
+        }
         const double a = std::sqrt(dof / traces.Second);
         const double b = dof - a * traces.First;
         scaled = a * statistic + b;

@@ -7,6 +7,8 @@
 // - chisq.scaled: the mean-and-variance adjusted ("scaled and shifted") statistic
 //   a·chisq + b with a = √(df / tr((UΓ)²)) and b = df − a·tr(UΓ) (Asparouhov & Muthén, 2010),
 //   U = W − WΔ(ΔᵀWΔ)⁻ΔᵀW, Δ the model's derivatives; same df. chisq.scaling.factor = 1/a.
+//   With no degrees of freedom it is chisq itself (scaling factor 1, shift 0), and the robust
+//   indices keep their defaults.
 // - baseline: the independence model (all correlations zero, thresholds free), scaled the same way.
 // - cfi/tli from the standard statistics, cfi.scaled/tli.scaled from the scaled ones.
 // - rmsea √max(χ²/(N df) − 1/N, 0) with its 90% interval from the noncentral χ², from chisq and

@@ -5,6 +5,7 @@
 // their robust standard errors to 1e-4 (1.4e-5 and 2.7e-6 apart: lavaan's rotation stops at a
 // gradient of 1e-5) and the fit measures to 1e-3 (1e-6 apart).
 #include "factor/loading_standard_errors.h"
+#include "factor/ordinal_solution.h"
 #include "factor/polychoric_covariance.h"
 #include "factor/robust_fit.h"
 #include "factor/rotation.h"
@@ -194,6 +195,22 @@ TEST_P(AgainstLavaan, LoadingsAndFitMeasures) {
         const double tolerance = std::abs(expected) > 1.0 ? 1e-3 * std::abs(expected) : 1e-3;
         EXPECT_NEAR(value, expected, tolerance) << name;
     }
+}
+
+// What the fit cannot take is refused with the reason, before any arithmetic.
+TEST(OrdinalSolution, RefusesTooManyFactorsAndIncompleteRows) {
+    const data::DataSet data = data::ReadDataFile(fixtures::Fixture("skewed4.csv"), {});
+    OrdinalItems items = CodeOrdinalItems(data.Values, data.Rows, data.Names);
+    const PolychoricMatrix polychoric = PolychoricCorrelations(items);
+    const Eigen::Map<const Eigen::MatrixXd> matrix(polychoric.Matrix.data(), 10, 10);
+    EXPECT_EQ(SolveOrdinalFactors(items, matrix, 10, FitMethod::Wlsmv, {}).FailureMessage,
+              "The number of factors must be from 1 to one less than the number of variables.");
+    items.Complete = false;
+    EXPECT_EQ(SolveOrdinalFactors(items, matrix, 2, FitMethod::Ulsmv, {}).FailureMessage,
+              "WLSMV and ULSMV need complete rows: choose listwise deletion.");
+    EXPECT_EQ(SolveFactors(matrix, data.Rows, 2, FitMethod::Wlsmv, {}).FailureMessage,
+              "WLSMV and ULSMV fit ordinal items: they need the items' rows, not only their "
+              "correlations.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ordinal, AgainstLavaan,
