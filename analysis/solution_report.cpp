@@ -5,6 +5,7 @@
 #include "analysis/reliability_text.h"
 #include "engine/counted.h"
 #include "engine/number_format.h"
+#include "factor/ordinal_solution.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,8 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
                               std::size_t rows, std::string correlationName, bool ordinal,
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
-                              const std::optional<Eigen::MatrixXd>& covariances) {
+                              const std::optional<Eigen::MatrixXd>& covariances,
+                              const OrdinalItems* items) {
     SolutionReport report;
     report.Names = std::move(names);
     report.Rows = rows;
@@ -80,7 +82,11 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
     report.Ordinal = ordinal;
     report.Rotation = rotation;
     report.LoadingCut = loadingCut;
-    report.Solution = factor::SolveFactors(correlation, rows, factors, method, rotation);
+    if (factor::IsOrdinalEstimator(method) && items != nullptr)
+        report.Solution =
+            factor::SolveOrdinalFactors(*items, correlation, factors, method, rotation);
+    else
+        report.Solution = factor::SolveFactors(correlation, rows, factors, method, rotation);
     if (report.Solution.FailureMessage.empty()) {
         factor::ReliabilityInputs inputs;
         inputs.Covariance = covariances ? &*covariances : nullptr;
@@ -92,8 +98,17 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
 }
 
 std::string MethodName(factor::FitMethod method) {
-    return method == factor::FitMethod::MaximumLikelihood ? "maximum likelihood"
-                                                          : "minimum residual";
+    switch (method) {
+    case factor::FitMethod::MaximumLikelihood:
+        return "maximum likelihood";
+    case factor::FitMethod::MinimumResidual:
+        return "minimum residual";
+    case factor::FitMethod::Wlsmv:
+        return "diagonally weighted least squares (WLSMV)";
+    case factor::FitMethod::Ulsmv:
+        return "unweighted least squares (ULSMV)";
+    }
+    return "maximum likelihood";
 }
 
 bool Normalised(const factor::RotationSettings& rotation) {
@@ -153,6 +168,30 @@ std::string FitLine(const factor::ModelFit& fit) {
            "; SRMR = " + FixedDecimals(fit.Srmr, 3) + "; BIC = " + FixedDecimals(fit.Bic, 2);
 }
 
+std::string RobustFitLine(const factor::RobustFit& fit) {
+    const std::string df = std::to_string(static_cast<long long>(fit.DegreesOfFreedom));
+    std::string line = "scaled chi-square(" + df + ") = " + FixedDecimals(fit.ChiSquareScaled, 2);
+    if (fit.DegreesOfFreedom > 0.0)
+        line += ", " + PValueText(fit.PValueScaled);
+    line += fit.DegreesOfFreedom > 0.0
+                ? " (mean-and-variance adjusted: scaling factor " +
+                      FixedDecimals(fit.ScalingFactor, 3) + ", shift " +
+                      FixedDecimals(fit.ShiftParameter, 2) + "; unadjusted chi-square " +
+                      FixedDecimals(fit.ChiSquare, 2) + ")"
+                : std::string(" (no degrees of freedom: nothing to adjust)");
+    line += "; scaled RMSEA = " + FixedDecimals(fit.RmseaScaled, 3) + ", 90% CI [" +
+            FixedDecimals(fit.RmseaLowerScaled, 3) + ", " + FixedDecimals(fit.RmseaUpperScaled, 3) +
+            "]; scaled CFI = " + FixedDecimals(fit.CfiScaled, 3) +
+            "; scaled TLI = " + FixedDecimals(fit.TliScaled, 3);
+    if (fit.RobustAvailable && fit.DegreesOfFreedom > 0.0)
+        line += "; robust RMSEA = " + FixedDecimals(fit.RmseaRobust, 3) + ", 90% CI [" +
+                FixedDecimals(fit.RmseaLowerRobust, 3) + ", " +
+                FixedDecimals(fit.RmseaUpperRobust, 3) +
+                "]; robust CFI = " + FixedDecimals(fit.CfiRobust, 3) +
+                "; robust TLI = " + FixedDecimals(fit.TliRobust, 3);
+    return line + "; SRMR = " + FixedDecimals(fit.Srmr, 3);
+}
+
 std::string NextModelLine(const SolutionReport& report) {
     const factor::NestedComparison& next = *report.NextModel;
     std::string larger = std::to_string(next.Factors) + " factors: chi-square(" +
@@ -177,7 +216,17 @@ std::vector<std::string> SolutionWarnings(const SolutionReport& report) {
         warnings.push_back(
             std::to_string(solution.Factors) + " factors leave no degrees of freedom for " +
             std::to_string(report.Names.size()) + " variables: the model is not identified.");
-    if (!solution.HeywoodItems.empty()) {
+    if (!solution.HeywoodItems.empty() && factor::IsOrdinalEstimator(solution.Method)) {
+        std::string names;
+        for (int i : solution.HeywoodItems)
+            names += (names.empty() ? "" : ", ") + report.Names[static_cast<std::size_t>(i)];
+        warnings.push_back(
+            std::to_string(solution.HeywoodItems.size()) +
+            (solution.HeywoodItems.size() == 1 ? " uniqueness is" : " uniquenesses are") +
+            " below 0.005 (a Heywood case; the least squares fit does not bound "
+            "them): " +
+            names + ".");
+    } else if (!solution.HeywoodItems.empty()) {
         std::string names;
         for (int i : solution.HeywoodItems)
             names += (names.empty() ? "" : ", ") + report.Names[static_cast<std::size_t>(i)];
@@ -252,6 +301,21 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
             << '\n';
     }
     out << "Loadings below " << FixedDecimals(report.LoadingCut, 2) << " are left blank.\n\n";
+    if (solution.LoadingStandardErrors.rows() > 0) {
+        out << std::left << std::setw(static_cast<int>(nameWidth)) << "Robust SE" << std::right;
+        for (int f = 0; f < k; ++f)
+            out << std::setw(8) << FactorName(f);
+        out << '\n';
+        for (int i : order) {
+            out << std::left << std::setw(static_cast<int>(nameWidth))
+                << report.Names[static_cast<std::size_t>(i)] << std::right;
+            for (int f = 0; f < k; ++f)
+                out << std::setw(8) << FixedDecimals(solution.LoadingStandardErrors(i, f), 3);
+            out << '\n';
+        }
+        out << "Robust standard errors of every loading (sandwich, with the rotation's "
+               "constraints).\n\n";
+    }
 
     out << std::left << std::setw(static_cast<int>(nameWidth)) << "Explained variance"
         << std::right;
@@ -273,10 +337,13 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
         }
         out << '\n';
     }
-    out << "Fit: " << FitLine(solution.Fit) << '\n';
+    if (solution.Robust)
+        out << "Fit: " << RobustFitLine(*solution.Robust) << '\n';
+    else
+        out << "Fit: " << FitLine(solution.Fit) << '\n';
     if (report.NextModel)
         out << NextModelLine(report) << '\n';
-    if (report.Ordinal)
+    if (report.Ordinal && !solution.Robust)
         out << "The chi-square, its p, RMSEA, TLI, CFI and BIC assume continuous normal data; on "
                "polychoric correlations the chi-square is too large.\n";
 
@@ -399,6 +466,30 @@ std::string SolutionDelimited(const SolutionReport& report, char separator) {
     text += "\nfit" + cut + "value\n";
     for (const auto& [name, value] : measures)
         text += name + cut + value + '\n';
+    if (solution.Robust) {
+        const factor::RobustFit& robust = *solution.Robust;
+        const bool freedom = robust.DegreesOfFreedom > 0.0;
+        const bool robustShown = robust.RobustAvailable && freedom;
+        const std::pair<const char*, std::string> adjusted[] = {
+            {"scaled chi-square", measure(robust.ChiSquareScaled, 2)},
+            {"scaled p", robust.DegreesOfFreedom <= 0.0 ? std::string()
+                         : robust.PValueScaled < 0.001  ? std::string("<0.001")
+                                                        : FixedDecimals(robust.PValueScaled, 3)},
+            {"scaling factor", freedom ? measure(robust.ScalingFactor, 3) : ""},
+            {"shift", freedom ? measure(robust.ShiftParameter, 2) : ""},
+            {"scaled RMSEA", measure(robust.RmseaScaled, 3)},
+            {"scaled RMSEA 90% CI lower", measure(robust.RmseaLowerScaled, 3)},
+            {"scaled RMSEA 90% CI upper", measure(robust.RmseaUpperScaled, 3)},
+            {"scaled TLI", measure(robust.TliScaled, 3)},
+            {"scaled CFI", measure(robust.CfiScaled, 3)},
+            {"robust RMSEA", robustShown ? measure(robust.RmseaRobust, 3) : ""},
+            {"robust RMSEA 90% CI lower", robustShown ? measure(robust.RmseaLowerRobust, 3) : ""},
+            {"robust RMSEA 90% CI upper", robustShown ? measure(robust.RmseaUpperRobust, 3) : ""},
+            {"robust TLI", robustShown ? measure(robust.TliRobust, 3) : ""},
+            {"robust CFI", robustShown ? measure(robust.CfiRobust, 3) : ""}};
+        for (const auto& [name, value] : adjusted)
+            text += name + cut + value + '\n';
+    }
     if (k > 0)
         text += '\n' + ReliabilityDelimited(report, separator);
     return text;
@@ -498,6 +589,15 @@ std::string SolutionSentence(const SolutionReport& report) {
                 (starts.DistinctMinima == 1 ? " minimum" : " distinct minima") +
                 ", the best reached by " + std::to_string(starts.StartsAtBest) + ")";
     }
+    if (solution.Robust)
+        return text + "; " + RobustFitLine(*solution.Robust) +
+               ". The polychoric correlations' asymptotic covariance was estimated as Muthén "
+               "(1984) does, " +
+               (solution.Method == factor::FitMethod::Wlsmv
+                    ? std::string("the fit weighted by the inverse of its diagonal")
+                    : std::string("the fit unweighted")) +
+               ", and the chi-square adjusted for its mean and variance (Asparouhov & Muthén, "
+               "2010); the robust indices follow Savalei (2021).";
     return text + "; " + FitLine(solution.Fit) + ".";
 }
 

@@ -9,6 +9,7 @@
 #include "factor/reliability.h"
 #include "factor/solution.h"
 #include "factor/solution_bootstrap.h"
+#include "simulation/polychoric.h"
 
 #include <optional>
 #include <ostream>
@@ -44,12 +45,14 @@ struct SolutionReport {
 std::string FactorCorrelationIntervalNote(bool namingTheKind);
 
 // Solves and assesses: the solution of `settings`, then the reliability of its scales (raw alpha
-// from `covariances` when the rows gave them).
+// from `covariances` when the rows gave them). WLSMV and ULSMV fit the ordinal `items` whose
+// polychoric matrix `correlation` is.
 SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::MatrixXd& correlation,
                               std::size_t rows, std::string correlationName, bool ordinal,
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
-                              const std::optional<Eigen::MatrixXd>& covariances = std::nullopt);
+                              const std::optional<Eigen::MatrixXd>& covariances = std::nullopt,
+                              const OrdinalItems* items = nullptr);
 
 // The warnings the solution calls for (Heywood cases, a best minimum found by few starts, a
 // rotation or fit that stopped short, no degrees of freedom), one sentence each.
@@ -64,7 +67,8 @@ std::string NoLeadingZero(double value, int decimals);
 // A field of a CSV or TSV row: quoted, its quotation marks doubled, where it holds the separator
 // or a quotation mark.
 std::string DelimitedField(const std::string& text, char separator);
-// "maximum likelihood" or "minimum residual".
+// "maximum likelihood", "minimum residual", "diagonally weighted least squares (WLSMV)" or
+// "unweighted least squares (ULSMV)".
 std::string MethodName(factor::FitMethod method);
 // Whether the rows were normalised while rotating.
 bool Normalised(const factor::RotationSettings& rotation);
@@ -87,6 +91,9 @@ std::string LargeBiasSentence(const factor::SolutionBootstrap& boot);
 std::string BootstrapSentence(const factor::SolutionBootstrap& boot);
 // The fit in one line: "chi-square(185) = 1490.59, p < .001; RMSEA = 0.054, 90% CI …".
 std::string FitLine(const factor::ModelFit& fit);
+// WLSMV's or ULSMV's fit in one line: the mean-and-variance adjusted chi-square, its scaled and
+// robust RMSEA, CFI and TLI, and SRMR.
+std::string RobustFitLine(const factor::RobustFit& fit);
 // "p = .886", "p < .001".
 std::string PValueText(double p);
 // The test against K + 1 factors in one line: "2 against 3 factors: chi-square difference(4) =

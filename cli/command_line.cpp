@@ -58,7 +58,8 @@ constexpr const char* kFitUsageLine =
     "                    [--columns NAMES] [--missing-code TEXT]\n"
     "                    [--missing listwise|pairwise|fiml] [--compare]\n"
     "                    [--correlation pearson|spearman|polychoric] [--decimal-comma]\n"
-    "                    [--method ml|minres] [--rotate NAME] [--starts N] [--seed S]\n"
+    "                    [--method ml|minres | --estimator wlsmv|ulsmv]\n"
+    "                    [--rotate NAME] [--starts N] [--seed S]\n"
     "                    [--kaiser on|off] [--gamma G] [--cut C] [--bootstrap B]\n"
     "                    [--scores FILE [--score-method regression|bartlett|tenberge]]\n"
     "                    [--format json|table|lavaan] [--threads N] [--quiet]\n";
@@ -292,9 +293,16 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_option("--correlation", correlation, "pearson (default), spearman or polychoric")
         ->type_name("pearson|spearman|polychoric");
     app.add_flag("--decimal-comma", options.DecimalComma, "Numbers with a decimal comma");
-    std::string method = "ml";
+    std::string method;
     app.add_option("--method", method, "ml: maximum likelihood (default); minres: minimum residual")
         ->type_name("ml|minres");
+    std::string estimator;
+    app.add_option("--estimator", estimator,
+                   "For ordinal items: wlsmv (diagonally weighted least squares) or ulsmv "
+                   "(unweighted) of the polychoric correlations, with the mean-and-variance "
+                   "adjusted chi-square and scaled and robust RMSEA, CFI and TLI, as lavaan's; "
+                   "implies --correlation polychoric")
+        ->type_name("wlsmv|ulsmv");
     app.add_flag("--compare", options.CompareWithNext,
                  "Also test K against K + 1 factors: the chi-square difference of the two maximum "
                  "likelihood fits, its df and p");
@@ -371,10 +379,37 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         return UsageError("--missing: a correlation matrix has no missing values; it goes with "
                           "--data",
                           kFitUsageLine);
-    if (const auto chosen = factor::FitMethodFromName(method))
+    if (const auto chosen = factor::FitMethodFromName(method.empty() ? "ml" : method))
         options.FitMethod = *chosen;
     else
         return UsageError("--method: \"" + method + "\" is not one of ml, minres", kFitUsageLine);
+    if (!estimator.empty()) {
+        const auto chosen = factor::OrdinalEstimatorFromName(estimator);
+        if (!chosen)
+            return UsageError("--estimator: \"" + estimator + "\" is not one of wlsmv, ulsmv",
+                              kFitUsageLine);
+        // What the least squares fit of ordinal items' rows cannot go with.
+        const char* refusal = nullptr;
+        if (!method.empty())
+            refusal = "--estimator and --method: give one of them";
+        else if (!options.MatrixFile.empty())
+            refusal = "--estimator: WLSMV and ULSMV need the items' rows, not a correlation "
+                      "matrix: give --data";
+        else if (!correlation.empty() && correlation != "polychoric")
+            refusal = "--estimator: WLSMV and ULSMV fit polychoric correlations; leave out "
+                      "--correlation or choose polychoric";
+        else if (options.Pairwise || options.FullInformation)
+            refusal = "--estimator: WLSMV and ULSMV need complete rows; choose --missing listwise";
+        else if (options.FitFactors == 0)
+            refusal = "--estimator: give at least one factor";
+        else if (options.CompareWithNext)
+            refusal = "--compare: the chi-square difference test compares maximum likelihood "
+                      "fits; leave out --estimator";
+        if (refusal != nullptr)
+            return UsageError(refusal, kFitUsageLine);
+        options.FitMethod = *chosen;
+        correlation = "polychoric";
+    }
     if (options.CompareWithNext && options.FitMethod != factor::FitMethod::MaximumLikelihood)
         return UsageError("--compare: the chi-square difference test compares maximum "
                           "likelihood fits; leave out --method minres",
@@ -408,6 +443,10 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         if (options.Pairwise)
             return UsageError("--missing pairwise: the bootstrap resamples whole rows, so it "
                               "needs complete ones; choose --missing listwise",
+                              kFitUsageLine);
+        if (factor::IsOrdinalEstimator(options.FitMethod))
+            return UsageError("--bootstrap refits by maximum likelihood or minimum residual; "
+                              "leave out --estimator",
                               kFitUsageLine);
         options.SolutionResamples = static_cast<std::size_t>(count);
     }

@@ -99,6 +99,8 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out,
             variable["loadings"] = Json::array();
         if (oblique)
             variable["structure"] = Matrix(solution.Structure.row(row))[0];
+        if (solution.LoadingStandardErrors.rows() > 0)
+            variable["loadings_se"] = Matrix(solution.LoadingStandardErrors.row(row))[0];
         if (report.Bootstrap) {
             variable["loadings_lower"] = Matrix(report.Bootstrap->LoadingsLower.row(row))[0];
             variable["loadings_upper"] = Matrix(report.Bootstrap->LoadingsUpper.row(row))[0];
@@ -221,7 +223,46 @@ void WriteSolutionJson(const SolutionReport& report, std::ostream& out,
                  {"log_likelihood", Number(report.LogLikelihood)},
                  {"saturated_log_likelihood", Number(report.SaturatedLogLikelihood)},
                  {"methods", analysis::SolutionMethodsText(report)}};
-    if (report.Ordinal)
+    if (solution.Robust) {
+        // lavaan's fitMeasures names, so that the figures compare with its output.
+        const factor::RobustFit& robust = *solution.Robust;
+        const bool adjusted = robust.DegreesOfFreedom > 0.0;
+        const bool available = robust.RobustAvailable && adjusted;
+        const auto robustNumber = [available](double value) {
+            return available ? Number(value) : Json(nullptr);
+        };
+        document["estimator"] = std::string(factor::FitMethodName(solution.Method));
+        document["robust_fit"] = Json{
+            {"chisq", Number(robust.ChiSquare)},
+            {"df", static_cast<long long>(robust.DegreesOfFreedom)},
+            {"pvalue", adjusted ? Number(robust.PValue) : Json(nullptr)},
+            {"chisq.scaled", Number(robust.ChiSquareScaled)},
+            {"df.scaled", static_cast<long long>(robust.DegreesOfFreedom)},
+            {"pvalue.scaled", adjusted ? Number(robust.PValueScaled) : Json(nullptr)},
+            {"chisq.scaling.factor", adjusted ? Number(robust.ScalingFactor) : Json(nullptr)},
+            {"chisq.shift.parameter", adjusted ? Number(robust.ShiftParameter) : Json(nullptr)},
+            {"baseline.chisq", Number(robust.BaselineChiSquare)},
+            {"baseline.df", static_cast<long long>(robust.BaselineDegreesOfFreedom)},
+            {"baseline.chisq.scaled", Number(robust.BaselineChiSquareScaled)},
+            {"baseline.chisq.scaling.factor", Number(robust.BaselineScalingFactor)},
+            {"cfi", Number(robust.Cfi)},
+            {"tli", Number(robust.Tli)},
+            {"cfi.scaled", Number(robust.CfiScaled)},
+            {"tli.scaled", Number(robust.TliScaled)},
+            {"cfi.robust", robustNumber(robust.CfiRobust)},
+            {"tli.robust", robustNumber(robust.TliRobust)},
+            {"rmsea", Number(robust.Rmsea)},
+            {"rmsea.ci.lower", Number(robust.RmseaLower)},
+            {"rmsea.ci.upper", Number(robust.RmseaUpper)},
+            {"rmsea.scaled", Number(robust.RmseaScaled)},
+            {"rmsea.ci.lower.scaled", Number(robust.RmseaLowerScaled)},
+            {"rmsea.ci.upper.scaled", Number(robust.RmseaUpperScaled)},
+            {"rmsea.robust", robustNumber(robust.RmseaRobust)},
+            {"rmsea.ci.lower.robust", robustNumber(robust.RmseaLowerRobust)},
+            {"rmsea.ci.upper.robust", robustNumber(robust.RmseaUpperRobust)},
+            {"srmr", Number(robust.Srmr)}};
+        document["methods"] = analysis::SolutionMethodsText(report);
+    } else if (report.Ordinal)
         document["normal_theory"] =
             "The chi-square, its p, RMSEA, TLI, CFI and BIC assume continuous normal data; on "
             "polychoric correlations the chi-square is too large and rejects models that fit.";

@@ -324,7 +324,8 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
             : analysis::SolveAndReport(
                   input.Names, input.Correlation, input.Rows, input.CorrelationName, input.Ordinal,
                   options.FitFactors, options.FitMethod, options.Rotation, options.LoadingCut,
-                  input.Data ? analysis::ItemCovariances(*input.Data) : std::nullopt);
+                  input.Data ? analysis::ItemCovariances(*input.Data) : std::nullopt,
+                  input.Data ? &input.Data->Items : nullptr);
     if (!report.Solution.FailureMessage.empty())
         return BadData(streams, report.Solution.FailureMessage);
     // With pairwise deletion N is the fewest rows two variables share, as in the window.

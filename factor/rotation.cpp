@@ -348,6 +348,11 @@ bool NormalisesByDefault(RotationMethod method) {
            method == RotationMethod::PromaxStats;
 }
 
+Eigen::MatrixXd RotationCriterionGradient(const Eigen::MatrixXd& loadings,
+                                          const RotationSettings& settings) {
+    return Evaluate(loadings, settings, settings.Method).Gradient;
+}
+
 Eigen::VectorXd ExplainedVariance(const Eigen::MatrixXd& pattern,
                                   const Eigen::MatrixXd& factorCorrelations) {
     return (factorCorrelations * pattern.transpose() * pattern).diagonal();

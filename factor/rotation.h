@@ -86,6 +86,11 @@ struct Rotation {
 double SignFactor(const Eigen::VectorXd& loadings);
 Rotation Rotate(const Eigen::MatrixXd& loadings, const RotationSettings& settings);
 
+// The gradient ∂Q/∂Λ of the rotation criterion at `loadings` (zero for none and the promaxes,
+// which minimise none): the standard errors of rotated loadings need the criterion's stationarity.
+Eigen::MatrixXd RotationCriterionGradient(const Eigen::MatrixXd& loadings,
+                                          const RotationSettings& settings);
+
 // The variance each factor explains: the diagonal of Φ ΛᵀΛ (the column sums of squared loadings
 // for uncorrelated factors).
 Eigen::VectorXd ExplainedVariance(const Eigen::MatrixXd& pattern,

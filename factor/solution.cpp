@@ -29,7 +29,29 @@ std::vector<int> AtLowerBound(const Eigen::VectorXd& uniquenesses) {
 } // namespace
 
 std::string_view FitMethodName(FitMethod method) {
-    return method == FitMethod::MaximumLikelihood ? "ml" : "minres";
+    switch (method) {
+    case FitMethod::MaximumLikelihood:
+        return "ml";
+    case FitMethod::MinimumResidual:
+        return "minres";
+    case FitMethod::Wlsmv:
+        return "wlsmv";
+    case FitMethod::Ulsmv:
+        return "ulsmv";
+    }
+    return "ml";
+}
+
+std::optional<FitMethod> OrdinalEstimatorFromName(std::string_view name) {
+    if (name == "wlsmv")
+        return FitMethod::Wlsmv;
+    if (name == "ulsmv")
+        return FitMethod::Ulsmv;
+    return std::nullopt;
+}
+
+bool IsOrdinalEstimator(FitMethod method) {
+    return method == FitMethod::Wlsmv || method == FitMethod::Ulsmv;
 }
 
 std::optional<FitMethod> FitMethodFromName(std::string_view name) {
@@ -106,6 +128,11 @@ FactorSolution SolveFactors(const Eigen::MatrixXd& correlation, std::size_t obse
     if (factors < 0 || factors >= p) {
         solution.FailureMessage =
             "The number of factors must be less than the number of variables.";
+        return solution;
+    }
+    if (IsOrdinalEstimator(method)) {
+        solution.FailureMessage = "WLSMV and ULSMV fit ordinal items: they need the items' rows, "
+                                  "not only their correlations.";
         return solution;
     }
     Eigen::MatrixXd loadings;

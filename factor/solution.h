@@ -5,6 +5,7 @@
 // model it implies.
 #pragma once
 
+#include "factor/robust_fit.h"
 #include "factor/rotation.h"
 
 #include <Eigen/Dense>
@@ -16,11 +17,17 @@
 
 namespace tarvodex::factor {
 
-enum class FitMethod { MaximumLikelihood, MinimumResidual };
+// Wlsmv and Ulsmv fit ordinal items' polychoric correlations by diagonally weighted or unweighted
+// least squares with robust statistics (ordinal_solution.h).
+enum class FitMethod { MaximumLikelihood, MinimumResidual, Wlsmv, Ulsmv };
 
-// ml, minres: the names the command line and the JSON use.
+// ml, minres, wlsmv, ulsmv: the names the command line and the JSON use.
 std::string_view FitMethodName(FitMethod method);
+// ml or minres (the estimators of a correlation matrix alone).
 std::optional<FitMethod> FitMethodFromName(std::string_view name);
+// wlsmv or ulsmv.
+std::optional<FitMethod> OrdinalEstimatorFromName(std::string_view name);
+bool IsOrdinalEstimator(FitMethod method);
 
 // The fit of the implied matrix Σ = ΛΛᵀ + Ψ to R, judged by the maximum likelihood discrepancy
 // whichever method fitted it (as psych does for MINRES), so that the two methods' figures compare.
@@ -51,6 +58,12 @@ struct FactorSolution {
     Eigen::VectorXd Complexity;        // Hofmann's (Σλ²)² / Σλ⁴ per item
     Eigen::VectorXd ExplainedVariance; // per factor, summing to Σh²
     ModelFit Fit;
+    // WLSMV and ULSMV: the least squares statistics and their robust versions; Fit then holds
+    // the unadjusted ones.
+    std::optional<RobustFit> Robust;
+    // WLSMV and ULSMV: the rotated loadings' robust standard errors (p × k; empty where the
+    // rotation minimises no criterion or normalised the rows).
+    Eigen::MatrixXd LoadingStandardErrors;
     std::vector<int> HeywoodItems; // items whose uniqueness reached the lower bound
     bool Converged = true;
     std::string FailureMessage;

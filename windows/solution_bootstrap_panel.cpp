@@ -114,6 +114,12 @@ SolutionBootstrapPanel::IntervalsFor(const analysis::SolutionReport& report) {
     if (!data_ || !BootstrapBox->isChecked() || !BootstrapBox->isEnabled() ||
         report.Solution.Factors < 1)
         return std::nullopt;
+    if (factor::IsOrdinalEstimator(report.Solution.Method)) {
+        ProgressLbl->setText(QStringLiteral("The bootstrap refits by maximum likelihood or "
+                                            "minimum residual; WLSMV and ULSMV give robust "
+                                            "standard errors instead."));
+        return std::nullopt;
+    }
     const std::string key = Key(report);
     if (const auto* done = runner_->Cached<factor::SolutionBootstrap>(key)) {
         ProgressLbl->setText(ToQString(done->FailureMessage));

@@ -118,6 +118,8 @@ void SolutionWnd::CreateControls() {
     MethodBox = Named(new QComboBox, "MethodBox", QStringLiteral("Fit"));
     MethodBox->addItem(QStringLiteral("Maximum likelihood"), QStringLiteral("ml"));
     MethodBox->addItem(QStringLiteral("Minimum residual"), QStringLiteral("minres"));
+    MethodBox->addItem(QStringLiteral("WLSMV (ordinal items)"), QStringLiteral("wlsmv"));
+    MethodBox->addItem(QStringLiteral("ULSMV (ordinal items)"), QStringLiteral("ulsmv"));
     RotationBox = Named(new QComboBox, "RotationBox", QStringLiteral("Rotation"));
     const std::pair<const char*, factor::RotationMethod> rotations[] = {
         {"Oblimin (oblique)", factor::RotationMethod::Oblimin},
@@ -311,9 +313,18 @@ void SolutionWnd::Recompute() {
     rotation.Method =
         factor::RotationMethodFromName(ToStdString(RotationBox->currentData().toString()))
             .value_or(factor::RotationMethod::Oblimin);
-    const factor::FitMethod method = MethodBox->currentData().toString() == QLatin1String("minres")
-                                         ? factor::FitMethod::MinimumResidual
-                                         : factor::FitMethod::MaximumLikelihood;
+    const std::string methodName = ToStdString(MethodBox->currentData().toString());
+    const factor::FitMethod method =
+        factor::OrdinalEstimatorFromName(methodName)
+            .value_or(factor::FitMethodFromName(methodName)
+                          .value_or(factor::FitMethod::MaximumLikelihood));
+    if (factor::IsOrdinalEstimator(method) && prepared.Kind != analysis::Correlation::Polychoric) {
+        report_.reset();
+        ShowEmpty(QStringLiteral("WLSMV and ULSMV fit ordinal items by their polychoric "
+                                 "correlations: choose polychoric correlations for the data, or "
+                                 "another fit."));
+        return;
+    }
     // Full-information ML fits the rows themselves, as `tarvodex-cli fit --missing fiml` does.
     const bool fullInformation = prepared.FullInformation();
     if (fullInformation && method != factor::FitMethod::MaximumLikelihood) {
@@ -323,17 +334,18 @@ void SolutionWnd::Recompute() {
                                  "pairwise deletion for minimum residual."));
         return;
     }
-    report_ = fullInformation
-                  ? analysis::SolveFullInformationReport(
-                        prepared.Data.Names, analysis::FullInformationOf(prepared),
-                        FactorsBox->value(), rotation, CutBox->value())
-                  : analysis::SolveAndReport(
-                        prepared.Data.Names,
-                        Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p),
-                        prepared.Data.Rows,
-                        std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
-                        prepared.Kind == analysis::Correlation::Polychoric, FactorsBox->value(),
-                        method, rotation, CutBox->value(), analysis::ItemCovariances(prepared));
+    report_ =
+        fullInformation
+            ? analysis::SolveFullInformationReport(prepared.Data.Names,
+                                                   analysis::FullInformationOf(prepared),
+                                                   FactorsBox->value(), rotation, CutBox->value())
+            : analysis::SolveAndReport(
+                  prepared.Data.Names,
+                  Eigen::Map<const Eigen::MatrixXd>(prepared.Matrix.data(), p, p),
+                  prepared.Data.Rows,
+                  std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
+                  prepared.Kind == analysis::Correlation::Polychoric, FactorsBox->value(), method,
+                  rotation, CutBox->value(), analysis::ItemCovariances(prepared), &prepared.Items);
     if (!report_->Solution.FailureMessage.empty()) {
         const QString why = ToQString(report_->Solution.FailureMessage);
         report_.reset();

@@ -37,7 +37,7 @@ public:
     static SolutionWnd* instance();
 
     QSpinBox* FactorsBox = nullptr;
-    QComboBox* MethodBox = nullptr;   // maximum likelihood or minimum residual
+    QComboBox* MethodBox = nullptr;   // maximum likelihood, minimum residual, WLSMV or ULSMV
     QComboBox* RotationBox = nullptr; // oblimin first
     QDoubleSpinBox* CutBox = nullptr; // the smallest loading that puts an item in a scale
     SolutionBootstrapPanel* Bootstrap = nullptr; // intervals: whether, how many, progress

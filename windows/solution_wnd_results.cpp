@@ -112,6 +112,9 @@ void SolutionWnd::ShowReport() {
                                                                     boot->LoadingsUpper(i, f), 2))
                           : QString()),
                 true);
+            if (solution.LoadingStandardErrors.rows() > 0)
+                cell->setToolTip(QStringLiteral("Robust standard error ") +
+                                 Decimals(solution.LoadingStandardErrors(i, f), 3));
             if (std::abs(loading) < report.LoadingCut) {
                 cell->setForeground(faint);
                 cell->setData(Qt::AccessibleDescriptionRole, QStringLiteral("below the cut"));

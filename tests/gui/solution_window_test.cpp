@@ -3,7 +3,8 @@
 // the loadings sorted by scale with those below the cut faint, the summary, the exports, a change
 // of rotation, bootstrap intervals (those of tarvodex-cli fit --bootstrap 200) and their Cancel,
 // the test against one factor more, a χ² too large for the noncentral χ² series, the factor scores
-// saved, the full-information fit of data with missing values, and the window without data.
+// saved, the full-information fit of data with missing values, WLSMV on ordinal items, and the
+// window without data.
 #include "analysis/prepared_data.h"
 #include "data/data_set.h"
 #include "support/gui_test_main.h"
@@ -435,6 +436,33 @@ private slots:
                      "chi-square(405) = 4941009243.87, p < .001; RMSEA = 0.349, 90% CI [0.349, "
                      "0.349]")),
                  qPrintable(window->SummaryText->text()));
+    }
+
+    // WLSMV on ordinal items: the robust fit in the summary, each loading's robust standard error
+    // beside it; on Pearson correlations the fit is refused with the reason.
+    void fitsOrdinalItemsByWlsmv() {
+        auto data = std::make_shared<LoadedData>();
+        data->Path = Fixture("skewed4.csv");
+        data->Prepared = std::make_shared<const analysis::PreparedData>(
+            analysis::PrepareData(data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/skewed4.csv", {}),
+                                  analysis::Correlation::Polychoric));
+        data->Subjects = QStringLiteral("600");
+        window->SetData(data, 2);
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("wlsmv")));
+        const QString summary = window->SummaryText->text();
+        QVERIFY2(summary.contains(QStringLiteral(
+                     "Diagonally weighted least squares (WLSMV) factor analysis of the polychoric "
+                     "correlations (N = 600) with 2 factors")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("scaled CFI = ")), qPrintable(summary));
+        QCOMPARE(window->LoadingsTable->item(0, 1)->toolTip().left(23),
+                 QStringLiteral("Robust standard error 0"));
+        window->SetData(Survey(), 2);
+        QCOMPARE(window->SummaryText->text(),
+                 QStringLiteral("WLSMV and ULSMV fit ordinal items by their polychoric "
+                                "correlations: choose polychoric correlations for the data, or "
+                                "another fit."));
+        QCOMPARE(window->LoadingsTable->rowCount(), 0);
     }
 
     void withoutDataSaysWhereToGetThem() {
