@@ -2,6 +2,7 @@
 #include "analysis/pipeline.h"
 
 #include "analysis/recommendation.h"
+#include "analysis/request_checks.h"
 #include "engine/number_format.h"
 #include "engine/version.h"
 #include "simulation/ordinal_analysis.h"
@@ -198,6 +199,12 @@ ObservedValues ObservedFor(const Request& request) {
         observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
         observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
         observed.Variables = data.Variables();
+        if (data.FromMatrix)
+            observed.FailureMessage =
+                MatrixSubjectsProblem(observed.Variables, observed.Subjects,
+                                      std::to_string(observed.Subjects), Asker::Library);
+        if (!observed.FailureMessage.empty())
+            return observed;
         if (observed.Eigenvalues.empty() || !(observed.Eigenvalues.front() > 0.0))
             observed.FailureMessage = "The reduced correlation matrix has no eigenvalue above "
                                       "zero: there is nothing common to the variables to "
@@ -346,7 +353,9 @@ Result Run(const Request& request, const SimulationControl& control) {
     std::optional<SimulationResult> random;
     if (request.Source == RandomSource::Simulate || Permutes(request)) {
         const SimulationSettings settings = SimulationFor(request, observed);
-        if (const std::string problem = SimulationProblem(settings); !problem.empty()) {
+        if (const std::string problem =
+                RandomSourceProblem(settings, observed.Eigenvalues.size(), Asker::Library);
+            !problem.empty()) {
             Result result;
             result.FailureMessage = problem;
             return result;

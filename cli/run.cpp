@@ -4,6 +4,7 @@
 #include "analysis/factor_scores_export.h"
 #include "analysis/full_information_report.h"
 #include "analysis/pipeline.h"
+#include "analysis/request_checks.h"
 #include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
@@ -191,13 +192,10 @@ MatrixSubjects ReadMatrixSubjects(const std::string& text, std::size_t variables
     if (IsBeyondCount(text))
         return {0, "--subjects " + text + " is more subjects than this program can count."};
     const std::int64_t count = ReadSubjectCount(text);
-    if (count < 0 || static_cast<std::uint64_t>(count) <= variables)
-        return {
-            0,
-            "A correlation matrix of " + std::to_string(variables) + " variables needs at least " +
-                std::to_string(variables + 1) + " subjects; --subjects gives " +
-                (count == std::numeric_limits<std::int64_t>::min() ? text : std::to_string(count)) +
-                "."};
+    if (std::string problem =
+            analysis::MatrixSubjectsProblem(variables, count, text, analysis::Asker::CommandLine);
+        !problem.empty())
+        return {0, std::move(problem)};
     return {static_cast<std::size_t>(count), {}};
 }
 
@@ -465,11 +463,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
     if (request.Source == analysis::RandomSource::Simulate ||
         request.Source == analysis::RandomSource::Permute) {
         const SimulationSettings settings = analysis::SimulationFor(request, observed);
-        if (settings.Variables < observed.Eigenvalues.size())
-            return BadData(streams, TooFewVariables(observed.Eigenvalues.size()) +
-                                        ": --variables " + std::to_string(settings.Variables) +
-                                        " is too few.");
-        if (const std::string problem = SimulationProblem(settings); !problem.empty())
+        if (const std::string problem = analysis::RandomSourceProblem(
+                settings, observed.Eigenvalues.size(), analysis::Asker::CommandLine);
+            !problem.empty())
             return BadData(streams, problem);
         const std::string count = std::to_string(settings.Replications);
         task = options.Permute ? "permute the data " + count + " times"
