@@ -222,24 +222,24 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
             input.FailureMessage = file.FailureMessage;
             return input;
         }
-        const auto p = static_cast<Eigen::Index>(file.Names.size());
         MatrixSubjects subjects = ReadMatrixSubjects(options.SubjectText, file.Names.size());
         if (!subjects.FailureMessage.empty()) {
             input.FailureMessage = std::move(subjects.FailureMessage);
             return input;
         }
+        // Read and smoothed as the retention command reads it; the fit needs no eigenvalues.
+        const analysis::PreparedData matrix =
+            analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix), subjects.Count,
+                                    {file.LowerTriangle, false});
+        for (const std::string& note : matrix.Notes)
+            streams.Err << "Note: " << note << '\n';
+        for (const std::string& warning : matrix.Warnings)
+            streams.Err << "Warning: " << warning << '\n';
+        const auto p = static_cast<Eigen::Index>(matrix.Variables());
         input.Rows = subjects.Count;
-        input.Names = std::move(file.Names);
-        input.Correlation = Eigen::Map<const Eigen::MatrixXd>(file.Matrix.data(), p, p);
+        input.Names = matrix.Data.Names;
+        input.Correlation = Eigen::Map<const Eigen::MatrixXd>(matrix.Matrix.data(), p, p);
         input.CorrelationName = "given";
-        streams.Err << "Note: Correlation matrix: " << p << " variables"
-                    << (file.LowerTriangle ? " (lower triangle)" : "") << ", N = " << input.Rows
-                    << ".\n";
-        const Smoothing smoothing = SmoothCorrelation(input.Correlation);
-        if (smoothing.Applied)
-            streams.Err << "Warning: The correlation matrix is not positive definite and was "
-                           "smoothed: "
-                        << analysis::DescribeSmoothing(smoothing) << ".\n";
         return input;
     }
     data::DataOptions dataOptions;
@@ -434,8 +434,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         const MatrixSubjects subjects = ReadMatrixSubjects(options.SubjectText, file.Names.size());
         if (!subjects.FailureMessage.empty())
             return BadData(streams, subjects.FailureMessage);
-        request.Data = std::make_shared<const analysis::PreparedData>(
-            analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix), subjects.Count));
+        request.Data = std::make_shared<const analysis::PreparedData>(analysis::PrepareMatrix(
+            std::move(file.Names), std::move(file.Matrix), subjects.Count, {file.LowerTriangle}));
         WriteDataNotes(*request.Data, request.Analysis, streams);
     } else {
         task = "read " + InputName(options.EigenvalueFile);
