@@ -8,6 +8,7 @@
 #include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
+#include "cli/data_options.h"
 #include "cli/fit_command.h"
 #include "cli/json_output.h"
 #include "cli/observed_file.h"
@@ -242,13 +243,7 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
         input.CorrelationName = "given";
         return input;
     }
-    data::DataOptions dataOptions;
-    dataOptions.DecimalComma = options.DecimalComma;
-    dataOptions.MissingCode = options.MissingCode;
-    dataOptions.Columns = options.Columns;
-    dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
-                          : options.FullInformation ? data::MissingData::FullInformation
-                                                    : data::MissingData::Listwise;
+    const data::DataOptions dataOptions = DataOptionsOf(options);
     if (options.FullInformation) {
         const data::DataSet data = data::ReadDataFile(options.DataFile, dataOptions);
         if (!data.FailureMessage.empty()) {
@@ -414,14 +409,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
     std::string message;
     if (!options.DataFile.empty()) {
         task = "read " + InputName(options.DataFile);
-        data::DataOptions dataOptions;
-        dataOptions.DecimalComma = options.DecimalComma;
-        dataOptions.MissingCode = options.MissingCode;
-        dataOptions.Columns = options.Columns;
-        dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
-                              : options.FullInformation ? data::MissingData::FullInformation
-                                                        : data::MissingData::Listwise;
-        request.Data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
+        request.Data = ReadDataInput(options.DataFile, DataOptionsOf(options), options.Correlation);
         if (!request.Data->FailureMessage.empty())
             return BadData(streams, request.Data->FailureMessage);
         WriteDataNotes(*request.Data, request.Analysis, streams);
