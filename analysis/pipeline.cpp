@@ -3,6 +3,7 @@
 
 #include "analysis/recommendation.h"
 #include "analysis/request_checks.h"
+#include "analysis/runner.h"
 #include "engine/number_format.h"
 #include "engine/version.h"
 #include "simulation/ordinal_analysis.h"
@@ -347,47 +348,7 @@ Result Assemble(const Request& request, const ObservedValues& observed,
 }
 
 Result Run(const Request& request, const SimulationControl& control) {
-    const ObservedValues observed = ObservedFor(request);
-    if (!observed.FailureMessage.empty())
-        return Assemble(request, observed, nullptr, nullptr);
-    std::optional<SimulationResult> random;
-    if (request.Source == RandomSource::Simulate || Permutes(request)) {
-        const SimulationSettings settings = SimulationFor(request, observed);
-        if (const std::string problem =
-                RandomSourceProblem(settings, observed.Eigenvalues.size(), Asker::Library);
-            !problem.empty()) {
-            Result result;
-            result.FailureMessage = problem;
-            return result;
-        }
-        random = RunRandomSource(request, settings, control);
-        if (random->Cancelled) {
-            Result result;
-            result.Cancelled = true;
-            return result;
-        }
-    }
-    std::optional<BootstrapResult> bootstrap;
-    if (WantsBootstrap(request)) {
-        bootstrap = RunBootstrap(request, control);
-        if (bootstrap->Cancelled) {
-            Result result;
-            result.Cancelled = true;
-            return result;
-        }
-    }
-    Result result =
-        Assemble(request, observed, random ? &*random : nullptr, bootstrap ? &*bootstrap : nullptr);
-    if (result.FailureMessage.empty() && request.ModelCriteria.Any()) {
-        const ModelCriteriaResult criteria = RunModelCriteriaFor(request, result, control);
-        if (criteria.Cancelled) {
-            Result cancelled;
-            cancelled.Cancelled = true;
-            return cancelled;
-        }
-        ApplyModelCriteria(criteria, result.Criteria);
-    }
-    return result;
+    return Runner(request).Straight(control);
 }
 
 std::optional<std::size_t> ParallelCount(const Result& result) {

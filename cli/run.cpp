@@ -5,6 +5,7 @@
 #include "analysis/full_information_report.h"
 #include "analysis/pipeline.h"
 #include "analysis/request_checks.h"
+#include "analysis/runner.h"
 #include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
@@ -443,25 +444,16 @@ int RunParsed(const CliOptions& options, Streams& streams,
         request.Typed = std::move(typed.Eigenvalues);
         request.Variables = options.SimulationVariables;
     }
-    const analysis::ObservedValues observed = analysis::ObservedFor(request);
-    if (!observed.FailureMessage.empty())
-        return BadData(streams, observed.FailureMessage);
-
-    std::optional<SimulationResult> random;
-    if (request.Source == analysis::RandomSource::Simulate ||
-        request.Source == analysis::RandomSource::Permute) {
-        const SimulationSettings settings = analysis::SimulationFor(request, observed);
-        if (const std::string problem = analysis::RandomSourceProblem(
-                settings, observed.Eigenvalues.size(), analysis::Asker::CommandLine);
-            !problem.empty())
-            return BadData(streams, problem);
-        const std::string count = std::to_string(settings.Replications);
+    analysis::Runner runner(std::move(request), analysis::Asker::CommandLine);
+    if (const std::string problem = runner.Prepare(); !problem.empty())
+        return BadData(streams, problem);
+    const analysis::ObservedValues& observed = runner.Observed();
+    if (runner.NeedsRandom()) {
+        const std::string count = std::to_string(runner.RandomSettings().Replications);
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
-        random =
-            WithProgress(settings.Replications, options, streams, [&](const SimulationControl& c) {
-                return analysis::RunRandomSource(request, settings, c);
-            });
+        WithProgress(runner.RandomSettings().Replications, options, streams,
+                     [&](const SimulationControl& c) { return runner.RandomStage(c); });
     }
     if (!options.RandomFile.empty()) {
         task = "read " + InputName(options.RandomFile);
@@ -472,45 +464,33 @@ int RunParsed(const CliOptions& options, Streams& streams,
             return BadData(streams, RandomListFailure(list));
         if (!list.Note.empty())
             streams.Err << "Note: " << list.Note << '\n';
-        request.GivenRandom = std::move(list.Values);
+        runner.GiveRandom(std::move(list.Values));
     }
     text = std::string();
 
-    std::optional<BootstrapResult> bootstrap;
-    if (analysis::WantsBootstrap(request)) {
+    if (runner.NeedsBootstrap()) {
         task = "resample the data " + std::to_string(options.Resamples) + " times";
-        bootstrap =
-            WithProgress(options.Resamples, options, streams, [&](const SimulationControl& c) {
-                return analysis::RunBootstrap(request, c);
-            });
-        if (!bootstrap->FailureMessage.empty())
-            return BadData(streams, bootstrap->FailureMessage);
-        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap->Settings) << ".\n";
-        if (bootstrap->Redrawn > 0)
-            streams.Err << "Note: " << bootstrap->Redrawn
-                        << (bootstrap->Redrawn == 1 ? " resample had" : " resamples had")
+        WithProgress(options.Resamples, options, streams,
+                     [&](const SimulationControl& c) { return runner.BootstrapStage(c); });
+        const BootstrapResult& bootstrap = *runner.Bootstrap();
+        if (!bootstrap.FailureMessage.empty())
+            return BadData(streams, bootstrap.FailureMessage);
+        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
+        if (bootstrap.Redrawn > 0)
+            streams.Err << "Note: " << bootstrap.Redrawn
+                        << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
                         << " a variable with a single value and "
-                        << (bootstrap->Redrawn == 1 ? "was" : "were") << " drawn again.\n";
+                        << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
     }
 
     task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
-    analysis::Result result = analysis::Assemble(request, observed, random ? &*random : nullptr,
-                                                 bootstrap ? &*bootstrap : nullptr);
+    analysis::Result& result = runner.Assemble();
     if (!result.FailureMessage.empty())
         return BadData(streams, result.FailureMessage);
-    if (request.ModelCriteria.Any()) {
+    if (runner.Requested().ModelCriteria.Any()) {
         task = "run the criteria on fitted factor models";
-        const std::size_t work =
-            request.Data ? analysis::ModelCriteriaWork(*request.Data, request.ModelCriteria,
-                                                       request.ModelSettings,
-                                                       analysis::ParallelCount(result))
-                         : 1;
-        analysis::ApplyModelCriteria(WithProgress(work, options, streams,
-                                                  [&](const SimulationControl& c) {
-                                                      return analysis::RunModelCriteriaFor(
-                                                          request, result, c);
-                                                  }),
-                                     result.Criteria);
+        WithProgress(runner.CriteriaWork(), options, streams,
+                     [&](const SimulationControl& c) { return runner.Criteria(c); });
     }
     if (!options.PlotFile.empty()) {
         if (const std::string error =
@@ -532,9 +512,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         extras.Permutation = &*result.Simulation;
     if (result.Bootstrap)
         extras.Bootstrap = &*result.Bootstrap;
-    extras.Data = request.Data.get();
+    extras.Data = runner.Requested().Data.get();
     extras.Reduced = observed.Reduced;
-    const std::string methods = analysis::MethodsParagraph(request, result);
+    const std::string methods = analysis::MethodsParagraph(runner.Requested(), result);
     if (!options.MethodsFile.empty()) {
         if (const std::string reason =
                 WriteWholeFile(std::filesystem::path(std::u8string(options.MethodsFile.begin(),
