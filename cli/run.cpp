@@ -27,7 +27,6 @@
 #include "engine/report.h"
 #include "engine/whole_file.h"
 #include "simulation/bootstrap.h"
-#include "simulation/smoothing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <new>
 #include <vector>
 
