@@ -2,6 +2,8 @@
 #include "analysis/pipeline.h"
 
 #include "analysis/recommendation.h"
+#include "analysis/request_checks.h"
+#include "analysis/runner.h"
 #include "engine/number_format.h"
 #include "engine/version.h"
 #include "simulation/ordinal_analysis.h"
@@ -198,6 +200,12 @@ ObservedValues ObservedFor(const Request& request) {
         observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
         observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
         observed.Variables = data.Variables();
+        if (data.FromMatrix)
+            observed.FailureMessage =
+                MatrixSubjectsProblem(observed.Variables, observed.Subjects,
+                                      std::to_string(observed.Subjects), Asker::Library);
+        if (!observed.FailureMessage.empty())
+            return observed;
         if (observed.Eigenvalues.empty() || !(observed.Eigenvalues.front() > 0.0))
             observed.FailureMessage = "The reduced correlation matrix has no eigenvalue above "
                                       "zero: there is nothing common to the variables to "
@@ -340,45 +348,7 @@ Result Assemble(const Request& request, const ObservedValues& observed,
 }
 
 Result Run(const Request& request, const SimulationControl& control) {
-    const ObservedValues observed = ObservedFor(request);
-    if (!observed.FailureMessage.empty())
-        return Assemble(request, observed, nullptr, nullptr);
-    std::optional<SimulationResult> random;
-    if (request.Source == RandomSource::Simulate || Permutes(request)) {
-        const SimulationSettings settings = SimulationFor(request, observed);
-        if (const std::string problem = SimulationProblem(settings); !problem.empty()) {
-            Result result;
-            result.FailureMessage = problem;
-            return result;
-        }
-        random = RunRandomSource(request, settings, control);
-        if (random->Cancelled) {
-            Result result;
-            result.Cancelled = true;
-            return result;
-        }
-    }
-    std::optional<BootstrapResult> bootstrap;
-    if (WantsBootstrap(request)) {
-        bootstrap = RunBootstrap(request, control);
-        if (bootstrap->Cancelled) {
-            Result result;
-            result.Cancelled = true;
-            return result;
-        }
-    }
-    Result result =
-        Assemble(request, observed, random ? &*random : nullptr, bootstrap ? &*bootstrap : nullptr);
-    if (result.FailureMessage.empty() && request.ModelCriteria.Any()) {
-        const ModelCriteriaResult criteria = RunModelCriteriaFor(request, result, control);
-        if (criteria.Cancelled) {
-            Result cancelled;
-            cancelled.Cancelled = true;
-            return cancelled;
-        }
-        ApplyModelCriteria(criteria, result.Criteria);
-    }
-    return result;
+    return Runner(request).Straight(control);
 }
 
 std::optional<std::size_t> ParallelCount(const Result& result) {

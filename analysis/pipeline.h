@@ -4,7 +4,8 @@
 // random eigenvalues (given, simulated or permuted, for ordinal items keeping their categories),
 // the intervals (asymptotic, log or bootstrap), every status and criterion, the warnings and the
 // facts of the methods paragraph. The window runs the two long stages on its worker thread and
-// keeps their results; the command line runs them in turn. Neither decides anything else.
+// keeps their results; the command line drives them in turn through a Runner (runner.h). Neither
+// decides anything else.
 #pragma once
 
 #include "analysis/model_criteria.h"
@@ -97,7 +98,8 @@ std::optional<std::size_t> ParallelCount(const Result& result);
 ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
                                         const SimulationControl& control = {});
 
-// Every stage in turn; control.Done counts the replications and then the resamples.
+// Every stage in turn (Runner::Straight); control.Done counts the replications and then the
+// resamples.
 Result Run(const Request& request, const SimulationControl& control = {});
 
 // The methods paragraph of a result.

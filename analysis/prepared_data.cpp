@@ -184,7 +184,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
 }
 
 PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> matrix,
-                           std::size_t subjects) {
+                           std::size_t subjects, MatrixGiven facts) {
     PreparedData prepared;
     prepared.FromMatrix = true;
     const std::size_t p = names.size();
@@ -196,12 +196,15 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
     Eigen::MatrixXd smoothed = given;
     prepared.Smoothed = SmoothCorrelation(smoothed);
     prepared.Matrix.assign(smoothed.data(), smoothed.data() + smoothed.size());
-    prepared.Notes.push_back("Correlation matrix: " + std::to_string(p) +
-                             " variables, N = " + std::to_string(subjects) + " (given).");
+    prepared.Notes.push_back("Correlation matrix: " + std::to_string(p) + " variables" +
+                             (facts.LowerTriangle ? " (lower triangle)" : "") +
+                             ", N = " + std::to_string(subjects) + " (given).");
     if (prepared.Smoothed.Applied)
         prepared.Warnings.push_back("The correlation matrix is not positive definite and was "
                                     "smoothed: " +
                                     DescribeSmoothing(prepared.Smoothed) + ".");
+    if (!facts.ForRetention)
+        return prepared;
     prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
     prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p, prepared.Smoothed);
     const data::MapResult map = data::VelicerMap(prepared.Matrix, p);

@@ -88,11 +88,19 @@ inline constexpr const char* kFullInformationRanks =
     "Full-information maximum likelihood models the values themselves, not their ranks: choose "
     "Pearson correlations with it, or Spearman's with pairwise or listwise deletion.";
 
+// What is known of a given correlation matrix besides its values, and what it is for.
+struct MatrixGiven {
+    bool LowerTriangle = false; // written as a lower triangle: the note says so
+    // The retention analysis's eigenvalues, reduced eigenvalues and MAP counts; a factor fit
+    // needs none of them, and MAP alone takes seconds for a few hundred variables.
+    bool ForRetention = true;
+};
+
 // A correlation matrix (p × p, column after column) of `subjects` subjects, given as it is:
 // smoothed (and said so) when it is not positive definite; eigenvalues, reduced eigenvalues and
 // the MAP test as for data. Only what needs no rows can run on it.
 PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> matrix,
-                           std::size_t subjects);
+                           std::size_t subjects, MatrixGiven facts = {});
 
 // At most this many whole-number values, and the variable looks like a rating-scale item.
 inline constexpr std::size_t kMostOrdinalValues = 7;

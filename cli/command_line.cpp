@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
+#include "cli/data_options.h"
 #include "cli/observed_file.h"
 #include "cli/simulation_options.h"
 #include "engine/label.h"
@@ -19,15 +20,6 @@
 namespace tarvodex::cli {
 
 namespace {
-
-// The data files this build reads, for the help texts.
-#ifdef TARVODEX_HAVE_READSTAT
-constexpr const char* kDataFileKinds = "CSV or TSV with a header row, SPSS (.sav, .zsav, .por), "
-                                       "Stata (.dta) or SAS (.sas7bdat, .xpt)";
-#else
-constexpr const char* kDataFileKinds = "CSV or TSV with a header row, SPSS (.sav, .zsav, .por) "
-                                       "or Stata (.dta)";
-#endif
 
 constexpr const char* kUsageLine =
     "Usage: tarvodex-cli --subjects N [--label TEXT]\n"
@@ -183,17 +175,6 @@ std::optional<CommandLine> ParseSubcommand(CLI::App& app, int argc, const char* 
     return std::nullopt;
 }
 
-// --correlation's value, or why it is not one.
-std::string ReadCorrelation(const std::string& text, analysis::Correlation& correlation) {
-    if (text == "spearman")
-        correlation = analysis::Correlation::Spearman;
-    else if (text == "polychoric")
-        correlation = analysis::Correlation::Polychoric;
-    else if (!text.empty() && text != "pearson")
-        return "--correlation: \"" + text + "\" is not one of pearson, spearman, polychoric";
-    return {};
-}
-
 // `tarvodex-cli simulate …`: the random eigenvalues alone, for other tools.
 CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     CommandLine line;
@@ -266,33 +247,11 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.get_formatter()->column_width(30);
     app.add_flag("-q,--quiet", options.Quiet,
                  "No progress lines on standard error (shown on long runs, also into a log)");
-    app.add_option("--data", options.DataFile, std::string("The data file: ") + kDataFileKinds)
-        ->type_name("FILE");
-    app.add_option("--matrix", options.MatrixFile,
-                   "A correlation matrix in place of the data: CSV or TSV, full or lower "
-                   "triangle, names optional")
-        ->type_name("FILE");
-    app.add_option("--subjects", options.SubjectText, "The matrix's number of subjects")
-        ->type_name("N");
+    DataTexts data;
+    AddDataOptions(app, options, data);
     app.add_option("--factors", options.FitFactors, "Number of factors (0: independence model)")
         ->required()
         ->type_name("K");
-    std::vector<std::string> columns;
-    app.add_option("--columns", columns, "Only these variables, by name (comma-separated)")
-        ->delimiter(',')
-        ->type_name("NAMES");
-    std::string missing;
-    app.add_option("--missing", missing,
-                   "listwise (default: only complete rows), pairwise (each correlation from the "
-                   "rows its two variables share; N is the fewest rows two variables share) or "
-                   "fiml (full-information maximum likelihood from every row with a value)")
-        ->type_name("listwise|pairwise|fiml");
-    app.add_option("--missing-code", options.MissingCode, "A missing-value code besides empty")
-        ->type_name("TEXT");
-    std::string correlation;
-    app.add_option("--correlation", correlation, "pearson (default), spearman or polychoric")
-        ->type_name("pearson|spearman|polychoric");
-    app.add_flag("--decimal-comma", options.DecimalComma, "Numbers with a decimal comma");
     std::string method;
     app.add_option("--method", method, "ml: maximum likelihood (default); minres: minimum residual")
         ->type_name("ml|minres");
@@ -368,14 +327,9 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     }
     if (options.FitFactors < 0)
         return UsageError("--factors: give 0 or more factors", kFitUsageLine);
-    if (missing == "pairwise")
-        options.Pairwise = true;
-    else if (missing == "fiml")
-        options.FullInformation = true;
-    else if (!missing.empty() && missing != "listwise")
-        return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise, fiml",
-                          kFitUsageLine);
-    if (!missing.empty() && !options.MatrixFile.empty())
+    if (const std::string problem = ReadMissing(data.Missing, options); !problem.empty())
+        return UsageError(problem, kFitUsageLine);
+    if (!data.Missing.empty() && !options.MatrixFile.empty())
         return UsageError("--missing: a correlation matrix has no missing values; it goes with "
                           "--data",
                           kFitUsageLine);
@@ -395,7 +349,7 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         else if (!options.MatrixFile.empty())
             refusal = "--estimator: WLSMV and ULSMV need the items' rows, not a correlation "
                       "matrix: give --data";
-        else if (!correlation.empty() && correlation != "polychoric")
+        else if (!data.Correlation.empty() && data.Correlation != "polychoric")
             refusal = "--estimator: WLSMV and ULSMV fit polychoric correlations; leave out "
                       "--correlation or choose polychoric";
         else if (options.Pairwise || options.FullInformation)
@@ -408,7 +362,7 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         if (refusal != nullptr)
             return UsageError(refusal, kFitUsageLine);
         options.FitMethod = *chosen;
-        correlation = "polychoric";
+        data.Correlation = "polychoric";
     }
     if (options.CompareWithNext && options.FitMethod != factor::FitMethod::MaximumLikelihood)
         return UsageError("--compare: the chi-square difference test compares maximum "
@@ -471,8 +425,8 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     else if (format != "json")
         return UsageError("--format: \"" + format + "\" is not one of json, table, lavaan",
                           kFitUsageLine);
-    options.Columns = columns;
-    if (const std::string problem = ReadCorrelation(correlation, options.Correlation);
+    options.Columns = data.Columns;
+    if (const std::string problem = ReadCorrelation(data.Correlation, options.Correlation);
         !problem.empty())
         return UsageError(problem, kFitUsageLine);
     if (options.FullInformation) {
@@ -548,41 +502,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("-q,--quiet", options.Quiet,
                  "No progress lines on standard error (shown on long runs, also into a log)");
 
-    app.add_option("-n,--subjects", options.SubjectText, "Number of subjects (at least 4)")
-        ->type_name("N");
-    auto* data =
-        app.add_option("--data", options.DataFile,
-                       std::string("A data file in place of --subjects and the eigenvalues: ") +
-                           kDataFileKinds)
-            ->type_name("FILE");
-    app.add_option("--matrix", options.MatrixFile,
-                   "A correlation matrix in place of the eigenvalues, with --subjects: CSV or "
-                   "TSV, full or lower triangle, names optional")
-        ->type_name("FILE");
-    std::vector<std::string> columns;
-    app.add_option("--columns", columns,
-                   "The data's variables to use, by name (default: every "
-                   "numeric one but a row number)")
-        ->delimiter(',')
-        ->needs(data)
-        ->type_name("NAME,NAME...");
-    std::string missing;
-    app.add_option("--missing", missing,
-                   "Missing values: listwise (default: only complete rows), pairwise (each "
-                   "correlation from the rows its two variables share) or fiml (the EM "
-                   "estimate's correlations from every row with a value)")
-        ->needs(data)
-        ->type_name("listwise|pairwise|fiml");
-    app.add_option("--missing-code", options.MissingCode,
-                   "A value that means missing in the data, besides empty, NA and .")
-        ->needs(data)
-        ->type_name("TEXT");
-    std::string correlation;
-    app.add_option("--correlation", correlation,
-                   "pearson (default), spearman, or polychoric for ordinal items (tetrachoric "
-                   "where they are binary)")
-        ->needs(data)
-        ->type_name("pearson|spearman|polychoric");
+    DataTexts dataTexts;
+    const DataOptionDeclarations declared = AddDataOptions(app, options, dataTexts);
+    CLI::Option* data = declared.Data;
+    for (CLI::Option* option :
+         {declared.Columns, declared.Missing, declared.MissingCode, declared.Correlation})
+        option->needs(data);
     std::string criteria;
     app.add_option("--criteria", criteria,
                    "Criteria on fitted factor models, from the data: all (the default with a "
@@ -612,8 +537,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                    "Column of a random-eigenvalue table, by header name or number")
         ->needs(random)
         ->type_name("NAME|NUMBER");
-    app.add_flag("--decimal-comma", options.DecimalComma,
-                 "The random eigenvalues or the data are written with decimal commas");
     std::string method = "asymptotic";
     app.add_option("--interval", method,
                    "Interval: asymptotic (default, as the report), log, or bootstrap (with --data)")
@@ -707,8 +630,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     options.Label = JoinLabelLines(label);
     if (CharacterCount(options.Label) > kLabelMaxLength)
         return UsageError("--label: at most " + std::to_string(kLabelMaxLength) + " characters");
-    options.Columns = columns;
-    if (const std::string invalid = ReadCorrelation(correlation, options.Correlation);
+    options.Columns = dataTexts.Columns;
+    if (const std::string invalid = ReadCorrelation(dataTexts.Correlation, options.Correlation);
         !invalid.empty())
         return UsageError(invalid);
     if (!criteria.empty() && !ReadModelCriteria(criteria, options.ModelCriteria, problem))
@@ -718,12 +641,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     // source, or when named.
     if (criteria.empty() && !options.Simulate && !options.Permute && options.RandomFile.empty())
         options.ModelCriteria = {};
-    if (missing == "pairwise")
-        options.Pairwise = true;
-    else if (missing == "fiml")
-        options.FullInformation = true;
-    else if (!missing.empty() && missing != "listwise")
-        return UsageError("--missing: \"" + missing + "\" is not one of listwise, pairwise, fiml");
+    if (const std::string invalid = ReadMissing(dataTexts.Missing, options); !invalid.empty())
+        return UsageError(invalid);
     const bool bootstrap = options.Settings.Method == IntervalMethod::Bootstrap;
     if (!options.MatrixFile.empty()) {
         if (!options.DataFile.empty())
@@ -733,7 +652,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (bootstrap || options.Permute)
             return UsageError("--matrix: the permutation and the bootstrap resample the data's "
                               "rows, which a correlation matrix does not have; choose --simulate");
-        if (!correlation.empty())
+        if (!dataTexts.Correlation.empty())
             return UsageError("--correlation: a correlation matrix is analysed as it is given");
     }
     if (bootstrap && options.DataFile.empty())

@@ -5,9 +5,12 @@
 #include "analysis/full_information_report.h"
 #include "analysis/lavaan_model.h"
 #include "analysis/pipeline.h"
+#include "analysis/request_checks.h"
+#include "analysis/runner.h"
 #include "analysis/solution_intervals.h"
 #include "cli/command_line.h"
 #include "cli/data_input.h"
+#include "cli/data_options.h"
 #include "cli/fit_command.h"
 #include "cli/json_output.h"
 #include "cli/observed_file.h"
@@ -25,7 +28,6 @@
 #include "engine/report.h"
 #include "engine/whole_file.h"
 #include "simulation/bootstrap.h"
-#include "simulation/smoothing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -192,13 +193,10 @@ MatrixSubjects ReadMatrixSubjects(const std::string& text, std::size_t variables
     if (IsBeyondCount(text))
         return {0, "--subjects " + text + " is more subjects than this program can count."};
     const std::int64_t count = ReadSubjectCount(text);
-    if (count < 0 || static_cast<std::uint64_t>(count) <= variables)
-        return {
-            0,
-            "A correlation matrix of " + std::to_string(variables) + " variables needs at least " +
-                std::to_string(variables + 1) + " subjects; --subjects gives " +
-                (count == std::numeric_limits<std::int64_t>::min() ? text : std::to_string(count)) +
-                "."};
+    if (std::string problem =
+            analysis::MatrixSubjectsProblem(variables, count, text, analysis::Asker::CommandLine);
+        !problem.empty())
+        return {0, std::move(problem)};
     return {static_cast<std::size_t>(count), {}};
 }
 
@@ -225,33 +223,27 @@ FitInput ReadFitInput(const CliOptions& options, Streams& streams) {
             input.FailureMessage = file.FailureMessage;
             return input;
         }
-        const auto p = static_cast<Eigen::Index>(file.Names.size());
         MatrixSubjects subjects = ReadMatrixSubjects(options.SubjectText, file.Names.size());
         if (!subjects.FailureMessage.empty()) {
             input.FailureMessage = std::move(subjects.FailureMessage);
             return input;
         }
+        // Read and smoothed as the retention command reads it; the fit needs no eigenvalues.
+        const analysis::PreparedData matrix =
+            analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix), subjects.Count,
+                                    {file.LowerTriangle, false});
+        for (const std::string& note : matrix.Notes)
+            streams.Err << "Note: " << note << '\n';
+        for (const std::string& warning : matrix.Warnings)
+            streams.Err << "Warning: " << warning << '\n';
+        const auto p = static_cast<Eigen::Index>(matrix.Variables());
         input.Rows = subjects.Count;
-        input.Names = std::move(file.Names);
-        input.Correlation = Eigen::Map<const Eigen::MatrixXd>(file.Matrix.data(), p, p);
+        input.Names = matrix.Data.Names;
+        input.Correlation = Eigen::Map<const Eigen::MatrixXd>(matrix.Matrix.data(), p, p);
         input.CorrelationName = "given";
-        streams.Err << "Note: Correlation matrix: " << p << " variables"
-                    << (file.LowerTriangle ? " (lower triangle)" : "") << ", N = " << input.Rows
-                    << ".\n";
-        const Smoothing smoothing = SmoothCorrelation(input.Correlation);
-        if (smoothing.Applied)
-            streams.Err << "Warning: The correlation matrix is not positive definite and was "
-                           "smoothed: "
-                        << analysis::DescribeSmoothing(smoothing) << ".\n";
         return input;
     }
-    data::DataOptions dataOptions;
-    dataOptions.DecimalComma = options.DecimalComma;
-    dataOptions.MissingCode = options.MissingCode;
-    dataOptions.Columns = options.Columns;
-    dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
-                          : options.FullInformation ? data::MissingData::FullInformation
-                                                    : data::MissingData::Listwise;
+    const data::DataOptions dataOptions = DataOptionsOf(options);
     if (options.FullInformation) {
         const data::DataSet data = data::ReadDataFile(options.DataFile, dataOptions);
         if (!data.FailureMessage.empty()) {
@@ -425,14 +417,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
     std::string message;
     if (!options.DataFile.empty()) {
         task = "read " + InputName(options.DataFile);
-        data::DataOptions dataOptions;
-        dataOptions.DecimalComma = options.DecimalComma;
-        dataOptions.MissingCode = options.MissingCode;
-        dataOptions.Columns = options.Columns;
-        dataOptions.Missing = options.Pairwise          ? data::MissingData::Pairwise
-                              : options.FullInformation ? data::MissingData::FullInformation
-                                                        : data::MissingData::Listwise;
-        request.Data = ReadDataInput(options.DataFile, dataOptions, options.Correlation);
+        request.Data = ReadDataInput(options.DataFile, DataOptionsOf(options), options.Correlation);
         if (!request.Data->FailureMessage.empty())
             return BadData(streams, request.Data->FailureMessage);
         WriteDataNotes(*request.Data, request.Analysis, streams);
@@ -445,8 +430,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         const MatrixSubjects subjects = ReadMatrixSubjects(options.SubjectText, file.Names.size());
         if (!subjects.FailureMessage.empty())
             return BadData(streams, subjects.FailureMessage);
-        request.Data = std::make_shared<const analysis::PreparedData>(
-            analysis::PrepareMatrix(std::move(file.Names), std::move(file.Matrix), subjects.Count));
+        request.Data = std::make_shared<const analysis::PreparedData>(analysis::PrepareMatrix(
+            std::move(file.Names), std::move(file.Matrix), subjects.Count, {file.LowerTriangle}));
         WriteDataNotes(*request.Data, request.Analysis, streams);
     } else {
         task = "read " + InputName(options.EigenvalueFile);
@@ -466,27 +451,16 @@ int RunParsed(const CliOptions& options, Streams& streams,
         request.Typed = std::move(typed.Eigenvalues);
         request.Variables = options.SimulationVariables;
     }
-    const analysis::ObservedValues observed = analysis::ObservedFor(request);
-    if (!observed.FailureMessage.empty())
-        return BadData(streams, observed.FailureMessage);
-
-    std::optional<SimulationResult> random;
-    if (request.Source == analysis::RandomSource::Simulate ||
-        request.Source == analysis::RandomSource::Permute) {
-        const SimulationSettings settings = analysis::SimulationFor(request, observed);
-        if (settings.Variables < observed.Eigenvalues.size())
-            return BadData(streams, TooFewVariables(observed.Eigenvalues.size()) +
-                                        ": --variables " + std::to_string(settings.Variables) +
-                                        " is too few.");
-        if (const std::string problem = SimulationProblem(settings); !problem.empty())
-            return BadData(streams, problem);
-        const std::string count = std::to_string(settings.Replications);
+    analysis::Runner runner(std::move(request), analysis::Asker::CommandLine);
+    if (const std::string problem = runner.Prepare(); !problem.empty())
+        return BadData(streams, problem);
+    const analysis::ObservedValues& observed = runner.Observed();
+    if (runner.NeedsRandom()) {
+        const std::string count = std::to_string(runner.RandomSettings().Replications);
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
-        random =
-            WithProgress(settings.Replications, options, streams, [&](const SimulationControl& c) {
-                return analysis::RunRandomSource(request, settings, c);
-            });
+        WithProgress(runner.RandomSettings().Replications, options, streams,
+                     [&](const SimulationControl& c) { return runner.RandomStage(c); });
     }
     if (!options.RandomFile.empty()) {
         task = "read " + InputName(options.RandomFile);
@@ -497,45 +471,33 @@ int RunParsed(const CliOptions& options, Streams& streams,
             return BadData(streams, RandomListFailure(list));
         if (!list.Note.empty())
             streams.Err << "Note: " << list.Note << '\n';
-        request.GivenRandom = std::move(list.Values);
+        runner.GiveRandom(std::move(list.Values));
     }
     text = std::string();
 
-    std::optional<BootstrapResult> bootstrap;
-    if (analysis::WantsBootstrap(request)) {
+    if (runner.NeedsBootstrap()) {
         task = "resample the data " + std::to_string(options.Resamples) + " times";
-        bootstrap =
-            WithProgress(options.Resamples, options, streams, [&](const SimulationControl& c) {
-                return analysis::RunBootstrap(request, c);
-            });
-        if (!bootstrap->FailureMessage.empty())
-            return BadData(streams, bootstrap->FailureMessage);
-        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap->Settings) << ".\n";
-        if (bootstrap->Redrawn > 0)
-            streams.Err << "Note: " << bootstrap->Redrawn
-                        << (bootstrap->Redrawn == 1 ? " resample had" : " resamples had")
+        WithProgress(options.Resamples, options, streams,
+                     [&](const SimulationControl& c) { return runner.BootstrapStage(c); });
+        const BootstrapResult& bootstrap = *runner.Bootstrap();
+        if (!bootstrap.FailureMessage.empty())
+            return BadData(streams, bootstrap.FailureMessage);
+        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
+        if (bootstrap.Redrawn > 0)
+            streams.Err << "Note: " << bootstrap.Redrawn
+                        << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
                         << " a variable with a single value and "
-                        << (bootstrap->Redrawn == 1 ? "was" : "were") << " drawn again.\n";
+                        << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
     }
 
     task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
-    analysis::Result result = analysis::Assemble(request, observed, random ? &*random : nullptr,
-                                                 bootstrap ? &*bootstrap : nullptr);
+    analysis::Result& result = runner.Assemble();
     if (!result.FailureMessage.empty())
         return BadData(streams, result.FailureMessage);
-    if (request.ModelCriteria.Any()) {
+    if (runner.Requested().ModelCriteria.Any()) {
         task = "run the criteria on fitted factor models";
-        const std::size_t work =
-            request.Data ? analysis::ModelCriteriaWork(*request.Data, request.ModelCriteria,
-                                                       request.ModelSettings,
-                                                       analysis::ParallelCount(result))
-                         : 1;
-        analysis::ApplyModelCriteria(WithProgress(work, options, streams,
-                                                  [&](const SimulationControl& c) {
-                                                      return analysis::RunModelCriteriaFor(
-                                                          request, result, c);
-                                                  }),
-                                     result.Criteria);
+        WithProgress(runner.CriteriaWork(), options, streams,
+                     [&](const SimulationControl& c) { return runner.Criteria(c); });
     }
     if (!options.PlotFile.empty()) {
         if (const std::string error =
@@ -557,9 +519,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         extras.Permutation = &*result.Simulation;
     if (result.Bootstrap)
         extras.Bootstrap = &*result.Bootstrap;
-    extras.Data = request.Data.get();
+    extras.Data = runner.Requested().Data.get();
     extras.Reduced = observed.Reduced;
-    const std::string methods = analysis::MethodsParagraph(request, result);
+    const std::string methods = analysis::MethodsParagraph(runner.Requested(), result);
     if (!options.MethodsFile.empty()) {
         if (const std::string reason =
                 WriteWholeFile(std::filesystem::path(std::u8string(options.MethodsFile.begin(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/open_data.h"
 
+#include "analysis/request_checks.h"
 #include "data/correlation.h"
 #include "data/data_set.h"
 #include "data/matrix_file.h"
@@ -204,15 +205,15 @@ void OpenCorrelationMatrixFile(const QString& path, QPointer<QWidget> opener) {
     }
     RememberDataFile(path);
     RememberFileSetting(path, kMatrixSetting, 1);
-    const int p = static_cast<int>(file.Names.size());
     constexpr int kMostSubjects = 100'000'000;
+    const int fewest = static_cast<int>(analysis::FewestMatrixSubjects(file.Names.size()));
     // The N given for this file before, where it still fits the matrix.
-    const int remembered = RememberedFileSetting(path, kMatrixSubjectsSetting).value_or(p + 1);
+    const int remembered = RememberedFileSetting(path, kMatrixSubjectsSetting).value_or(fewest);
     const std::optional<int> subjects = Prompts().AskWholeNumber(
         QStringLiteral("Open Correlation Matrix"),
         QStringLiteral("%1 has %2 variables. Number of subjects it came from:")
             .arg(QFileInfo(path).fileName(), ToQString(WithThousands(file.Names.size()))),
-        p + 1, kMostSubjects, std::clamp(remembered, p + 1, kMostSubjects));
+        fewest, kMostSubjects, std::clamp(remembered, fewest, kMostSubjects));
     if (!subjects)
         return;
     RememberFileSetting(path, kMatrixSubjectsSetting, *subjects);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window's runs: a simulation, a permutation, a bootstrap or the model criteria
 // started off the event thread, their progress, and Cancel.
+#include "analysis/request_checks.h"
 #include "engine/criteria_catalogue.h"
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
@@ -121,12 +122,8 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
         return;
     }
     const SimulationSettings settings = analysis::SimulationFor(request, observed);
-    std::string problem;
-    if (settings.Variables < observed.Eigenvalues.size())
-        problem = TooFewVariables(observed.Eigenvalues.size()) + ": set Variables to " +
-                  std::to_string(observed.Eigenvalues.size()) + " or more.";
-    else
-        problem = SimulationProblem(settings);
+    const std::string problem = analysis::RandomSourceProblem(settings, observed.Eigenvalues.size(),
+                                                              analysis::Asker::Window);
     if (!problem.empty()) {
         runner_->Cancel();
         Announce(RandomMessage, ToQString(problem));

@@ -75,6 +75,35 @@ TEST(ThreadsOptionTest, EveryCommandTakesIt) {
     }
 }
 
+// The data options' help lines, the same in the retention command and in fit: declared apart,
+// their texts had drifted.
+TEST(DataOptionsTest, BothCommandsDescribeThemAlike) {
+    const std::string retention = Parse({"--help"}).Output;
+    const std::string fit = Parse({"fit", "--help"}).Output;
+    for (const char* option :
+         {"-n,--subjects N ", "--data FILE ", "--matrix FILE ", "--columns NAME,NAME... ",
+          "--missing ", "--missing-code TEXT ", "--correlation ", "--decimal-comma "}) {
+        const auto lineOf = [option](const std::string& help) {
+            const std::size_t start = help.find(std::string("  ") + option);
+            // A long option name puts its text on the next line.
+            const std::size_t end = start == std::string::npos ? start : help.find("\n  -", start);
+            std::string line =
+                start == std::string::npos ? std::string() : help.substr(start, end - start);
+            // The retention command ties them to --data, which CLI11 adds to the line.
+            if (const std::size_t needs = line.find(" Needs: --data"); needs != std::string::npos)
+                line.erase(needs, 14);
+            // The layout differs where the retention command's tie breaks the line.
+            std::string words;
+            for (const char c : line)
+                if (!(c == ' ' || c == '\n') || (!words.empty() && words.back() != ' '))
+                    words += c == '\n' ? ' ' : c;
+            return words;
+        };
+        EXPECT_NE(lineOf(retention), "") << option;
+        EXPECT_EQ(lineOf(retention), lineOf(fit)) << option;
+    }
+}
+
 // What the full-information fit cannot go with is refused by name.
 TEST(FullInformationOptionTest, RefusesWhatNeedsCompleteRowsOrOtherData) {
     const std::vector<std::string> fit{"fit", "--data", "d.csv", "--missing", "fiml"};
