@@ -177,6 +177,99 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
 
 } // namespace
 
+// The values that rank `ranks` (ascending, each below n) among n values, as sorting them would
+// place them. The values are put into buckets by a map that never decreases (a subtraction and a
+// multiplication by a positive number, then truncation), so every value of a bucket is at most
+// every value of a later one; each wanted value is then selected among its bucket's few values
+// alone, rather than by partitioning all n for each rank.
+class OrderStatistics {
+public:
+    void Select(const double* values, Eigen::Index n, const std::vector<Eigen::Index>& ranks,
+                std::vector<double>& selected) {
+        selected.clear();
+        if (ranks.empty())
+            return;
+        double lowest = values[0];
+        double highest = values[0];
+        bool finite = true;
+        for (Eigen::Index r = 0; r < n; ++r) {
+            lowest = std::min(lowest, values[r]);
+            highest = std::max(highest, values[r]);
+            finite &= std::isfinite(values[r]);
+        }
+        const auto buckets = static_cast<std::size_t>(std::max<Eigen::Index>(n / 4, 1));
+        double scale = static_cast<double>(buckets) / (highest - lowest);
+        if (!finite || !std::isfinite(highest - lowest)) {
+            SelectByPartitioning(values, n, ranks, selected);
+            return;
+        }
+        if (!std::isfinite(scale))
+            scale = 0.0; // all values equal, or too close to divide: one bucket
+        const auto bucketOf = [&](double value) {
+            return std::min(static_cast<std::size_t>((value - lowest) * scale), buckets - 1);
+        };
+        start_.assign(buckets + 1, 0);
+        for (Eigen::Index r = 0; r < n; ++r)
+            ++start_[bucketOf(values[r]) + 1];
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        // Each wanted bucket's place among the gathered values.
+        slot_.assign(buckets, kNotWanted);
+        rankBucket_.clear();
+        std::size_t gathered = 0;
+        std::size_t bucket = 0;
+        for (const Eigen::Index rank : ranks) {
+            const auto at = static_cast<std::size_t>(rank);
+            while (start_[bucket + 1] <= at)
+                ++bucket;
+            rankBucket_.push_back(bucket);
+            if (slot_[bucket] == kNotWanted) {
+                slot_[bucket] = gathered;
+                gathered += start_[bucket + 1] - start_[bucket];
+            }
+        }
+        candidates_.resize(gathered);
+        fill_ = slot_;
+        for (Eigen::Index r = 0; r < n; ++r) {
+            const std::size_t b = bucketOf(values[r]);
+            if (slot_[b] != kNotWanted)
+                candidates_[fill_[b]++] = values[r];
+        }
+        for (std::size_t i = 0; i < ranks.size(); ++i) {
+            const std::size_t b = rankBucket_[i];
+            const auto first = candidates_.begin() + static_cast<std::ptrdiff_t>(slot_[b]);
+            const auto last = first + static_cast<std::ptrdiff_t>(start_[b + 1] - start_[b]);
+            const auto at =
+                first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(ranks[i]) - start_[b]);
+            std::nth_element(first, at, last);
+            selected.push_back(*at);
+        }
+    }
+
+private:
+    static constexpr std::size_t kNotWanted = std::numeric_limits<std::size_t>::max();
+
+    // Where values are not all finite: partitioning all of them for each rank in turn.
+    void SelectByPartitioning(const double* values, Eigen::Index n,
+                              const std::vector<Eigen::Index>& ranks,
+                              std::vector<double>& selected) {
+        candidates_.assign(values, values + n);
+        auto from = candidates_.begin();
+        for (const Eigen::Index rank : ranks) {
+            const auto at = candidates_.begin() + rank;
+            std::nth_element(from, at, candidates_.end());
+            selected.push_back(*at);
+            from = at;
+        }
+    }
+
+    std::vector<std::size_t> start_; // values in the buckets before each
+    std::vector<std::size_t> slot_;  // a wanted bucket's first place in candidates_
+    std::vector<std::size_t> fill_;
+    std::vector<std::size_t> rankBucket_;
+    std::vector<double> candidates_;
+};
+
 // The ranks are those of (score, row) pairs: ties go by row, the order a stable sort by score
 // gives. Where the column takes few values (items with a few categories), only which rows share
 // each value matters, not their order within it: the scores at the boundaries between values are
@@ -188,7 +281,7 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
     constexpr std::size_t kMostBoundaries = 32;
     const Eigen::Index n = scores.rows();
     std::vector<std::pair<double, Eigen::Index>> order;
-    std::vector<double> selected(static_cast<std::size_t>(n));
+    OrderStatistics selection;
     std::vector<Eigen::Index> boundaries; // where each run of equal values starts, after the first
     std::vector<double> thresholds;       // the score of the row ranked at each boundary
     std::vector<std::size_t> rank(static_cast<std::size_t>(n)); // thresholds at or below a score
@@ -201,15 +294,7 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
                 boundaries.push_back(r);
         bool placed = false;
         if (boundaries.size() <= kMostBoundaries) {
-            std::copy(column, column + n, selected.begin());
-            thresholds.clear();
-            auto from = selected.begin();
-            for (const Eigen::Index boundary : boundaries) {
-                const auto at = selected.begin() + boundary;
-                std::nth_element(from, at, selected.end());
-                thresholds.push_back(*at);
-                from = at;
-            }
+            selection.Select(column, n, boundaries, thresholds);
             // Rows are ranked by comparisons when each threshold is the score of one row alone
             // (then exactly `boundary` rows score below it).
             std::size_t equal = 0;
