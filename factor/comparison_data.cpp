@@ -59,28 +59,23 @@ Eigen::MatrixXd StructuredScores(const Eigen::MatrixXd& shared, const Eigen::Mat
     return scores;
 }
 
-// Column j of `population` at the rows `drawn` into `sample`, its sum into `sums`; whether it
-// takes more than one value.
-bool GatherColumn(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
+// Column j of `population` at the rows `drawn` into `sample`, its sum into `sums`.
+void GatherColumn(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
                   Eigen::Index j, Eigen::MatrixXd& sample, Eigen::VectorXd& sums) {
     const double* from = population.col(j).data();
     double* to = sample.col(j).data();
-    const double first = from[drawn[0]];
     double sum = 0.0;
-    bool differs = false;
     for (std::size_t r = 0; r < drawn.size(); ++r) {
         to[r] = from[drawn[r]];
         sum += to[r];
-        differs |= to[r] != first;
     }
     sums(j) = sum;
-    return differs;
 }
 
 // Columns j … j + 3 as GatherColumn does. Each column's sum adds its rows in the same order; the
 // four sums are independent chains, so the processor overlaps their additions where a single
 // chain waits on each.
-bool GatherFourColumns(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
+void GatherFourColumns(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
                        Eigen::Index j, Eigen::MatrixXd& sample, Eigen::VectorXd& sums) {
     const double* from0 = population.col(j).data();
     const double* from1 = population.col(j + 1).data();
@@ -90,19 +85,10 @@ bool GatherFourColumns(const Eigen::MatrixXd& population, const std::vector<Eige
     double* to1 = sample.col(j + 1).data();
     double* to2 = sample.col(j + 2).data();
     double* to3 = sample.col(j + 3).data();
-    const Eigen::Index firstRow = drawn[0];
-    const double first0 = from0[firstRow];
-    const double first1 = from1[firstRow];
-    const double first2 = from2[firstRow];
-    const double first3 = from3[firstRow];
     double sum0 = 0.0;
     double sum1 = 0.0;
     double sum2 = 0.0;
     double sum3 = 0.0;
-    bool differs0 = false;
-    bool differs1 = false;
-    bool differs2 = false;
-    bool differs3 = false;
     for (std::size_t r = 0; r < drawn.size(); ++r) {
         const Eigen::Index row = drawn[r];
         const double value0 = from0[row];
@@ -117,16 +103,19 @@ bool GatherFourColumns(const Eigen::MatrixXd& population, const std::vector<Eige
         sum1 += value1;
         sum2 += value2;
         sum3 += value3;
-        differs0 |= value0 != first0;
-        differs1 |= value1 != first1;
-        differs2 |= value2 != first2;
-        differs3 |= value3 != first3;
     }
     sums(j) = sum0;
     sums(j + 1) = sum1;
     sums(j + 2) = sum2;
     sums(j + 3) = sum3;
-    return differs0 && differs1 && differs2 && differs3;
+}
+
+// Whether a sample's column takes more than one value; it almost always shows within its first
+// few rows.
+bool Varies(const Eigen::MatrixXd& sample, Eigen::Index j) {
+    const double* values = sample.col(j).data();
+    const double first = values[0];
+    return std::any_of(values, values + sample.rows(), [first](double v) { return v != first; });
 }
 
 // The RMSR between the eigenvalues of one sample's correlations and the data's. `population`
@@ -150,12 +139,14 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
             row = pick(engine);
         // Four columns at a time: each gathers from a few columns of the population, which stay
         // in the cache, where whole rows would reach across all of it.
-        varies = true;
         Eigen::Index j = 0;
         for (; j + 4 <= p; j += 4)
-            varies &= GatherFourColumns(population, drawn, j, sample, sums);
+            GatherFourColumns(population, drawn, j, sample, sums);
         for (; j < p; ++j)
-            varies &= GatherColumn(population, drawn, j, sample, sums);
+            GatherColumn(population, drawn, j, sample, sums);
+        varies = true;
+        for (j = 0; j < p && varies; ++j)
+            varies = Varies(sample, j);
     }
     if (!varies)
         return std::numeric_limits<double>::quiet_NaN();
