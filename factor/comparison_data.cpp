@@ -276,6 +276,7 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
     std::vector<Eigen::Index> boundaries; // where each run of equal values starts, after the first
     std::vector<double> thresholds;       // the score of the row ranked at each boundary
     std::vector<std::size_t> rank(static_cast<std::size_t>(n)); // thresholds at or below a score
+    std::vector<double> level;
     for (Eigen::Index j = 0; j < scores.cols(); ++j) {
         const double* values = distributions.col(j).data();
         double* column = scores.col(j).data();
@@ -287,22 +288,25 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
         if (boundaries.size() <= kMostBoundaries) {
             selection.Select(column, n, boundaries, thresholds);
             // Rows are ranked by comparisons when each threshold is the score of one row alone
-            // (then exactly `boundary` rows score below it).
+            // (then exactly `boundary` rows score below it). One threshold at a time over all
+            // rows: the compiler does several rows' comparisons at once.
+            std::fill(rank.begin(), rank.end(), 0);
             std::size_t equal = 0;
-            for (Eigen::Index r = 0; r < n; ++r) {
-                std::size_t above = 0;
-                for (const double threshold : thresholds) {
-                    above += column[r] >= threshold;
+            for (const double threshold : thresholds)
+                for (Eigen::Index r = 0; r < n; ++r) {
+                    rank[static_cast<std::size_t>(r)] += column[r] >= threshold;
                     equal += column[r] == threshold;
                 }
-                rank[static_cast<std::size_t>(r)] = above;
-            }
             placed = equal == thresholds.size();
-            if (placed)
-                for (Eigen::Index r = 0; r < n; ++r) {
-                    const std::size_t above = rank[static_cast<std::size_t>(r)];
-                    column[r] = values[above == 0 ? 0 : boundaries[above - 1]];
-                }
+            if (placed) {
+                // The value of each rank: below every threshold the first, then each boundary's.
+                level.resize(thresholds.size() + 1);
+                level[0] = values[0];
+                for (std::size_t i = 0; i < thresholds.size(); ++i)
+                    level[i + 1] = values[boundaries[i]];
+                for (Eigen::Index r = 0; r < n; ++r)
+                    column[r] = level[rank[static_cast<std::size_t>(r)]];
+            }
         }
         if (!placed) {
             order.resize(static_cast<std::size_t>(n));
