@@ -166,20 +166,15 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     return std::sqrt(sum / static_cast<double>(p));
 }
 
-} // namespace
-
-// The values that rank `ranks` (ascending, each below n) among n values, as sorting them would
-// place them. The values are put into buckets by a map that never decreases (a subtraction and a
-// multiplication by a positive number, then truncation), so every value of a bucket is at most
-// every value of a later one; each wanted value is then selected among its bucket's few values
-// alone, rather than by partitioning all n for each rank.
-class OrderStatistics {
+// Buckets of values by a map that never decreases (a subtraction and a multiplication by a
+// positive number, then truncation): every value of a bucket is at most every value of a later
+// one, and equal values share a bucket. Only for finite values whose range is finite.
+class ValueBuckets {
 public:
-    void Select(const double* values, Eigen::Index n, const std::vector<Eigen::Index>& ranks,
-                std::vector<double>& selected) {
-        selected.clear();
-        if (ranks.empty())
-            return;
+    // Whether the values of `values` can be bucketed; if so, into `count` buckets.
+    bool Fit(const double* values, Eigen::Index n, std::size_t count) {
+        if (n == 0)
+            return false;
         double lowest = values[0];
         double highest = values[0];
         bool finite = true;
@@ -188,20 +183,48 @@ public:
             highest = std::max(highest, values[r]);
             finite &= std::isfinite(values[r]);
         }
-        const auto buckets = static_cast<std::size_t>(std::max<Eigen::Index>(n / 4, 1));
-        double scale = static_cast<double>(buckets) / (highest - lowest);
-        if (!finite || !std::isfinite(highest - lowest)) {
+        if (!finite || !std::isfinite(highest - lowest))
+            return false;
+        lowest_ = lowest;
+        count_ = count;
+        scale_ = static_cast<double>(count) / (highest - lowest);
+        if (!std::isfinite(scale_))
+            scale_ = 0.0; // all values equal, or too close to divide: one bucket
+        return true;
+    }
+    std::size_t Count() const { return count_; }
+    std::size_t Of(double value) const {
+        return std::min(static_cast<std::size_t>((value - lowest_) * scale_), count_ - 1);
+    }
+
+private:
+    double lowest_ = 0.0;
+    double scale_ = 0.0;
+    std::size_t count_ = 1;
+};
+
+// The values that rank `ranks` (ascending, each below n) among n values, as sorting them would
+// place them: each wanted value is selected among its bucket's few values alone, rather than by
+// partitioning all n for each rank.
+class OrderStatistics {
+public:
+    // Kept out of line: inlined, it costs the ranking loop of ImposeDistributions its registers
+    // (a third more time there).
+    [[gnu::noinline]] void Select(const double* values, Eigen::Index n,
+                                  const std::vector<Eigen::Index>& ranks,
+                                  std::vector<double>& selected) {
+        selected.clear();
+        if (ranks.empty())
+            return;
+        if (!buckets_.Fit(values, n, static_cast<std::size_t>(std::max<Eigen::Index>(n / 4, 1)))) {
             SelectByPartitioning(values, n, ranks, selected);
             return;
         }
-        if (!std::isfinite(scale))
-            scale = 0.0; // all values equal, or too close to divide: one bucket
-        const auto bucketOf = [&](double value) {
-            return std::min(static_cast<std::size_t>((value - lowest) * scale), buckets - 1);
-        };
+        const ValueBuckets map = buckets_; // a local copy stays in registers through the loops
+        const std::size_t buckets = map.Count();
         start_.assign(buckets + 1, 0);
         for (Eigen::Index r = 0; r < n; ++r)
-            ++start_[bucketOf(values[r]) + 1];
+            ++start_[map.Of(values[r]) + 1];
         for (std::size_t b = 0; b < buckets; ++b)
             start_[b + 1] += start_[b];
         // Each wanted bucket's place among the gathered values.
@@ -222,7 +245,7 @@ public:
         candidates_.resize(gathered);
         fill_ = slot_;
         for (Eigen::Index r = 0; r < n; ++r) {
-            const std::size_t b = bucketOf(values[r]);
+            const std::size_t b = map.Of(values[r]);
             if (slot_[b] != kNotWanted)
                 candidates_[fill_[b]++] = values[r];
         }
@@ -254,12 +277,51 @@ private:
         }
     }
 
+    ValueBuckets buckets_;
     std::vector<std::size_t> start_; // values in the buckets before each
     std::vector<std::size_t> slot_;  // a wanted bucket's first place in candidates_
     std::vector<std::size_t> fill_;
     std::vector<std::size_t> rankBucket_;
     std::vector<double> candidates_;
 };
+
+// The (score, row) pairs of `scores` in ascending order, as sorting them all would give: the
+// pairs are dealt into about one bucket per row, in the order of their rows, and only each
+// bucket's few are sorted.
+class PairSort {
+public:
+    void Sort(const double* scores, Eigen::Index n,
+              std::vector<std::pair<double, Eigen::Index>>& order) {
+        order.resize(static_cast<std::size_t>(n));
+        if (!buckets_.Fit(scores, n, static_cast<std::size_t>(std::max<Eigen::Index>(n, 1)))) {
+            for (Eigen::Index r = 0; r < n; ++r)
+                order[static_cast<std::size_t>(r)] = {scores[r], r};
+            std::sort(order.begin(), order.end());
+            return;
+        }
+        const ValueBuckets map = buckets_; // a local copy stays in registers through the loops
+        const std::size_t buckets = map.Count();
+        start_.assign(buckets + 1, 0);
+        for (Eigen::Index r = 0; r < n; ++r)
+            ++start_[map.Of(scores[r]) + 1];
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        fill_.assign(start_.begin(), start_.end() - 1);
+        for (Eigen::Index r = 0; r < n; ++r)
+            order[fill_[map.Of(scores[r])]++] = {scores[r], r};
+        for (std::size_t b = 0; b < buckets; ++b)
+            if (start_[b + 1] - start_[b] > 1)
+                std::sort(order.begin() + static_cast<std::ptrdiff_t>(start_[b]),
+                          order.begin() + static_cast<std::ptrdiff_t>(start_[b + 1]));
+    }
+
+private:
+    ValueBuckets buckets_;
+    std::vector<std::size_t> start_; // pairs in the buckets before each
+    std::vector<std::size_t> fill_;
+};
+
+} // namespace
 
 // The ranks are those of (score, row) pairs: ties go by row, the order a stable sort by score
 // gives. Where the column takes few values (items with a few categories), only which rows share
@@ -273,6 +335,7 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
     const Eigen::Index n = scores.rows();
     std::vector<std::pair<double, Eigen::Index>> order;
     OrderStatistics selection;
+    PairSort sorting;
     std::vector<Eigen::Index> boundaries; // where each run of equal values starts, after the first
     std::vector<double> thresholds;       // the score of the row ranked at each boundary
     std::vector<std::size_t> rank(static_cast<std::size_t>(n)); // thresholds at or below a score
@@ -309,10 +372,7 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
             }
         }
         if (!placed) {
-            order.resize(static_cast<std::size_t>(n));
-            for (Eigen::Index r = 0; r < n; ++r)
-                order[static_cast<std::size_t>(r)] = {column[r], r};
-            std::sort(order.begin(), order.end());
+            sorting.Sort(column, n, order);
             for (Eigen::Index r = 0; r < n; ++r)
                 column[order[static_cast<std::size_t>(r)].second] = values[r];
         }
