@@ -4,7 +4,9 @@
 // fitted models run it many times, and the four criteria on that data set with their default
 // settings, on every core; and the rotation of the 5-factor solution with 50 starts. Goals: the
 // 5-factor fit at most 20 ms; NEST (1,000 replications a step) at most 2 s; comparison data at
-// most 5 s; Hull and SMT at most 0.5 s; each rotation with 50 starts at most 20 ms.
+// most 5 s; Hull and SMT at most 0.5 s; each rotation with 50 starts at most 20 ms; and one
+// ordering of a comparison data population (10,000 cases × 64 five-category or continuous
+// items).
 #include "factor/comparison_data.h"
 #include "factor/ml_fit.h"
 #include "factor/model_sequence.h"
@@ -96,6 +98,34 @@ void BM_ComparisonData(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComparisonData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One ordering step of a comparison data population as the accuracy study's widest data sets run
+// it: 10,000 cases × 64 items of five categories (argument 5), or of continuous items (argument
+// 0: a value for each case); each trial of each population does this.
+void BM_ImposeDistributions(benchmark::State& state) {
+    constexpr Eigen::Index kCases = 10'000;
+    constexpr Eigen::Index kItems = 64;
+    const Eigen::Index categories = state.range(0);
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> normal;
+    Eigen::MatrixXd scores(kCases, kItems);
+    for (Eigen::Index j = 0; j < kItems; ++j)
+        for (Eigen::Index r = 0; r < kCases; ++r)
+            scores(r, j) = normal(random);
+    Eigen::MatrixXd distributions(kCases, kItems);
+    for (Eigen::Index j = 0; j < kItems; ++j)
+        for (Eigen::Index r = 0; r < kCases; ++r)
+            distributions(r, j) = categories == 0
+                                      ? static_cast<double>(r)
+                                      : static_cast<double>(1 + categories * r / kCases);
+    Eigen::MatrixXd placed;
+    for (auto _ : state) {
+        placed = scores;
+        tarvodex::factor::ImposeDistributions(placed, distributions);
+        benchmark::DoNotOptimize(placed.data());
+    }
+}
+BENCHMARK(BM_ImposeDistributions)->Arg(5)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_HullAndSequentialTest(benchmark::State& state) {
     const Eigen::MatrixXd correlation = FiveFactorCorrelations();

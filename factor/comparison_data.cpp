@@ -59,6 +59,65 @@ Eigen::MatrixXd StructuredScores(const Eigen::MatrixXd& shared, const Eigen::Mat
     return scores;
 }
 
+// Column j of `population` at the rows `drawn` into `sample`, its sum into `sums`.
+void GatherColumn(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
+                  Eigen::Index j, Eigen::MatrixXd& sample, Eigen::VectorXd& sums) {
+    const double* from = population.col(j).data();
+    double* to = sample.col(j).data();
+    double sum = 0.0;
+    for (std::size_t r = 0; r < drawn.size(); ++r) {
+        to[r] = from[drawn[r]];
+        sum += to[r];
+    }
+    sums(j) = sum;
+}
+
+// Columns j … j + 3 as GatherColumn does. Each column's sum adds its rows in the same order; the
+// four sums are independent chains, so the processor overlaps their additions where a single
+// chain waits on each.
+void GatherFourColumns(const Eigen::MatrixXd& population, const std::vector<Eigen::Index>& drawn,
+                       Eigen::Index j, Eigen::MatrixXd& sample, Eigen::VectorXd& sums) {
+    const double* from0 = population.col(j).data();
+    const double* from1 = population.col(j + 1).data();
+    const double* from2 = population.col(j + 2).data();
+    const double* from3 = population.col(j + 3).data();
+    double* to0 = sample.col(j).data();
+    double* to1 = sample.col(j + 1).data();
+    double* to2 = sample.col(j + 2).data();
+    double* to3 = sample.col(j + 3).data();
+    double sum0 = 0.0;
+    double sum1 = 0.0;
+    double sum2 = 0.0;
+    double sum3 = 0.0;
+    for (std::size_t r = 0; r < drawn.size(); ++r) {
+        const Eigen::Index row = drawn[r];
+        const double value0 = from0[row];
+        const double value1 = from1[row];
+        const double value2 = from2[row];
+        const double value3 = from3[row];
+        to0[r] = value0;
+        to1[r] = value1;
+        to2[r] = value2;
+        to3[r] = value3;
+        sum0 += value0;
+        sum1 += value1;
+        sum2 += value2;
+        sum3 += value3;
+    }
+    sums(j) = sum0;
+    sums(j + 1) = sum1;
+    sums(j + 2) = sum2;
+    sums(j + 3) = sum3;
+}
+
+// Whether a sample's column takes more than one value; it almost always shows within its first
+// few rows.
+bool Varies(const Eigen::MatrixXd& sample, Eigen::Index j) {
+    const double* values = sample.col(j).data();
+    const double first = values[0];
+    return std::any_of(values, values + sample.rows(), [first](double v) { return v != first; });
+}
+
 // The RMSR between the eigenvalues of one sample's correlations and the data's. `population`
 // has standardised columns, so a sample's column means are small and its correlations follow from
 // the cross products less the means' part without cancelling digits: no pass over the sample to
@@ -78,23 +137,16 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     for (int attempt = 0; attempt < 1000 && !varies; ++attempt) {
         for (Eigen::Index& row : drawn)
             row = pick(engine);
-        // Column after column: each gathers from one column of the population, which stays in
-        // the cache, where whole rows would reach across all of it.
+        // Four columns at a time: each gathers from a few columns of the population, which stay
+        // in the cache, where whole rows would reach across all of it.
+        Eigen::Index j = 0;
+        for (; j + 4 <= p; j += 4)
+            GatherFourColumns(population, drawn, j, sample, sums);
+        for (; j < p; ++j)
+            GatherColumn(population, drawn, j, sample, sums);
         varies = true;
-        for (Eigen::Index j = 0; j < p; ++j) {
-            const double* from = population.col(j).data();
-            double* to = sample.col(j).data();
-            double sum = 0.0;
-            bool differs = false;
-            const double first = from[drawn[0]];
-            for (std::size_t r = 0; r < rows; ++r) {
-                to[r] = from[drawn[r]];
-                sum += to[r];
-                differs |= to[r] != first;
-            }
-            sums(j) = sum;
-            varies &= differs;
-        }
+        for (j = 0; j < p && varies; ++j)
+            varies = Varies(sample, j);
     }
     if (!varies)
         return std::numeric_limits<double>::quiet_NaN();
@@ -114,6 +166,161 @@ double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
     return std::sqrt(sum / static_cast<double>(p));
 }
 
+// Buckets of values by a map that never decreases (a subtraction and a multiplication by a
+// positive number, then truncation): every value of a bucket is at most every value of a later
+// one, and equal values share a bucket. Only for finite values whose range is finite.
+class ValueBuckets {
+public:
+    // Whether the values of `values` can be bucketed; if so, into `count` buckets.
+    bool Fit(const double* values, Eigen::Index n, std::size_t count) {
+        if (n == 0)
+            return false;
+        double lowest = values[0];
+        double highest = values[0];
+        bool finite = true;
+        for (Eigen::Index r = 0; r < n; ++r) {
+            lowest = std::min(lowest, values[r]);
+            highest = std::max(highest, values[r]);
+            finite &= std::isfinite(values[r]);
+        }
+        if (!finite || !std::isfinite(highest - lowest))
+            return false;
+        lowest_ = lowest;
+        count_ = count;
+        scale_ = static_cast<double>(count) / (highest - lowest);
+        if (!std::isfinite(scale_))
+            scale_ = 0.0; // all values equal, or too close to divide: one bucket
+        return true;
+    }
+    std::size_t Count() const { return count_; }
+    std::size_t Of(double value) const {
+        return std::min(static_cast<std::size_t>((value - lowest_) * scale_), count_ - 1);
+    }
+
+private:
+    double lowest_ = 0.0;
+    double scale_ = 0.0;
+    std::size_t count_ = 1;
+};
+
+// The values that rank `ranks` (ascending, each below n) among n values, as sorting them would
+// place them: each wanted value is selected among its bucket's few values alone, rather than by
+// partitioning all n for each rank.
+class OrderStatistics {
+public:
+    // Kept out of line: inlined, it costs the ranking loop of ImposeDistributions its registers
+    // (a third more time there).
+    [[gnu::noinline]] void Select(const double* values, Eigen::Index n,
+                                  const std::vector<Eigen::Index>& ranks,
+                                  std::vector<double>& selected) {
+        selected.clear();
+        if (ranks.empty())
+            return;
+        if (!buckets_.Fit(values, n, static_cast<std::size_t>(std::max<Eigen::Index>(n / 4, 1)))) {
+            SelectByPartitioning(values, n, ranks, selected);
+            return;
+        }
+        const ValueBuckets map = buckets_; // a local copy stays in registers through the loops
+        const std::size_t buckets = map.Count();
+        start_.assign(buckets + 1, 0);
+        for (Eigen::Index r = 0; r < n; ++r)
+            ++start_[map.Of(values[r]) + 1];
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        // Each wanted bucket's place among the gathered values.
+        slot_.assign(buckets, kNotWanted);
+        rankBucket_.clear();
+        std::size_t gathered = 0;
+        std::size_t bucket = 0;
+        for (const Eigen::Index rank : ranks) {
+            const auto at = static_cast<std::size_t>(rank);
+            while (start_[bucket + 1] <= at)
+                ++bucket;
+            rankBucket_.push_back(bucket);
+            if (slot_[bucket] == kNotWanted) {
+                slot_[bucket] = gathered;
+                gathered += start_[bucket + 1] - start_[bucket];
+            }
+        }
+        candidates_.resize(gathered);
+        fill_ = slot_;
+        for (Eigen::Index r = 0; r < n; ++r) {
+            const std::size_t b = map.Of(values[r]);
+            if (slot_[b] != kNotWanted)
+                candidates_[fill_[b]++] = values[r];
+        }
+        for (std::size_t i = 0; i < ranks.size(); ++i) {
+            const std::size_t b = rankBucket_[i];
+            const auto first = candidates_.begin() + static_cast<std::ptrdiff_t>(slot_[b]);
+            const auto last = first + static_cast<std::ptrdiff_t>(start_[b + 1] - start_[b]);
+            const auto at =
+                first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(ranks[i]) - start_[b]);
+            std::nth_element(first, at, last);
+            selected.push_back(*at);
+        }
+    }
+
+private:
+    static constexpr std::size_t kNotWanted = std::numeric_limits<std::size_t>::max();
+
+    // Where values are not all finite: partitioning all of them for each rank in turn.
+    void SelectByPartitioning(const double* values, Eigen::Index n,
+                              const std::vector<Eigen::Index>& ranks,
+                              std::vector<double>& selected) {
+        candidates_.assign(values, values + n);
+        auto from = candidates_.begin();
+        for (const Eigen::Index rank : ranks) {
+            const auto at = candidates_.begin() + rank;
+            std::nth_element(from, at, candidates_.end());
+            selected.push_back(*at);
+            from = at;
+        }
+    }
+
+    ValueBuckets buckets_;
+    std::vector<std::size_t> start_; // values in the buckets before each
+    std::vector<std::size_t> slot_;  // a wanted bucket's first place in candidates_
+    std::vector<std::size_t> fill_;
+    std::vector<std::size_t> rankBucket_;
+    std::vector<double> candidates_;
+};
+
+// The (score, row) pairs of `scores` in ascending order, as sorting them all would give: the
+// pairs are dealt into about one bucket per row, in the order of their rows, and only each
+// bucket's few are sorted.
+class PairSort {
+public:
+    void Sort(const double* scores, Eigen::Index n,
+              std::vector<std::pair<double, Eigen::Index>>& order) {
+        order.resize(static_cast<std::size_t>(n));
+        if (!buckets_.Fit(scores, n, static_cast<std::size_t>(std::max<Eigen::Index>(n, 1)))) {
+            for (Eigen::Index r = 0; r < n; ++r)
+                order[static_cast<std::size_t>(r)] = {scores[r], r};
+            std::sort(order.begin(), order.end());
+            return;
+        }
+        const ValueBuckets map = buckets_; // a local copy stays in registers through the loops
+        const std::size_t buckets = map.Count();
+        start_.assign(buckets + 1, 0);
+        for (Eigen::Index r = 0; r < n; ++r)
+            ++start_[map.Of(scores[r]) + 1];
+        for (std::size_t b = 0; b < buckets; ++b)
+            start_[b + 1] += start_[b];
+        fill_.assign(start_.begin(), start_.end() - 1);
+        for (Eigen::Index r = 0; r < n; ++r)
+            order[fill_[map.Of(scores[r])]++] = {scores[r], r};
+        for (std::size_t b = 0; b < buckets; ++b)
+            if (start_[b + 1] - start_[b] > 1)
+                std::sort(order.begin() + static_cast<std::ptrdiff_t>(start_[b]),
+                          order.begin() + static_cast<std::ptrdiff_t>(start_[b + 1]));
+    }
+
+private:
+    ValueBuckets buckets_;
+    std::vector<std::size_t> start_; // pairs in the buckets before each
+    std::vector<std::size_t> fill_;
+};
+
 } // namespace
 
 // The ranks are those of (score, row) pairs: ties go by row, the order a stable sort by score
@@ -127,10 +334,12 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
     constexpr std::size_t kMostBoundaries = 32;
     const Eigen::Index n = scores.rows();
     std::vector<std::pair<double, Eigen::Index>> order;
-    std::vector<double> selected(static_cast<std::size_t>(n));
+    OrderStatistics selection;
+    PairSort sorting;
     std::vector<Eigen::Index> boundaries; // where each run of equal values starts, after the first
     std::vector<double> thresholds;       // the score of the row ranked at each boundary
     std::vector<std::size_t> rank(static_cast<std::size_t>(n)); // thresholds at or below a score
+    std::vector<double> level;
     for (Eigen::Index j = 0; j < scores.cols(); ++j) {
         const double* values = distributions.col(j).data();
         double* column = scores.col(j).data();
@@ -140,38 +349,30 @@ void ImposeDistributions(Eigen::MatrixXd& scores, const Eigen::MatrixXd& distrib
                 boundaries.push_back(r);
         bool placed = false;
         if (boundaries.size() <= kMostBoundaries) {
-            std::copy(column, column + n, selected.begin());
-            thresholds.clear();
-            auto from = selected.begin();
-            for (const Eigen::Index boundary : boundaries) {
-                const auto at = selected.begin() + boundary;
-                std::nth_element(from, at, selected.end());
-                thresholds.push_back(*at);
-                from = at;
-            }
+            selection.Select(column, n, boundaries, thresholds);
             // Rows are ranked by comparisons when each threshold is the score of one row alone
-            // (then exactly `boundary` rows score below it).
+            // (then exactly `boundary` rows score below it). One threshold at a time over all
+            // rows: the compiler does several rows' comparisons at once.
+            std::fill(rank.begin(), rank.end(), 0);
             std::size_t equal = 0;
-            for (Eigen::Index r = 0; r < n; ++r) {
-                std::size_t above = 0;
-                for (const double threshold : thresholds) {
-                    above += column[r] >= threshold;
+            for (const double threshold : thresholds)
+                for (Eigen::Index r = 0; r < n; ++r) {
+                    rank[static_cast<std::size_t>(r)] += column[r] >= threshold;
                     equal += column[r] == threshold;
                 }
-                rank[static_cast<std::size_t>(r)] = above;
-            }
             placed = equal == thresholds.size();
-            if (placed)
-                for (Eigen::Index r = 0; r < n; ++r) {
-                    const std::size_t above = rank[static_cast<std::size_t>(r)];
-                    column[r] = values[above == 0 ? 0 : boundaries[above - 1]];
-                }
+            if (placed) {
+                // The value of each rank: below every threshold the first, then each boundary's.
+                level.resize(thresholds.size() + 1);
+                level[0] = values[0];
+                for (std::size_t i = 0; i < thresholds.size(); ++i)
+                    level[i + 1] = values[boundaries[i]];
+                for (Eigen::Index r = 0; r < n; ++r)
+                    column[r] = level[rank[static_cast<std::size_t>(r)]];
+            }
         }
         if (!placed) {
-            order.resize(static_cast<std::size_t>(n));
-            for (Eigen::Index r = 0; r < n; ++r)
-                order[static_cast<std::size_t>(r)] = {column[r], r};
-            std::sort(order.begin(), order.end());
+            sorting.Sort(column, n, order);
             for (Eigen::Index r = 0; r < n; ++r)
                 column[order[static_cast<std::size_t>(r)].second] = values[r];
         }

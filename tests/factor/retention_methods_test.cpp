@@ -248,26 +248,39 @@ TEST(GeneratePopulation, KeepsEveryVariablesCategories) {
 
 // The rank matching gives what a stable sort of each column's scores would: with few values (the
 // selection path), with many (the sorting path), and with scores tied at a boundary between two
-// values, where rows go in their own order.
+// values, where rows go in their own order; and, on both paths, with scores spread too widely to
+// subtract (a range beyond the largest double), too narrowly to divide (subnormal), or rounded to
+// a few values.
 TEST(ImposeDistributions, PlacesEveryRowAsAStableSortWould) {
     boost::random::mt19937_64 engine(11);
     boost::random::normal_distribution<double> normal;
     const Eigen::Index n = 1000;
-    Eigen::MatrixXd scores(n, 3);
+    const Eigen::Index columns = 9; // 6 … 8: the scores of 3 … 5 with a value for each row
+    Eigen::MatrixXd scores(n, columns);
     for (Eigen::Index r = 0; r < n; ++r)
-        for (Eigen::Index j = 0; j < 3; ++j)
+        for (Eigen::Index j = 0; j < columns; ++j)
             scores(r, j) = normal(engine);
     for (Eigen::Index r = 0; r < n; r += 7)
         scores(r, 2) = 0.0; // many rows share one score, around a boundary below
-    Eigen::MatrixXd distributions(n, 3);
+    scores.col(3) *= 1e300;
+    scores(0, 3) = -1.7e308;
+    scores(1, 3) = 1.7e308;
+    scores.col(4) *= 1e-310;
+    scores.col(5) = (scores.col(5) * 2.0).array().round() / 2.0;
+    scores.rightCols(3) = scores.middleCols(3, 3);
+    Eigen::MatrixXd distributions(n, columns);
     for (Eigen::Index r = 0; r < n; ++r) {
         distributions(r, 0) = static_cast<double>(1 + 5 * r / n); // five categories
         distributions(r, 1) = static_cast<double>(r) / 10.0;      // a value for each row
         distributions(r, 2) = r < n / 2 ? 0.0 : 1.0;              // binary
+        for (Eigen::Index j = 3; j < 6; ++j) {
+            distributions(r, j) = static_cast<double>(1 + 7 * r / n); // seven categories
+            distributions(r, j + 3) = static_cast<double>(r);
+        }
     }
     Eigen::MatrixXd placed = scores;
     ImposeDistributions(placed, distributions);
-    for (Eigen::Index j = 0; j < 3; ++j) {
+    for (Eigen::Index j = 0; j < columns; ++j) {
         std::vector<Eigen::Index> order(static_cast<std::size_t>(n));
         std::iota(order.begin(), order.end(), Eigen::Index{0});
         std::stable_sort(order.begin(), order.end(), [&](Eigen::Index a, Eigen::Index b) {
