@@ -11,7 +11,8 @@ build=$(cd "${1:-build}" && pwd)
 library="$build/r-library"
 mkdir -p "$library"
 # Make's jobs as the CMake build's: every core the machine has.
-MAKEFLAGS="-j$(nproc)" R CMD INSTALL --no-docs --no-multiarch -l "$library" r/tarvodex
+# --preclean: the glue's objects do not know which library headers they were built on.
+MAKEFLAGS="-j$(nproc)" R CMD INSTALL --preclean --no-docs --no-multiarch -l "$library" r/tarvodex
 (cd r/tarvodex/tests &&
   TARVODEX_CLI="$build/bin/tarvodex-cli" TARVODEX_FIXTURES="$PWD/../../../tests/fixtures/data" \
     R_LIBS="$library" Rscript -e 'options(tarvodex.threads = 2)' \
