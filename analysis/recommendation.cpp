@@ -162,8 +162,7 @@ std::string CountOutsideDesign(std::size_t variables, std::size_t count,
         return {};
     return FormatShortest(std::round(perFactor * 10.0) / 10.0) + " variables per factor of " +
            Counted(count, "factor", "factors") + ", outside its " +
-           FormatShortest(std::round(design.FewestPerFactor * 10.0) / 10.0) + " to " +
-           FormatShortest(std::round(design.MostPerFactor * 10.0) / 10.0);
+           FormatShortest(design.FewestPerFactor) + " to " + FormatShortest(design.MostPerFactor);
 }
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric

@@ -385,7 +385,10 @@ def criterion_cells(rows, learned):
 def hex_float(value):
     """A C++ float literal that is exactly the float32 value."""
     value = float(np.float32(value))
-    return "0.0f" if value == 0 else value.hex() + "f"
+    if value == 0:
+        return "0.0f"
+    mantissa, exponent = value.hex().split("p")
+    return mantissa.rstrip("0").rstrip(".") + "p" + exponent + "f"
 
 
 def tree_arrays(booster, names):

@@ -7,6 +7,8 @@
 #include "analysis/recommendation.h"
 #include "analysis/recommendation_features.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,12 +76,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LearnedCase{"survey.csv", 2, "continuous variables and N of 150 to 499"},
                     LearnedCase{"binary_smoothed.csv", 3, "binary items and N of 150 to 499"}));
 
+// One strong factor of `items` continuous items, N of 500: a fixed stream of normal values.
+data::DataSet OneFactor(std::size_t items) {
+    constexpr std::size_t rows = 500;
+    data::DataSet data;
+    std::uint64_t state = 2027;
+    const auto normal = [&state] { // Box-Muller on a linear congruential stream
+        const auto uniform = [&state] {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+        };
+        const double u = uniform(), v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+    };
+    std::vector<double> factor(rows);
+    for (double& f : factor)
+        f = normal();
+    for (std::size_t j = 0; j < items; ++j) {
+        data.Names.push_back("item" + std::to_string(j + 1));
+        for (std::size_t i = 0; i < rows; ++i)
+            data.Values.push_back(0.8 * factor[i] + 0.6 * normal());
+    }
+    data.StoredRows = data.Rows = rows;
+    return data;
+}
+
 // Data or runs beyond the study's: parallel analysis's count, no probability, and why.
 struct OutsideCase {
     const char* Name;
     const char* File;
     std::function<void(Request&, PreparedData&)> Change;
     const char* Reason;
+    std::size_t Count = 2; // parallel analysis's
 };
 
 class OutsideDesignTest : public testing::TestWithParam<OutsideCase> {};
@@ -99,7 +127,7 @@ TEST_P(OutsideDesignTest, ParallelAnalysisAndTheReason) {
     EXPECT_FALSE(recommended.Probability);
     EXPECT_FALSE(recommended.RunnerUp);
     EXPECT_TRUE(recommended.Criteria.empty());
-    EXPECT_EQ(recommended.Count, 2u); // both fixtures' rule count
+    EXPECT_EQ(recommended.Count, c.Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Request&, PreparedData& data) {
                         data = PrepareData(Fixture("ordinal.csv"), Correlation::Polychoric);
                     },
-                    "polychoric correlations: the study's runs had Pearson ones"}),
+                    "polychoric correlations: the study's runs had Pearson ones"},
+        // A binary item beside continuous variables: a mix the study never drew.
+        OutsideCase{"binary_beside_continuous", "survey.csv",
+                    [](Request&, PreparedData& data) {
+                        data::DataSet mixed = Fixture("survey.csv");
+                        for (std::size_t i = 0; i < mixed.StoredRows; ++i)
+                            mixed.Values[i] = mixed.Values[i] > 0.0 ? 1.0 : 0.0;
+                        data = PrepareData(mixed, Correlation::Pearson);
+                    },
+                    "variables of more than one kind: 1 binary item and 5 continuous variables"},
+        // 24 items of one factor: more variables per factor than the study's 20.
+        OutsideCase{"long_scale", "survey.csv",
+                    [](Request&, PreparedData& data) {
+                        data = PrepareData(OneFactor(24), Correlation::Pearson);
+                    },
+                    "24 variables per factor of 1 factor, outside its 2.25 to 20", 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Rank correlations get none: the study measured the criteria on Pearson correlations.
