@@ -206,14 +206,6 @@ std::string Joined(const std::vector<std::string>& reasons) {
     return text;
 }
 
-std::string Percent(double share) {
-    if (share >= 0.995)
-        return "over 99%";
-    if (share < 0.005)
-        return "under 1%";
-    return std::to_string(std::lround(100.0 * share)) + "%";
-}
-
 // The held-out figures of the study's cell for the data: their kind of items and band of N.
 void AddEvidence(const PreparedData& data, Recommendation& recommendation) {
     const ItemKind kind = KindOfItems(data.Data);
@@ -295,10 +287,10 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
             recommendation.RunnerUpProbability = probabilities[order[1]];
             if (*recommendation.Probability < 0.5)
                 recommendation.Caution =
-                    "this count was right in fewer than half of such data sets; weigh " +
-                    Counted(order[1], "factor", "factors") + " (" +
-                    Percent(recommendation.RunnerUpProbability) +
-                    ") as well, by how the solutions read";
+                    "this count was right in fewer than half of such data sets; weigh the "
+                    "runner-up, " +
+                    Counted(order[1], "factor", "factors") +
+                    ", as well, by how the two solutions read";
             AddEvidence(data, recommendation);
             return recommendation;
         }

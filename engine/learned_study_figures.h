@@ -9,12 +9,12 @@
 namespace tarvodex {
 
 // Data sets the model was trained on.
-inline constexpr std::size_t kLearnedTrainingSets = 2273;
+inline constexpr std::size_t kLearnedTrainingSets = 2958;
 // Held-out data sets it was judged on.
-inline constexpr std::size_t kLearnedHeldOutSets = 359;
+inline constexpr std::size_t kLearnedHeldOutSets = 473;
 // The share of them whose count it got right.
-inline constexpr double kLearnedHeldOutRight = 0.7159;
+inline constexpr double kLearnedHeldOutRight = 0.723;
 // Parallel analysis's share on the same.
-inline constexpr double kParallelHeldOutRight = 0.6128;
+inline constexpr double kParallelHeldOutRight = 0.5941;
 
 } // namespace tarvodex

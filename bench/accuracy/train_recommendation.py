@@ -29,8 +29,9 @@ import json
 import math
 import os
 import sys
+import time
 
-# Folds run side by side in processes of one thread each (the final fit sets its own threads).
+# Folds run side by side in processes of one thread each, and the final fit has one thread too.
 os.environ["OMP_NUM_THREADS"] = "1"
 
 import numpy as np  # noqa: E402
@@ -44,6 +45,7 @@ from sklearn.preprocessing import StandardScaler  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SEED = 20270103
+START = time.time()
 FOLDS = 5
 
 # Every feature the study writes, except "intervals" (the interval rule's count): it changes with
@@ -71,8 +73,6 @@ TREE_SETTINGS = [
      "colsample_bytree": 0.8, "lambda": 1.0},
     {"max_depth": 4, "eta": 0.08, "min_child_weight": 3, "subsample": 0.8,
      "colsample_bytree": 0.7, "lambda": 2.0},
-    {"max_depth": 6, "eta": 0.06, "min_child_weight": 5, "subsample": 0.8,
-     "colsample_bytree": 0.6, "lambda": 4.0},
     # As the histogram learner of scikit-learn below: every row and feature, little shrinkage.
     {"max_depth": 4, "eta": 0.08, "min_child_weight": 1, "subsample": 1.0,
      "colsample_bytree": 1.0, "lambda": 1.0},
@@ -171,8 +171,9 @@ def cross_validate_trees(x, y, classes, threads, folds):
         results.append({"setting": setting, "rounds": rounds, "margins": margins,
                         "log_loss": log_loss(probabilities, y),
                         "accuracy": float(np.mean(probabilities.argmax(axis=1) == y))})
-        print(f"  trees {setting}: {rounds} rounds, log loss {results[-1]['log_loss']:.4f}, "
-              f"accuracy {results[-1]['accuracy']:.4f}", file=sys.stderr, flush=True)
+        print(f"  {time.time() - START:.0f} s: trees {setting}: {rounds} rounds, log loss "
+              f"{results[-1]['log_loss']:.4f}, accuracy {results[-1]['accuracy']:.4f}",
+              file=sys.stderr, flush=True)
     return results
 
 
@@ -459,7 +460,8 @@ def write_model_inc(path, nodes, roots, info, base, classes, names, temperature,
     lines += ["};", "constexpr std::uint8_t kTreeClass[] = {"]
     for start in range(0, len(info), 24):
         lines.append("    " + ", ".join(str(c) for c in info[start:start + 24]) + ",")
-    lines += ["};", "// {feature (-1: a leaf), threshold or leaf value, left, right, missing goes left}",
+    lines += ["};",
+              "// {feature (-1: a leaf), threshold or leaf value, left, right, missing goes left}",
               "constexpr Node kNodes[] = {"]
     for feature, value, left, right, default_left in nodes:
         lines.append(f"    {{{feature}, {hex_float(value)}, {left}, {right}, "
@@ -477,7 +479,8 @@ def write_evidence_inc(path, cells):
              "constexpr NBand kNBands[] = {"]
     for low, high, words in N_BANDS:
         lines.append(f'    {{{low}, {min(high, 10**9)}, "{words}"}},')
-    lines += ["};", "// {kind, band of N, criterion (\"Recommended\": the learned count), hits, sets}",
+    lines += ["};",
+              "// {kind, band of N, criterion (\"Recommended\": the learned count), hits, sets}",
               "constexpr CriterionFigure kCriterionFigures[] = {"]
     for kind in ITEM_KINDS:
         for band in range(len(N_BANDS)):
@@ -532,7 +535,7 @@ def write_fixture(path, names, x, probabilities, classes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--results", default=os.path.join(ROOT, "bench/accuracy/results"))
-    parser.add_argument("--threads", type=int, default=6)
+    parser.add_argument("--threads", type=int, default=6, help="processes for the folds")
     parser.add_argument("--fixture-rows", type=int, default=300)
     options = parser.parse_args()
 
@@ -548,12 +551,13 @@ def main():
     chosen = min(trees, key=lambda result: result["log_loss"])
     others = cross_validate_others(x, y, classes, folds, options.threads)
     for name, result in others.items():
-        print(f"  {name}: log loss {result['log_loss']:.4f}, accuracy {result['accuracy']:.4f}",
-              file=sys.stderr, flush=True)
+        print(f"  {time.time() - START:.0f} s: {name}: log loss {result['log_loss']:.4f}, "
+              f"accuracy {result['accuracy']:.4f}", file=sys.stderr, flush=True)
     temperature = fit_temperature(chosen["margins"], y)
     out_of_fold = softmax(chosen["margins"], temperature)
 
-    booster = xgb.train(parameters(chosen["setting"], classes, options.threads),
+    # One thread: on a busy machine xgboost's threads wait on each other far longer than they save.
+    booster = xgb.train(parameters(chosen["setting"], classes, 1),
                         xgb.DMatrix(x, label=y, missing=math.nan), chosen["rounds"])
     nodes, roots, info, base = tree_arrays(booster, names)
 
@@ -575,8 +579,8 @@ def main():
     sample = wide_x[:200]
     exported = evaluate_margins(nodes, roots, info, base, classes, sample)
     difference = float(np.max(np.abs(exported - wide_margins[:200].astype(np.float32))))
-    print(f"exported trees against xgboost: largest margin difference {difference}",
-          file=sys.stderr)
+    print(f"{time.time() - START:.0f} s: exported trees against xgboost: largest margin "
+          f"difference {difference}", file=sys.stderr)
     if difference > 0:
         sys.exit("the exported trees do not reproduce xgboost's margins")
 

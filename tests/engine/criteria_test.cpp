@@ -178,12 +178,13 @@ TEST(CriteriaTest, RecommendationLine) {
               "in over 99%; runner-up: 2 factors, under 1%).");
     EXPECT_EQ(RecommendationLine(Learned(3, 0.41, 4, 0.38,
                                          "this count was right in fewer than half of such data "
-                                         "sets; weigh 4 factors (38%) as well, by how the "
-                                         "solutions read")),
+                                         "sets; weigh the runner-up, 4 factors, as well, by how "
+                                         "the two solutions read")),
               "Recommended: 3 factors (the accuracy study's learned combination of the criteria; "
               "in its simulated data sets whose criteria looked like these, this count was right "
               "in 41%; runner-up: 4 factors, 38%). Uncertain: this count was right in fewer than "
-              "half of such data sets; weigh 4 factors (38%) as well, by how the solutions read.");
+              "half of such data sets; weigh the runner-up, 4 factors, as well, by how the two "
+              "solutions read.");
     // Data beyond the study's design: the reason, and no probability.
     Recommendation outside;
     outside.Count = 2;
