@@ -183,6 +183,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "24 variables per factor of 1 factor, outside its 2.25 to 20", 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The window keeps model criteria's results (the recommendation among them) by a key: a run with
+// other parallel analysis settings must not reuse a recommendation made for the study's own.
+TEST(RecommendationTest, TheKeyTellsTheParallelAnalysisSettingsApart) {
+    Request study;
+    study.Source = RandomSource::Simulate;
+    const std::string key = RecommendationKey(study);
+    const std::function<void(Request&)> changes[] = {
+        [](Request& r) { r.Source = RandomSource::Permute; },
+        [](Request& r) { r.Analysis = PaAnalysis::Factor; },
+        [](Request& r) { r.Simulation.Replications = 500; },
+        [](Request& r) { r.Simulation.Percentile = 99.0; },
+        [](Request& r) { r.Simulation.Criterion = PaCriterion::Mean; }};
+    for (const auto& change : changes) {
+        Request other = study;
+        change(other);
+        EXPECT_NE(RecommendationKey(other), key);
+    }
+    Request seed = study;
+    seed.Simulation.Seed = 9; // the model criteria's key has the seed
+    EXPECT_EQ(RecommendationKey(seed), key);
+}
+
 // Rank correlations get none: the study measured the criteria on Pearson correlations.
 TEST(RecommendationTest, NoneForSpearman) {
     const Result result =
