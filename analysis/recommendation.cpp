@@ -97,8 +97,18 @@ std::vector<std::string> DataOutsideDesign(const PreparedData& data) {
     return reasons;
 }
 
+// "95th", "92nd", "97.5th".
 std::string Percentile(double percentile) {
-    return FormatShortest(percentile) + (percentile == 1.0 || percentile == 21.0 ? "st" : "th");
+    const char* suffix = "th";
+    if (percentile == std::floor(percentile)) {
+        const auto whole = static_cast<long>(percentile);
+        if (whole % 100 < 11 || whole % 100 > 13)
+            suffix = whole % 10 == 1   ? "st"
+                     : whole % 10 == 2 ? "nd"
+                     : whole % 10 == 3 ? "rd"
+                                       : "th";
+    }
+    return FormatShortest(percentile) + suffix;
 }
 
 // Why the run differs from the study's default run in what the learned combination reads, or

@@ -143,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Request& request, PreparedData&) { request.Simulation.Percentile = 99.0; },
                     "parallel analysis against the 99th percentile: the study's against the "
                     "95th"},
+        OutsideCase{"percentile_92", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Simulation.Percentile = 92.0; },
+                    "parallel analysis against the 92nd percentile: the study's against the "
+                    "95th"},
         OutsideCase{"replications", "survey.csv",
                     [](Request& request, PreparedData&) { request.Simulation.Replications = 500; },
                     "parallel analysis of 500 simulated data sets: the study's had 1,000"},
