@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/model_criteria.h"
 
-#include "analysis/recommendation.h"
 #include "engine/counted.h"
 #include "factor/comparison_data.h"
 #include "factor/ml_fit.h"
@@ -61,8 +60,7 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
                                      ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control,
-                                     std::optional<std::size_t> ruleCount) {
+                                     const SimulationControl& control) {
     ModelCriteriaResult result;
     const std::string missing = data == nullptr ? kNeedsTheData : "";
     Mark(result.Nest, choice.Nest, missing);
@@ -124,11 +122,6 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
             correlation, DescendingEigenvalues(correlation), rows, nest, control);
         if (!Record(run, result.Nest, result))
             return result;
-    }
-    result.Recommended = Recommend(*data, settings.Seed, control, ruleCount);
-    if (control.Cancel != nullptr && control.Cancel->load()) {
-        result.Cancelled = true;
-        return result;
     }
     // The Heywood cases of the models the fitted criteria chose (comparison data fits none).
     for (ModelCriterion* criterion : {&result.Nest, &result.Hull, &result.SequentialTest})

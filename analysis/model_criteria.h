@@ -45,14 +45,12 @@ struct ModelCriteriaResult {
 std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel);
 
 // Runs the chosen criteria on `data` (null: typed eigenvalues, each then "needs the data").
-// control.Done counts NEST's replications and comparison data's samples.
-// `ruleCount`: the recommendation's count when the caller's own parallel analysis already is the
-// recommendation's rule (it is not simulated again).
+// control.Done counts NEST's replications and comparison data's samples. The recommendation,
+// which reads every criterion's count, is RunModelCriteriaFor's (analysis/pipeline.h).
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
                                      ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control = {},
-                                     std::optional<std::size_t> ruleCount = std::nullopt);
+                                     const SimulationControl& control = {});
 
 // About how many replications and samples a run takes, for a progress bar: each simulated method
 // for as many steps as the parallel analysis's count plus two.

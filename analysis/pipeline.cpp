@@ -361,14 +361,17 @@ ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& re
                                         const SimulationControl& control) {
     ModelCriteriaSettings settings = request.ModelSettings;
     settings.Seed = request.Simulation.Seed;
-    // A simulated principal-component analysis of Pearson correlations with the default
-    // criterion is the recommendation's own parallel analysis: its count is not simulated again.
-    std::optional<std::size_t> ruleCount;
-    if (request.Data && result.Simulation && request.Source == RandomSource::Simulate &&
-        IsRecommendationRule(*request.Data, *result.Simulation))
-        ruleCount = ParallelCount(result);
-    return RunModelCriteria(request.Data.get(), request.ModelCriteria, settings,
-                            ParallelCount(result), control, ruleCount);
+    ModelCriteriaResult criteria = RunModelCriteria(request.Data.get(), request.ModelCriteria,
+                                                    settings, ParallelCount(result), control);
+    if (criteria.Cancelled || !request.Data)
+        return criteria;
+    // The recommendation reads the run with every criterion's count (a copy: the caller applies
+    // the criteria to its own result).
+    Result withCriteria = result;
+    ApplyModelCriteria(criteria, withCriteria.Criteria);
+    criteria.Recommended = Recommend(request, withCriteria, control);
+    criteria.Cancelled = control.Cancel != nullptr && control.Cancel->load();
+    return criteria;
 }
 
 std::string MethodsParagraph(const Request& request, const Result& result) {

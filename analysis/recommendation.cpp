@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/recommendation.h"
 
+#include "analysis/learned_recommendation.h"
+#include "analysis/recommendation_features.h"
 #include "data/correlation.h"
 #include "engine/counted.h"
 #include "engine/number_format.h"
@@ -8,106 +10,47 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace tarvodex::analysis {
 
 namespace {
 
-// The rule's hit rates on the held-out part of the accuracy study (seed 2, 300 data sets; see
-// bench/accuracy and the README), per kind of item and size of sample: the study drew N of 100,
-// 250, 500 or 1,000, and the rule was right far less often with the two smaller ones (66% against
-// 83% over every kind). Data are placed with the two sizes nearest their N.
-struct HeldOutFigure {
-    bool EveryKind; // variables of every kind: for a correlation matrix
-    ItemKind Kind;
-    bool Small; // N of 100 or 250
-    const char* Items;
-    std::size_t Hits;
-    std::size_t Sets;
-    // Where the rule was right in under 70%: what the study says of such data.
-    const char* Caution;
+// The learned count's and every criterion's held-out figures per kind of item and band of N
+// (bench/accuracy/train_recommendation.py): the Criteria tab gives each beside its count, so that
+// a reader can weigh a criterion that disagrees with the recommendation.
+struct NBand {
+    std::size_t Smallest, Largest;
+    const char* Words;
 };
 
-// Binary items with N of 100 or 250: the rule 40% held-out (52% training), and no criterion right
-// in more than 47% held-out (52% training). Few categories and small N: 67% on both parts. With
-// N of 100 or 250 the rule's misses were nearly all too few factors (held-out: binary 60% too few,
-// none too many; 3 or 4 categories 33% and none; every kind 33% and 1%), so the caution says which
-// way the true number is likely to lie.
-constexpr HeldOutFigure kHeldOut[] = {
-    {false, ItemKind::Continuous, true, "continuous variables and N of 100 or 250", 23, 29,
-     nullptr},
-    {false, ItemKind::Continuous, false, "continuous variables and N of 500 or 1,000", 35, 40,
-     nullptr},
-    {false, ItemKind::Binary, true, "binary items and N of 100 or 250", 12, 30,
-     "with so few subjects no criterion was dependable for binary items in the study (none was "
-     "right in more than half of such data sets), and where the rule missed it found too few "
-     "factors (in 60% of such data sets, too many in none): the true number may be higher; more "
-     "subjects would make the count more certain"},
-    {false, ItemKind::Binary, false, "binary items and N of 500 or 1,000", 34, 44, nullptr},
-    {false, ItemKind::FewCategories, true, "items with 3 or 4 categories and N of 100 or 250", 12,
-     18,
-     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%), and "
-     "where it missed it found too few factors (in 33% of such data sets, too many in none): the "
-     "true number may be higher"},
-    {false, ItemKind::FewCategories, false, "items with 3 or 4 categories and N of 500 or 1,000",
-     30, 36, nullptr},
-    {false, ItemKind::ManyCategories, true, "items with 5 to 7 categories and N of 100 or 250", 37,
-     50, nullptr},
-    {false, ItemKind::ManyCategories, false, "items with 5 to 7 categories and N of 500 or 1,000",
-     44, 53, nullptr},
-    {true, ItemKind::Continuous, true, "variables of every kind and N of 100 or 250", 84, 127,
-     "with so few subjects the rule was right less often than with N of 500 or 1,000 (83%), and "
-     "where it missed it nearly always found too few factors (in 33% of such data sets, too many "
-     "in 1%): the true number may be higher"},
-    {true, ItemKind::Continuous, false, "variables of every kind and N of 500 or 1,000", 143, 173,
-     nullptr},
-};
-
-// Every criterion's held-out figures per cell and correlation
-// (bench/accuracy/criteria_evidence.py): the Criteria tab gives each beside its count, so that a
-// reader can weigh a criterion that disagrees with the recommendation.
 struct CriterionFigure {
-    bool EveryKind;
     ItemKind Kind;
-    bool Small;
-    bool Polychoric;
+    std::size_t Band;
     const char* Name;
     std::size_t Hits;
     std::size_t Sets;
 };
 
-constexpr CriterionFigure kCriterionFigures[] = {
 #include "analysis/criteria_evidence.inc"
-};
 
-// N below the middle of 250 and 500 is nearer the study's two smaller sizes.
-constexpr std::size_t kSmallestOfLarger = 375;
+constexpr const char* kLearnedFigure = "Recommended";
 
-// The bounds of what the study drew (bench/accuracy/design.cpp, both parts): N of 100 to 1,000;
-// 1 to 6 factors of 3 to 8 items (4 to 8 for one factor), so 4 to 48 variables; every data set of
-// one kind of variable. A figure measured there says nothing of data beyond them.
-constexpr std::size_t kFewestRows = 100;
-constexpr std::size_t kMostRows = 1000;
-constexpr std::size_t kFewestVariables = 4;
-constexpr std::size_t kMostVariables = 48;
-constexpr std::size_t kMostFactors = 6;
-constexpr double kFewestItemsPerFactor = 3.0;
-constexpr double kMostItemsPerFactor = 8.0;
+// A bit per kind of variable present, as LearnedDesign's combinations have them.
+constexpr unsigned kContinuousBit = 1, kBinaryBit = 2, kFewBit = 4, kManyBit = 8;
 
-// "5 binary items and 5 continuous variables" where the data mix kinds the study never put in
-// one data set (continuous variables beside items, or binary items beside items with 4 or more
-// categories), else empty. Items with 3 or 4 categories beside ones with 5 to 7 stay one kind:
-// the study's skewed items with 5 categories can show only 4 in a sample.
+// "variables of more than one kind: 5 binary items and 5 continuous variables" where the data mix
+// kinds the study never put in one data set, else empty.
 std::string MixedKinds(const data::DataSet& data) {
-    const std::vector<int> each = CategoriesOfEach(data);
     std::array<std::size_t, 4> counts{}; // continuous, binary, 3 or 4, 5 to 7 categories
-    for (int categories : each)
+    for (const int categories : CategoriesOfEach(data))
         ++counts[categories == 0 ? 0 : categories <= 2 ? 1 : categories <= 4 ? 2 : 3];
-    const bool items = counts[1] + counts[2] + counts[3] > 0;
-    const bool binaryBesideMore =
-        counts[1] > 0 && std::any_of(each.begin(), each.end(), [](int k) { return k >= 4; });
-    if (!(counts[0] > 0 && items) && !binaryBesideMore)
+    const unsigned seen = (counts[0] > 0 ? kContinuousBit : 0u) |
+                          (counts[1] > 0 ? kBinaryBit : 0u) | (counts[2] > 0 ? kFewBit : 0u) |
+                          (counts[3] > 0 ? kManyBit : 0u);
+    const std::vector<unsigned>& drawn = LearnedStudyDesign().KindCombinations;
+    if (std::find(drawn.begin(), drawn.end(), seen) != drawn.end())
         return {};
     // Named items first, as the advice names them.
     constexpr std::array<std::pair<const char*, const char*>, 4> nouns = {{
@@ -126,38 +69,110 @@ std::string MixedKinds(const data::DataSet& data) {
     return text;
 }
 
-// Why the data and the count lie outside the study's design, or empty. The count belongs here
-// too: the study had no data set without factors or with more than 6, and where the rule's count
-// left fewer than 3 or more than 8 variables per factor it was never right there.
-std::string OutsideDesign(const PreparedData& data, std::size_t count) {
+// Why the data lie outside what the study's training part drew, or empty.
+std::vector<std::string> DataOutsideDesign(const PreparedData& data) {
+    const LearnedDesign& design = LearnedStudyDesign();
     std::vector<std::string> reasons;
     const std::size_t rows = data.Data.Rows;
     const std::size_t p = data.Variables();
-    if (rows < kFewestRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", below its smallest, 100");
-    else if (rows > kMostRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", above its largest, 1,000");
-    if (p < kFewestVariables)
-        reasons.push_back(WithThousands(p) + " variables, fewer than its 4");
-    else if (p > kMostVariables)
-        reasons.push_back(WithThousands(p) + " variables, more than its 48");
-    if (!data.FromMatrix)
-        if (std::string mixed = MixedKinds(data.Data); !mixed.empty())
-            reasons.push_back(std::move(mixed));
-    if (count == 0) {
-        reasons.push_back("no factors: every data set of the study had at least one");
-    } else if (count > kMostFactors) {
-        reasons.push_back(std::to_string(count) + " factors, more than its 6");
-    } else {
-        const double perFactor = static_cast<double>(p) / static_cast<double>(count);
-        if (perFactor < kFewestItemsPerFactor || perFactor > kMostItemsPerFactor)
-            reasons.push_back(FormatShortest(std::round(perFactor * 10.0) / 10.0) +
-                              " variables per factor, outside its 3 to 8");
+    if (rows < design.FewestRows)
+        reasons.push_back("N of " + WithThousands(rows) + ", below its smallest, " +
+                          WithThousands(design.FewestRows));
+    else if (rows > design.MostRows)
+        reasons.push_back("N of " + WithThousands(rows) + ", above its largest, " +
+                          WithThousands(design.MostRows));
+    if (p < design.FewestVariables)
+        reasons.push_back(WithThousands(p) + " variables, fewer than its " +
+                          WithThousands(design.FewestVariables));
+    else if (p > design.MostVariables)
+        reasons.push_back(WithThousands(p) + " variables, more than its " +
+                          WithThousands(design.MostVariables));
+    // The learned combination reads comparison data's count, which needs whole rows.
+    if (data.FromMatrix)
+        reasons.push_back("a correlation matrix: the study's criteria ran on the data's rows");
+    else if (data.Data.Pairwise)
+        reasons.push_back("pairwise deletion: the study's data sets had whole rows");
+    else if (std::string mixed = MixedKinds(data.Data); !mixed.empty())
+        reasons.push_back(std::move(mixed));
+    return reasons;
+}
+
+// "95th", "92nd", "97.5th".
+std::string Percentile(double percentile) {
+    const char* suffix = "th";
+    if (percentile == std::floor(percentile)) {
+        const auto whole = static_cast<long>(percentile);
+        if (whole % 100 < 11 || whole % 100 > 13)
+            suffix = whole % 10 == 1   ? "st"
+                     : whole % 10 == 2 ? "nd"
+                     : whole % 10 == 3 ? "rd"
+                                       : "th";
     }
-    std::string text;
-    for (std::size_t i = 0; i < reasons.size(); ++i)
-        text += (i == 0 ? "" : "; ") + reasons[i];
-    return text;
+    return FormatShortest(percentile) + suffix;
+}
+
+// Why the run differs from the study's default run in what the learned combination reads, or
+// empty.
+std::vector<std::string> SettingsOutsideStudy(const Request& request, const Result& run) {
+    std::vector<std::string> reasons;
+    if (request.Data->Kind != Correlation::Pearson)
+        reasons.push_back("polychoric correlations: the study's runs had Pearson ones");
+    if (request.Analysis != PaAnalysis::Pca)
+        reasons.push_back("common factor analysis: the study's runs were of principal components");
+    const SimulationSettings study;
+    if (request.Source != RandomSource::Simulate || !run.Simulation) {
+        reasons.push_back(request.Source == RandomSource::Permute
+                              ? "random eigenvalues from permutations: the study's were simulated"
+                          : request.Source == RandomSource::Given
+                              ? "random eigenvalues from a list: the study's were simulated"
+                              : "no random eigenvalues: the study's runs simulated them");
+    } else {
+        const SimulationSettings& settings = *run.Simulation;
+        if (settings.Replications != study.Replications)
+            reasons.push_back("parallel analysis of " + WithThousands(settings.Replications) +
+                              " simulated data sets: the study's had " +
+                              WithThousands(study.Replications));
+        if (settings.Criterion != study.Criterion ||
+            (settings.Criterion == PaCriterion::Percentile &&
+             settings.Percentile != study.Percentile))
+            reasons.push_back("parallel analysis against " +
+                              (settings.Criterion == PaCriterion::Percentile
+                                   ? "the " + Percentile(settings.Percentile) + " percentile"
+                                   : std::string("another criterion")) +
+                              ": the study's against the " + Percentile(study.Percentile));
+    }
+    const CriteriaCounts& c = run.Criteria;
+    if (!(c.Nest.Chosen && c.ComparisonData.Chosen && c.Hull.Chosen && c.SequentialTest.Chosen))
+        reasons.push_back("not every criterion on fitted factor models ran: the study's runs had "
+                          "all four");
+    const ModelCriteriaSettings defaults, &ran = c.ModelSettings;
+    if (ran.NestReplications != defaults.NestReplications || ran.NestAlpha != defaults.NestAlpha ||
+        ran.ComparisonPopulation != defaults.ComparisonPopulation ||
+        ran.ComparisonSamples != defaults.ComparisonSamples ||
+        ran.ComparisonAlpha != defaults.ComparisonAlpha ||
+        ran.ComparisonRuns != defaults.ComparisonRuns ||
+        ran.SequentialAlpha != defaults.SequentialAlpha)
+        reasons.push_back("criteria on fitted factor models with settings of their own: the "
+                          "study's had the defaults");
+    return reasons;
+}
+
+// The learned count's reason to stand aside: a count whose variables per factor the study never
+// drew, or a parallel analysis count beyond the largest the trees tell.
+std::string CountOutsideDesign(std::size_t variables, std::size_t count,
+                               std::optional<std::size_t> parallel) {
+    const LearnedDesign& design = LearnedStudyDesign();
+    if (parallel && *parallel > design.MostCount)
+        return "parallel analysis's " + Counted(*parallel, "factor", "factors") +
+               ", more than its " + std::to_string(design.MostCount);
+    if (count == 0)
+        return {};
+    const double perFactor = static_cast<double>(variables) / static_cast<double>(count);
+    if (perFactor >= design.FewestPerFactor && perFactor <= design.MostPerFactor)
+        return {};
+    return FormatShortest(std::round(perFactor * 10.0) / 10.0) + " variables per factor of " +
+           Counted(count, "factor", "factors") + ", outside its " +
+           FormatShortest(design.FewestPerFactor) + " to " + FormatShortest(design.MostPerFactor);
 }
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric
@@ -166,6 +181,63 @@ std::vector<double> FullEigenvalues(const PreparedData& data) {
     if (data.PearsonMatrix.empty())
         return data.Full.Values;
     return data::SymmetricMatrixEigenvalues(data.PearsonMatrix, data.Variables());
+}
+
+// Parallel analysis of the full Pearson matrix: the run's own where it is the rule's, else
+// simulated with the rule's settings; none when that cannot run or was cancelled.
+std::optional<std::size_t> RuleCount(const Request& request, const Result& run,
+                                     const SimulationControl& control) {
+    const PreparedData& data = *request.Data;
+    if (run.Simulation && request.Source == RandomSource::Simulate &&
+        IsRecommendationRule(data, *run.Simulation))
+        return ParallelCount(run);
+    SimulationSettings settings;
+    settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
+    settings.Variables = data.Variables();
+    settings.Analysis = PaAnalysis::Pca;
+    settings.Seed = request.Simulation.Seed;
+    if (!SimulationProblem(settings).empty())
+        return std::nullopt;
+    const SimulationResult random = SimulateParallelAnalysis(settings, control);
+    if (random.Cancelled)
+        return std::nullopt;
+    const std::vector<double> observed = FullEigenvalues(data);
+    std::size_t count = 0;
+    while (count < std::min(observed.size(), random.Criterion.size()) &&
+           observed[count] > random.Criterion[count])
+        ++count;
+    return count;
+}
+
+std::string Joined(const std::vector<std::string>& reasons) {
+    std::string text;
+    for (std::size_t i = 0; i < reasons.size(); ++i)
+        text += (i == 0 ? "" : "; ") + reasons[i];
+    return text;
+}
+
+// The held-out figures of the study's cell for the data: their kind of items and band of N.
+void AddEvidence(const PreparedData& data, Recommendation& recommendation) {
+    const ItemKind kind = KindOfItems(data.Data);
+    const std::size_t rows = data.Data.Rows;
+    std::size_t band = 0;
+    while (band + 1 < std::size(kNBands) && rows > kNBands[band].Largest)
+        ++band;
+    constexpr const char* kinds[] = {"continuous variables", "binary items",
+                                     "items with 3 or 4 categories",
+                                     "items with 5 to 7 categories"};
+    for (const CriterionFigure& figure : kCriterionFigures) {
+        if (figure.Kind != kind || figure.Band != band)
+            continue;
+        if (std::string_view(figure.Name) == kLearnedFigure) {
+            recommendation.Items =
+                std::string(kinds[static_cast<int>(kind)]) + " and " + kNBands[band].Words;
+            recommendation.Sets = figure.Sets;
+            recommendation.HitRate = static_cast<double>(figure.Hits) / figure.Sets;
+        } else {
+            recommendation.Criteria.push_back({figure.Name, figure.Hits, figure.Sets});
+        }
+    }
 }
 
 } // namespace
@@ -187,57 +259,59 @@ bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& se
            settings.Percentile == rule.Percentile;
 }
 
-std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
-                                        const SimulationControl& control,
-                                        std::optional<std::size_t> known) {
-    // The study measured the rule on Pearson correlations; rank correlations get no
+std::string RecommendationKey(const Request& request) {
+    const SimulationSettings& s = request.Simulation;
+    return "recommendation " + std::to_string(static_cast<int>(request.Source)) + " " +
+           std::to_string(static_cast<int>(request.Analysis)) + " " +
+           std::to_string(s.Replications) + " " + std::to_string(static_cast<int>(s.Criterion)) +
+           " " + FormatShortest(s.Percentile);
+}
+
+std::optional<Recommendation> Recommend(const Request& request, const Result& run,
+                                        const SimulationControl& control) {
+    // The study measured the criteria on Pearson correlations; rank correlations get no
     // recommendation rather than one whose evidence is not theirs.
-    if (data.Kind == Correlation::Spearman)
+    if (!request.Data || request.Data->Kind == Correlation::Spearman)
         return std::nullopt;
+    const PreparedData& data = *request.Data;
+    std::vector<std::string> reasons = DataOutsideDesign(data);
+    if (reasons.empty())
+        reasons = SettingsOutsideStudy(request, run);
     Recommendation recommendation;
-    if (known) {
-        recommendation.Count = *known;
-    } else {
-        SimulationSettings settings;
-        settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
-        settings.Variables = data.Variables();
-        settings.Analysis = PaAnalysis::Pca;
-        settings.Seed = seed;
-        if (!SimulationProblem(settings).empty())
-            return std::nullopt;
-        const SimulationResult random = SimulateParallelAnalysis(settings, control);
-        if (random.Cancelled)
-            return std::nullopt;
-        const std::vector<double> observed = FullEigenvalues(data);
-        while (recommendation.Count < std::min(observed.size(), random.Criterion.size()) &&
-               observed[recommendation.Count] > random.Criterion[recommendation.Count])
-            ++recommendation.Count;
-    }
-    recommendation.OutsideDesign = OutsideDesign(data, recommendation.Count);
-    if (!recommendation.OutsideDesign.empty())
-        return recommendation;
-    // A matrix does not say what kind of variables it came from: the figure of all of them.
-    const ItemKind kind = data.FromMatrix ? ItemKind::Continuous : KindOfItems(data.Data);
-    const bool small = data.Data.Rows < kSmallestOfLarger;
-    // The figures of the study's cell for the data: every kind for a matrix, else its kind.
-    const auto inCell = [&](const auto& figure) {
-        return figure.EveryKind == data.FromMatrix && (figure.EveryKind || figure.Kind == kind) &&
-               figure.Small == small;
-    };
-    for (const HeldOutFigure& figure : kHeldOut)
-        if (inCell(figure)) {
-            recommendation.Items = figure.Items;
-            recommendation.HitRate = static_cast<double>(figure.Hits) / figure.Sets;
-            recommendation.Sets = figure.Sets;
-            recommendation.Caution = figure.Caution != nullptr ? figure.Caution : "";
+    if (reasons.empty()) {
+        const std::vector<double> probabilities =
+            LearnedCountProbabilities(RecommendationFeatures(data, run));
+        std::vector<std::size_t> order(probabilities.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        // The most probable first; a tie goes to the smaller count.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return probabilities[a] > probabilities[b];
+        });
+        const std::string beyond =
+            CountOutsideDesign(data.Variables(), order[0], ParallelCount(run));
+        if (beyond.empty()) {
+            recommendation.Count = order[0];
+            recommendation.Rule = kLearnedRule;
+            recommendation.Probability = probabilities[order[0]];
+            recommendation.RunnerUp = order[1];
+            recommendation.RunnerUpProbability = probabilities[order[1]];
+            if (*recommendation.Probability < 0.5)
+                recommendation.Caution =
+                    "this count was right in fewer than half of such data sets; weigh the "
+                    "runner-up, " +
+                    Counted(order[1], "factor", "factors") +
+                    ", as well, by how the two solutions read";
+            AddEvidence(data, recommendation);
+            return recommendation;
         }
-    // Ordinal items' criteria ran on the correlation chosen (the model criteria on Pearson
-    // correlations either way, as the study's figures for both have it).
-    const bool polychoric =
-        data.Kind == Correlation::Polychoric && !data.FromMatrix && kind != ItemKind::Continuous;
-    for (const CriterionFigure& figure : kCriterionFigures)
-        if (inCell(figure) && figure.Polychoric == polychoric)
-            recommendation.Criteria.push_back({figure.Name, figure.Hits, figure.Sets});
+        reasons.push_back(beyond);
+    }
+    const std::optional<std::size_t> count = RuleCount(request, run, control);
+    if (!count)
+        return std::nullopt;
+    recommendation.Count = *count;
+    recommendation.Rule = kRecommendationRule;
+    recommendation.OutsideDesign = Joined(reasons);
     return recommendation;
 }
 

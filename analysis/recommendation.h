@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The number of factors the program recommends, and its evidence. The rule is the one the
-// accuracy study (bench/accuracy) chose on its training part: parallel analysis of the full
-// Pearson correlation matrix against the 95th percentile of 1,000 simulated normal data sets.
-// On 400 training data sets no median or majority of the other criteria found the true number
-// more often (the best, 74.8% against its 74.2%), and on ordinal items Pearson correlations did
-// as well as polychoric ones (binary items: 70% against 64%), as Cosemans, Rosseel & Gelper (2022)
-// found for binary items. Its hit rates on the held-out part are shipped with it, per kind of item
-// and size of sample, with a caution where it was right in under 70%.
+// The number of factors the program recommends, and its evidence. Where the run is the study's
+// default run (bench/accuracy: principal components of Pearson correlations, parallel analysis
+// against the 95th percentile of 1,000 simulated normal data sets, every criterion on fitted
+// models with its default settings) on data within what the study's wide part drew, the count is
+// the most probable one of the learned combination of the criteria (learned_recommendation.h),
+// with its calibrated probability and the runner-up. Elsewhere the learned probability would
+// speak of other data, and the count is the parallel analysis of the full Pearson correlation
+// matrix with the reason and no probability.
 #pragma once
 
+#include "analysis/pipeline.h"
 #include "analysis/prepared_data.h"
 #include "engine/criteria.h"
 #include "simulation/parallel_analysis.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tarvodex::analysis {
 
@@ -24,15 +26,19 @@ enum class ItemKind { Continuous, Binary, FewCategories, ManyCategories };
 
 ItemKind KindOfItems(const data::DataSet& data);
 
-// The recommended count for `data` and the held-out hit rate for its kind of items; none for
-// Spearman's correlations (not what the study measured) or when the simulation was cancelled.
-// `known`: the rule's count from a parallel analysis the caller already ran with its settings.
-std::optional<Recommendation> Recommend(const PreparedData& data, std::uint64_t seed,
-                                        const SimulationControl& control = {},
-                                        std::optional<std::size_t> known = std::nullopt);
+// The recommendation of `run`, the result of `request` with every model criterion it ran applied;
+// none for typed eigenvalues, for Spearman's correlations (not what the study measured) or when
+// the simulation of parallel analysis's count was cancelled. A run other than the study's default
+// one simulates the rule's parallel analysis unless its own is the rule's.
+std::optional<Recommendation> Recommend(const Request& request, const Result& run,
+                                        const SimulationControl& control = {});
+
+// What the recommendation of a run depends on beyond its data and model criteria (the random
+// source and the parallel analysis's settings), for a cache of model criteria's results.
+std::string RecommendationKey(const Request& request);
 
 // Whether a principal-component parallel analysis with `settings` on `data` is the rule's own, so
-// that its count is the recommended one.
+// that its count is the rule's.
 bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings);
 
 } // namespace tarvodex::analysis

@@ -116,14 +116,35 @@ std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenv
 
 namespace tarvodex {
 
+namespace {
+
+// "86%"; "over 99%" and "under 1%" where rounding would claim certainty.
+std::string Percent(double share) {
+    if (share >= 0.995)
+        return "over 99%";
+    if (share < 0.005)
+        return "under 1%";
+    return std::to_string(std::lround(100.0 * share)) + "%";
+}
+
+} // namespace
+
 std::string RecommendationEvidence(const Recommendation& recommended) {
-    if (!recommended.OutsideDesign.empty())
-        return "parallel analysis of the full Pearson correlation matrix; no hit rate: the "
-               "accuracy study had no data sets like these (" +
-               recommended.OutsideDesign + ")";
-    return "parallel analysis of the full Pearson correlation matrix; right in " +
-           std::to_string(std::lround(100.0 * recommended.HitRate)) +
-           "% of the accuracy study's held-out data sets with " + recommended.Items;
+    if (recommended.Probability) {
+        std::string text = std::string(kLearnedRule) +
+                           "; in its simulated data sets whose criteria looked like these, this "
+                           "count was right in " +
+                           Percent(*recommended.Probability);
+        if (recommended.RunnerUp)
+            text += "; runner-up: " + Counted(*recommended.RunnerUp, "factor", "factors") + ", " +
+                    Percent(recommended.RunnerUpProbability);
+        return text;
+    }
+    const std::string rule = "parallel analysis of the full Pearson correlation matrix";
+    if (recommended.OutsideDesign.empty())
+        return rule;
+    return rule + "; no probability: the accuracy study had no data sets like these (" +
+           recommended.OutsideDesign + ")";
 }
 
 std::string RecommendationLine(const Recommendation& recommended) {

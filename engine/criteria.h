@@ -58,7 +58,8 @@ struct ModelCriteriaSettings {
 };
 
 // How often a criterion found the true number on the accuracy study's held-out data sets like
-// the user's data (the recommendation's), run as the program runs it with the same correlation.
+// the user's data (the recommendation's: the same kind of item and band of N), run as the
+// program's default run runs it, on Pearson correlations.
 struct CriterionEvidence {
     std::string Name; // the Criteria tab's row: "NEST", "Parallel analysis", …
     std::size_t Hits = 0;
@@ -66,20 +67,23 @@ struct CriterionEvidence {
 };
 
 // The number of factors the program recommends for a data file, with the evidence for it: the
-// share of the accuracy study's held-out data sets, with items of the same kind, on which its rule
-// found the true number.
+// learned combination's calibrated probability for these data, and the held-out figures of the
+// accuracy study's data sets of the same kind of item and band of N.
 struct Recommendation {
     std::size_t Count = 0;
+    // With the learned rule: the share of those held-out data sets whose true number the learned
+    // combination found, their words ("binary items and N of 150 to 499") and how many they were.
     double HitRate = 0.0; // 0 to 1
-    // The held-out data sets like the data: "binary items and N of 100 or 250", …
     std::string Items;
-    std::size_t Sets = 0; // how many
-    // Why the count is uncertain where the rule was right in under 70% of them, or empty.
+    std::size_t Sets = 0;
+    // Why the count is uncertain where its probability is under 50%, naming the runner-up, or
+    // empty.
     std::string Caution;
-    // Every other criterion's figures on the same data sets.
+    // Every criterion's figures on the same data sets.
     std::vector<CriterionEvidence> Criteria;
-    // Why the data lie outside what the accuracy study drew ("N of 60, below its smallest, 100"),
-    // or empty. Then no figure is quoted: the study's hit rates were measured on other data.
+    // Why the data or the run lie outside what the accuracy study drew ("N of 40, below its
+    // smallest, 50"), or empty. Then no probability is given: the learned combination was
+    // trained on other data.
     std::string OutsideDesign;
     // How Count was found: kLearnedRule (the most probable count of the learned combination of
     // the criteria) or, where the data lie outside what its study drew, kRecommendationRule.
@@ -127,12 +131,14 @@ struct CriteriaCounts {
 // count when there is one. Empty when none of the criteria on fitted factor models has a count.
 std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::size_t> parallel);
 
-// "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; right in 79%
-// of the accuracy study's held-out data sets with items with 5 to 7 categories).": the summary's
-// first sentence and the command line's note.
+// "Recommended: 5 factors (the accuracy study's learned combination of the criteria; in its
+// simulated data sets whose criteria looked like these, this count was right in 86%; runner-up:
+// 6 factors, 10%).", or outside the study's design "Recommended: 2 factors (parallel analysis of
+// the full Pearson correlation matrix; no probability: the accuracy study had no data sets like
+// these (N of 40, below its smallest, 50)).", with "Uncertain: …" after it where the count's
+// probability is under 50%: the summary's first sentence and the command line's note.
 std::string RecommendationLine(const Recommendation& recommended);
-// Its rule and evidence alone: "parallel analysis of the full Pearson correlation matrix; right in
-// 79% of … with items with 5 to 7 categories", as the criteria table notes it.
+// Its rule and evidence alone, as the criteria table notes it.
 std::string RecommendationEvidence(const Recommendation& recommended);
 
 // "6 to 9 over 5 runs" where a criterion's runs gave different counts, else empty.

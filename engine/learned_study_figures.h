@@ -8,9 +8,13 @@
 
 namespace tarvodex {
 
-inline constexpr std::size_t kLearnedTrainingSets = 0; // data sets the model was trained on
-inline constexpr std::size_t kLearnedHeldOutSets = 0;  // held-out data sets it was judged on
-inline constexpr double kLearnedHeldOutRight = 0.0;    // share of them whose count it got right
-inline constexpr double kParallelHeldOutRight = 0.0;   // parallel analysis's share on the same
+// Data sets the model was trained on.
+inline constexpr std::size_t kLearnedTrainingSets = 5655;
+// Held-out data sets it was judged on.
+inline constexpr std::size_t kLearnedHeldOutSets = 908;
+// The share of them whose count it got right.
+inline constexpr double kLearnedHeldOutRight = 0.7115;
+// Parallel analysis's share on the same.
+inline constexpr double kParallelHeldOutRight = 0.587;
 
 } // namespace tarvodex

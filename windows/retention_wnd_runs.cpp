@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The retention window's runs: a simulation, a permutation, a bootstrap or the model criteria
 // started off the event thread, their progress, and Cancel.
+#include "analysis/recommendation.h"
 #include "analysis/request_checks.h"
 #include "engine/criteria_catalogue.h"
 #include "windows/qt_text.h"
@@ -84,8 +85,10 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
     ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
     settings.Seed = criteriaRequest.Simulation.Seed;
     const std::optional<std::size_t> parallel = analysis::ParallelCount(result);
+    // The recommendation among them reads the run's parallel analysis too.
     const std::string key =
-        analysis::ModelCriteriaKey(criteriaRequest.ModelCriteria, settings, parallel);
+        analysis::ModelCriteriaKey(criteriaRequest.ModelCriteria, settings, parallel) + " " +
+        analysis::RecommendationKey(criteriaRequest);
     if (const auto* cached = runner_->Cached<analysis::ModelCriteriaResult>(key)) {
         analysis::ApplyModelCriteria(*cached, result.Criteria);
         return;

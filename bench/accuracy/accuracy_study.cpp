@@ -236,8 +236,7 @@ std::string RunDataSet(const Options& options, const study::Condition& condition
         settings.Seed = seed;
         settings.ComparisonRuns = options.ComparisonRuns;
         const analysis::ModelCriteriaResult run =
-            analysis::RunModelCriteria(pearson.get(), choice, settings, std::nullopt, control,
-                                       std::size_t{0}); // no recommendation needed
+            analysis::RunModelCriteria(pearson.get(), choice, settings, std::nullopt, control);
         std::string counts;
         for (const std::size_t count : run.ComparisonData.RunCounts)
             counts += (counts.empty() ? "" : ", ") + std::to_string(count);

@@ -299,9 +299,9 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         "retained 2 factors. The recommended number of factors, 2, is the count of parallel "
         "analysis (Horn, 1965) of the full Pearson correlation matrix against the 95th percentile "
         "of 1,000 simulated normal data sets, the rule that found the true number of factors most "
-        "often in Tarvodex's accuracy study of simulated data of known structure: on its held-out "
-        "data sets with continuous variables and N of 100 or 250 it was right in 79% (29 data "
-        "sets).\n\nReferences\n"
+        "often in Tarvodex's accuracy study of simulated data of known structure; the study had "
+        "no data sets like these (random eigenvalues from permutations: the study's were "
+        "simulated), so its hit rates do not apply to them.\n\nReferences\n"
         "Achim, A. (2017). Testing the number of required "
         "dimensions in exploratory factor analysis. The Quantitative Methods for Psychology, 13, "
         "64\u201374.\nAnderson";
@@ -313,6 +313,10 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         EXPECT_NE(text.find(reference), std::string::npos) << reference;
     // Where the study found the rule unreliable for such data, the paragraph says so.
     Result uncertain = result;
+    uncertain.Criteria.Recommended->OutsideDesign.clear();
+    uncertain.Criteria.Recommended->Items = "continuous variables and N of 100 or 250";
+    uncertain.Criteria.Recommended->HitRate = 23.0 / 29;
+    uncertain.Criteria.Recommended->Sets = 29;
     uncertain.Criteria.Recommended->Caution = "more subjects would make the count more certain";
     EXPECT_NE(MethodsParagraph(request, uncertain)
                   .find("it was right in 79% (29 data sets); more subjects would make the count "

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recommended number of factors: the parallel analysis of the full Pearson matrix whatever
-// correlation was chosen, and the accuracy study's held-out hit rate for the data's kind of items.
+// The recommended number of factors: on the study's default run within its design, the learned
+// combination's most probable count with its probability and the runner-up; elsewhere parallel
+// analysis of the full Pearson matrix with the reason and no probability.
+#include "analysis/learned_recommendation.h"
 #include "analysis/pipeline.h"
 #include "analysis/recommendation.h"
+#include "analysis/recommendation_features.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,152 +20,201 @@ data::DataSet Fixture(const std::string& name) {
     return data::ReadDataFile(std::string(TARVODEX_FIXTURES_DIR "/data/") + name, {});
 }
 
-struct RecommendationCase {
+// The program's default run on a data file: simulated parallel analysis and every criterion.
+Request DefaultRequest(PreparedData data) {
+    Request request;
+    request.Data = std::make_shared<const PreparedData>(std::move(data));
+    request.Source = RandomSource::Simulate;
+    request.ModelCriteria = ModelCriteriaChoice::All();
+    return request;
+}
+
+// survey.csv: six continuous variables of two factors (N of 200); binary_smoothed.csv: 18
+// binary items of three factors (N of 250).
+struct LearnedCase {
     const char* File;
-    Correlation Kind;
     std::size_t Count;
     const char* Items;
-    std::size_t Hits;
-    std::size_t Sets;
-    const char* Caution; // its end, or empty where there is none
-    // Parallel analysis's own figure on the same data sets, with the correlation chosen.
-    std::size_t ParallelHits;
 };
 
-class RecommendationTest : public testing::TestWithParam<RecommendationCase> {};
+class LearnedRecommendationTest : public testing::TestWithParam<LearnedCase> {};
 
-// survey.csv: six continuous variables of two factors; ordinal.csv: six items of two to six
-// categories from two factors (ordinal.R); binary_smoothed.csv: 18 binary items of three factors
-// whose tetrachoric matrix needed smoothing, where the Pearson matrix gives the count (parallel
-// analysis of tetrachoric correlations was right in 20% of such data sets, of Pearson ones 40%).
-TEST_P(RecommendationTest, CountsAndEvidence) {
-    const RecommendationCase& c = GetParam();
-    const PreparedData data = PrepareData(Fixture(c.File), c.Kind);
-    ASSERT_EQ(data.FailureMessage, "");
-    const std::optional<Recommendation> recommended = Recommend(data, 1);
-    ASSERT_TRUE(recommended);
-    EXPECT_EQ(recommended->Count, c.Count);
-    EXPECT_EQ(recommended->Items, c.Items);
-    EXPECT_EQ(recommended->Sets, c.Sets);
-    EXPECT_DOUBLE_EQ(recommended->HitRate, static_cast<double>(c.Hits) / c.Sets);
-    EXPECT_TRUE(recommended->Caution.ends_with(c.Caution)) << recommended->Caution;
-    EXPECT_EQ(recommended->Caution.empty(), std::string_view(c.Caution).empty());
-    // Every criterion of the Criteria tab has its figure, on the same data sets.
-    ASSERT_EQ(recommended->Criteria.size(), 11u);
-    for (const CriterionEvidence& evidence : recommended->Criteria)
-        EXPECT_EQ(evidence.Sets, c.Sets) << evidence.Name;
-    EXPECT_EQ(recommended->Criteria[0].Name, "Parallel analysis");
-    EXPECT_EQ(recommended->Criteria[0].Hits, c.ParallelHits);
+TEST_P(LearnedRecommendationTest, TheMostProbableCountAndTheRunnerUp) {
+    const LearnedCase& c = GetParam();
+    const Request request = DefaultRequest(PrepareData(Fixture(c.File), Correlation::Pearson));
+    const Result result = analysis::Run(request);
+    ASSERT_TRUE(result.Criteria.Recommended);
+    const Recommendation& recommended = *result.Criteria.Recommended;
+    EXPECT_EQ(recommended.Rule, kLearnedRule);
+    EXPECT_EQ(recommended.OutsideDesign, "");
+    EXPECT_EQ(recommended.Count, c.Count);
+    // The probabilities are the trees' on the run's own features: the count the most probable,
+    // the runner-up the next.
+    const std::vector<double> probabilities =
+        LearnedCountProbabilities(RecommendationFeatures(*request.Data, result));
+    ASSERT_TRUE(recommended.Probability && recommended.RunnerUp);
+    EXPECT_EQ(*recommended.Probability, probabilities[c.Count]);
+    EXPECT_EQ(recommended.RunnerUpProbability, probabilities[*recommended.RunnerUp]);
+    EXPECT_NE(*recommended.RunnerUp, c.Count);
+    for (std::size_t k = 0; k < probabilities.size(); ++k) {
+        if (k != c.Count) {
+            EXPECT_LE(probabilities[k], recommended.RunnerUpProbability) << k;
+        }
+    }
+    EXPECT_EQ(recommended.Caution.empty(), *recommended.Probability >= 0.5);
+    // The held-out figures of the data's cell: the learned count's and every criterion's.
+    EXPECT_EQ(recommended.Items, c.Items);
+    EXPECT_GT(recommended.Sets, 0u);
+    ASSERT_EQ(recommended.Criteria.size(), 10u);
+    EXPECT_EQ(recommended.Criteria[0].Name, "Parallel analysis");
+    for (const CriterionEvidence& evidence : recommended.Criteria)
+        EXPECT_EQ(evidence.Sets, recommended.Sets) << evidence.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, RecommendationTest,
-    testing::Values(
-        RecommendationCase{"survey.csv", Correlation::Pearson, 2,
-                           "continuous variables and N of 100 or 250", 23, 29, "", 23},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Polychoric, 3,
-                           "binary items and N of 100 or 250", 12, 30,
-                           "too few factors (in 60% of such data sets, too many in none): the "
-                           "true number may be higher; more subjects would make the count more "
-                           "certain",
-                           6},
-        RecommendationCase{"binary_smoothed.csv", Correlation::Pearson, 3,
-                           "binary items and N of 100 or 250", 12, 30,
-                           "too few factors (in 60% of such data sets, too many in none): the "
-                           "true number may be higher; more subjects would make the count more "
-                           "certain",
-                           12}));
+    Files, LearnedRecommendationTest,
+    testing::Values(LearnedCase{"survey.csv", 2, "continuous variables and N of 150 to 499"},
+                    LearnedCase{"binary_smoothed.csv", 3, "binary items and N of 150 to 499"}));
 
-// A simulated principal-component run of Pearson correlations with the default criterion is the
-// rule's own parallel analysis: its count is reused, and equals the rule's simulated anew.
-TEST(RecommendationTest, TheRunsOwnParallelAnalysisIsReused) {
-    Request request;
-    request.Data = std::make_shared<const PreparedData>(
-        PrepareData(Fixture("binary_smoothed.csv"), Correlation::Pearson));
-    request.Source = RandomSource::Simulate;
-    request.Simulation.Seed = 7;
-    request.ModelCriteria.Hull = true;
-    const Result result = analysis::Run(request);
-    ASSERT_TRUE(result.Simulation && result.Criteria.Recommended);
-    EXPECT_TRUE(IsRecommendationRule(*request.Data, *result.Simulation));
-    EXPECT_EQ(result.Criteria.Recommended->Count, Recommend(*request.Data, 7)->Count);
-    EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
-
-    SimulationSettings other = *result.Simulation;
-    other.Percentile = 99.0;
-    EXPECT_FALSE(IsRecommendationRule(*request.Data, other));
-    other = *result.Simulation;
-    other.Analysis = PaAnalysis::Factor;
-    EXPECT_FALSE(IsRecommendationRule(*request.Data, other));
-    EXPECT_FALSE(IsRecommendationRule(
-        PrepareData(Fixture("binary_smoothed.csv"), Correlation::Polychoric), *result.Simulation));
+// One strong factor of `items` continuous items, N of 500: a fixed stream of normal values.
+data::DataSet OneFactor(std::size_t items) {
+    constexpr std::size_t rows = 500;
+    data::DataSet data;
+    std::uint64_t state = 2027;
+    const auto normal = [&state] { // Box-Muller on a linear congruential stream
+        const auto uniform = [&state] {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+        };
+        const double u = uniform(), v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+    };
+    std::vector<double> factor(rows);
+    for (double& f : factor)
+        f = normal();
+    for (std::size_t j = 0; j < items; ++j) {
+        data.Names.push_back("item" + std::to_string(j + 1));
+        for (std::size_t i = 0; i < rows; ++i)
+            data.Values.push_back(0.8 * factor[i] + 0.6 * normal());
+    }
+    data.StoredRows = data.Rows = rows;
+    return data;
 }
 
-// Data beyond the study's design keep the rule's count but get no figure, and say why: ordinal.csv
-// mixes binary items with items of 4 to 6 categories, which no data set of the study did (its
-// figure was that of items with 5 to 7 categories before).
+// Data or runs beyond the study's: parallel analysis's count, no probability, and why.
 struct OutsideCase {
     const char* Name;
-    std::size_t Rows; // the count of subjects the analysis is given
     const char* File;
+    std::function<void(Request&, PreparedData&)> Change;
     const char* Reason;
-    const char* Items; // the study's data sets quoted, where the data lie within its design
+    std::size_t Count = 2; // parallel analysis's
 };
 
 class OutsideDesignTest : public testing::TestWithParam<OutsideCase> {};
 
-TEST_P(OutsideDesignTest, NoFigureAndTheReason) {
+TEST_P(OutsideDesignTest, ParallelAnalysisAndTheReason) {
     const OutsideCase& c = GetParam();
     PreparedData data = PrepareData(Fixture(c.File), Correlation::Pearson);
     ASSERT_EQ(data.FailureMessage, "");
-    data.Data.Rows = c.Rows;
-    const std::optional<Recommendation> recommended = Recommend(data, 1);
-    ASSERT_TRUE(recommended);
-    EXPECT_EQ(recommended->OutsideDesign, c.Reason);
-    EXPECT_EQ(recommended->Items, c.Items);
-    EXPECT_EQ(recommended->Sets == 0, recommended->Items.empty());
-    EXPECT_EQ(recommended->Criteria.empty(), recommended->Items.empty());
+    Request request = DefaultRequest(PrepareData(Fixture(c.File), Correlation::Pearson));
+    c.Change(request, data);
+    request.Data = std::make_shared<const PreparedData>(std::move(data));
+    const Result result = analysis::Run(request);
+    ASSERT_TRUE(result.Criteria.Recommended) << result.FailureMessage;
+    const Recommendation& recommended = *result.Criteria.Recommended;
+    EXPECT_EQ(recommended.OutsideDesign, c.Reason);
+    EXPECT_EQ(recommended.Rule, kRecommendationRule);
+    EXPECT_FALSE(recommended.Probability);
+    EXPECT_FALSE(recommended.RunnerUp);
+    EXPECT_TRUE(recommended.Criteria.empty());
+    EXPECT_EQ(recommended.Count, c.Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Data, OutsideDesignTest,
+    Runs, OutsideDesignTest,
     testing::Values(
-        OutsideCase{"mixed_kinds", 400, "ordinal.csv",
-                    "variables of more than one kind: 2 binary items, 1 item with 3 or 4 "
-                    "categories and 3 items with 5 to 7 categories",
-                    ""},
-        OutsideCase{"few_subjects", 60, "survey.csv", "N of 60, below its smallest, 100", ""},
-        OutsideCase{"many_subjects", 2000, "survey.csv", "N of 2,000, above its largest, 1,000",
-                    ""},
-        OutsideCase{"within", 1000, "survey.csv", "",
-                    "continuous variables and N of 500 or 1,000"}),
+        OutsideCase{"few_subjects", "survey.csv",
+                    [](Request&, PreparedData& data) { data.Data.Rows = 40; },
+                    "N of 40, below its smallest, 50"},
+        OutsideCase{"many_subjects", "survey.csv",
+                    [](Request&, PreparedData& data) { data.Data.Rows = 5000; },
+                    "N of 5,000, above its largest, 3,000"},
+        OutsideCase{"percentile", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Simulation.Percentile = 99.0; },
+                    "parallel analysis against the 99th percentile: the study's against the "
+                    "95th"},
+        OutsideCase{"percentile_92", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Simulation.Percentile = 92.0; },
+                    "parallel analysis against the 92nd percentile: the study's against the "
+                    "95th"},
+        OutsideCase{"replications", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Simulation.Replications = 500; },
+                    "parallel analysis of 500 simulated data sets: the study's had 1,000"},
+        OutsideCase{"permutations", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Source = RandomSource::Permute; },
+                    "random eigenvalues from permutations: the study's were simulated"},
+        OutsideCase{"common_factors", "survey.csv",
+                    [](Request& request, PreparedData&) { request.Analysis = PaAnalysis::Factor; },
+                    "common factor analysis: the study's runs were of principal components"},
+        OutsideCase{"some_criteria", "survey.csv",
+                    [](Request& request, PreparedData&) { request.ModelCriteria.Hull = false; },
+                    "not every criterion on fitted factor models ran: the study's runs had all "
+                    "four"},
+        OutsideCase{
+            "criteria_settings", "survey.csv",
+            [](Request& request, PreparedData&) { request.ModelSettings.NestReplications = 200; },
+            "criteria on fitted factor models with settings of their own: the study's "
+            "had the defaults"},
+        OutsideCase{"polychoric", "ordinal.csv",
+                    [](Request&, PreparedData& data) {
+                        data = PrepareData(Fixture("ordinal.csv"), Correlation::Polychoric);
+                    },
+                    "polychoric correlations: the study's runs had Pearson ones"},
+        // A binary item beside continuous variables: a mix the study never drew.
+        OutsideCase{"binary_beside_continuous", "survey.csv",
+                    [](Request&, PreparedData& data) {
+                        data::DataSet mixed = Fixture("survey.csv");
+                        for (std::size_t i = 0; i < mixed.StoredRows; ++i)
+                            mixed.Values[i] = mixed.Values[i] > 0.0 ? 1.0 : 0.0;
+                        data = PrepareData(mixed, Correlation::Pearson);
+                    },
+                    "variables of more than one kind: 1 binary item and 5 continuous variables"},
+        // 24 items of one factor: more variables per factor than the study's 20.
+        OutsideCase{"long_scale", "survey.csv",
+                    [](Request&, PreparedData& data) {
+                        data = PrepareData(OneFactor(24), Correlation::Pearson);
+                    },
+                    "24 variables per factor of 1 factor, outside its 2.25 to 20", 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Pure noise: the rule finds no factor, and no data set of the study was without one.
-TEST(RecommendationTest, NoFactorsIsBeyondTheStudy) {
-    data::DataSet noise;
-    noise.Names = {"a", "b", "c", "d", "e", "f"};
-    noise.StoredRows = noise.Rows = 200;
-    std::uint64_t state = 12345;
-    for (std::size_t i = 0; i < 6 * 200; ++i) { // a fixed stream of uniform values
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        noise.Values.push_back(static_cast<double>(state >> 11) / 9007199254740992.0);
+// The window keeps model criteria's results (the recommendation among them) by a key: a run with
+// other parallel analysis settings must not reuse a recommendation made for the study's own.
+TEST(RecommendationTest, TheKeyTellsTheParallelAnalysisSettingsApart) {
+    Request study;
+    study.Source = RandomSource::Simulate;
+    const std::string key = RecommendationKey(study);
+    const std::function<void(Request&)> changes[] = {
+        [](Request& r) { r.Source = RandomSource::Permute; },
+        [](Request& r) { r.Analysis = PaAnalysis::Factor; },
+        [](Request& r) { r.Simulation.Replications = 500; },
+        [](Request& r) { r.Simulation.Percentile = 99.0; },
+        [](Request& r) { r.Simulation.Criterion = PaCriterion::Mean; }};
+    for (const auto& change : changes) {
+        Request other = study;
+        change(other);
+        EXPECT_NE(RecommendationKey(other), key);
     }
-    const std::optional<Recommendation> recommended =
-        Recommend(PrepareData(noise, Correlation::Pearson), 1);
-    ASSERT_TRUE(recommended);
-    EXPECT_EQ(recommended->Count, 0u);
-    EXPECT_EQ(recommended->OutsideDesign,
-              "no factors: every data set of the study had at least one");
-    EXPECT_EQ(RecommendationLine(*recommended),
-              "Recommended: 0 factors (parallel analysis of the full Pearson correlation matrix; "
-              "no hit rate: the accuracy study had no data sets like these (no factors: every data "
-              "set of the study had at least one)).");
+    Request seed = study;
+    seed.Simulation.Seed = 9; // the model criteria's key has the seed
+    EXPECT_EQ(RecommendationKey(seed), key);
 }
 
-// Rank correlations get none: the study measured the rule on Pearson correlations.
+// Rank correlations get none: the study measured the criteria on Pearson correlations.
 TEST(RecommendationTest, NoneForSpearman) {
-    EXPECT_FALSE(Recommend(PrepareData(Fixture("survey.csv"), Correlation::Spearman), 1));
+    const Result result =
+        analysis::Run(DefaultRequest(PrepareData(Fixture("survey.csv"), Correlation::Spearman)));
+    ASSERT_EQ(result.FailureMessage, "");
+    EXPECT_FALSE(result.Criteria.Recommended);
 }
 
 // The kind of items follows the variable with the most categories.

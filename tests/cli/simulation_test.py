@@ -111,15 +111,17 @@ def main():
     check("comparison data's count is the median of its three runs",
           runs["runs"] == 3 and len(runs["run_counts"]) == 3 and
           factor["criteria"]["comparison_data"] == sorted(runs["run_counts"])[1])
-    # Binary items beside items of 4 to 6 categories: no data set of the accuracy study mixed
-    # kinds, so the count comes with the reason and no figure.
+    # Polychoric correlations, common factors and permutations: not the accuracy study's default
+    # run, whose features the learned combination reads, so the count is parallel analysis's
+    # with the reasons and no figure.
     check("recommended number outside the study's design", factor["recommended"] == {
         "count": 2, "probability": None, "runner_up": None,
         "rule": "parallel analysis of the full Pearson correlation matrix (95th "
         "percentile of 1,000 simulated normal data sets)", "hit_rate": None, "items": None,
         "held_out_data_sets": None, "caution": None, "criteria": [],
-        "outside_design": "variables of more than one kind: 2 binary items, 1 item with 3 or 4 "
-        "categories and 3 items with 5 to 7 categories"})
+        "outside_design": "polychoric correlations: the study's runs had Pearson ones; common "
+        "factor analysis: the study's runs were of principal components; random eigenvalues from "
+        "permutations: the study's were simulated"})
 
     few = json.loads(run("--subjects", "6", "--simulate", "--replications", "50", "--format",
                          "json", str(observed)))
@@ -198,10 +200,9 @@ def main():
           and on_matrix["criteria"]["comparison_data"] is None
           and on_matrix["model_criteria"]["comparison_data"]["unavailable"] ==
           "needs the data's rows (not a correlation matrix)"
-          and on_matrix["recommended"]["items"] == "variables of every kind and N of 100 or 250"
-          and on_matrix["recommended"]["caution"] == "with so few subjects the rule was right less "
-          "often than with N of 500 or 1,000 (83%), and where it missed it nearly always found too "
-          "few factors (in 33% of such data sets, too many in 1%): the true number may be higher"
+          and on_matrix["recommended"]["count"] == 2
+          and on_matrix["recommended"]["outside_design"] == "a correlation matrix: the study's "
+          "criteria ran on the data's rows"
           and on_matrix["data"]["correlation"] == "given")
     check("fit from the matrix file: names and correlation",
           [v["name"] for v in matrix["variables"]] == [f"Item.{i}" for i in range(1, 7)] and

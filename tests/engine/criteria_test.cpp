@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace tarvodex {
 namespace {
@@ -151,52 +153,62 @@ INSTANTIATE_TEST_SUITE_P(
                       0, "NEST and MAP: 1; SMT 0"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The recommendation's sentence, with the count's number, the hit rate rounded to a percent and
-// the caution where there is one.
-TEST(CriteriaTest, RecommendationLine) {
-    EXPECT_EQ(RecommendationLine({1,
-                                  12.0 / 30,
-                                  "binary items and N of 100 or 250",
-                                  30,
-                                  "more subjects would make the count more certain",
-                                  {},
-                                  ""}),
-              "Recommended: 1 factor (parallel analysis of the full Pearson correlation matrix; "
-              "right in 40% of the accuracy study's held-out data sets with binary items and N of "
-              "100 or 250). Uncertain: more subjects would make the count more certain.");
-    EXPECT_EQ(
-        RecommendationLine(
-            {5, 44.0 / 53, "items with 5 to 7 categories and N of 500 or 1,000", 53, "", {}, ""}),
-        "Recommended: 5 factors (parallel analysis of the full Pearson correlation matrix; "
-        "right in 83% of the accuracy study's held-out data sets with items with 5 to 7 "
-        "categories and N of 500 or 1,000).");
-    // Data beyond the study's design: the reason, and no figure.
-    EXPECT_EQ(RecommendationLine({0, 0.0, "", 0, "", {}, "N of 60, below its smallest, 100"}),
-              "Recommended: 0 factors (parallel analysis of the full Pearson correlation matrix; "
-              "no hit rate: the accuracy study had no data sets like these (N of 60, below its "
-              "smallest, 100)).");
+// The learned recommendation with its probability and the runner-up, each rounded to a percent
+// (never to 0% or 100%); parallel analysis's where the data lie beyond the study, with the reason.
+Recommendation Learned(std::size_t count, double probability, std::size_t runnerUp,
+                       double runnerUpProbability, std::string caution = {}) {
+    Recommendation recommended;
+    recommended.Count = count;
+    recommended.Rule = kLearnedRule;
+    recommended.Probability = probability;
+    recommended.RunnerUp = runnerUp;
+    recommended.RunnerUpProbability = runnerUpProbability;
+    recommended.Caution = std::move(caution);
+    return recommended;
 }
 
-// The Criteria tab's first row carries the recommendation's evidence and, where the study found
-// it unreliable for such data, its caution.
+TEST(CriteriaTest, RecommendationLine) {
+    EXPECT_EQ(RecommendationLine(Learned(5, 0.8643, 6, 0.1012)),
+              "Recommended: 5 factors (the accuracy study's learned combination of the criteria; "
+              "in its simulated data sets whose criteria looked like these, this count was right "
+              "in 86%; runner-up: 6 factors, 10%).");
+    EXPECT_EQ(RecommendationLine(Learned(1, 0.9981, 2, 0.0012)),
+              "Recommended: 1 factor (the accuracy study's learned combination of the criteria; "
+              "in its simulated data sets whose criteria looked like these, this count was right "
+              "in over 99%; runner-up: 2 factors, under 1%).");
+    EXPECT_EQ(RecommendationLine(Learned(3, 0.41, 4, 0.38,
+                                         "this count was right in fewer than half of such data "
+                                         "sets; weigh the runner-up, 4 factors, as well, by how "
+                                         "the two solutions read")),
+              "Recommended: 3 factors (the accuracy study's learned combination of the criteria; "
+              "in its simulated data sets whose criteria looked like these, this count was right "
+              "in 41%; runner-up: 4 factors, 38%). Uncertain: this count was right in fewer than "
+              "half of such data sets; weigh the runner-up, 4 factors, as well, by how the two "
+              "solutions read.");
+    // Data beyond the study's design: the reason, and no probability.
+    Recommendation outside;
+    outside.Count = 2;
+    outside.Rule = kRecommendationRule;
+    outside.OutsideDesign = "N of 40, below its smallest, 50";
+    EXPECT_EQ(RecommendationLine(outside),
+              "Recommended: 2 factors (parallel analysis of the full Pearson correlation matrix; "
+              "no probability: the accuracy study had no data sets like these (N of 40, below its "
+              "smallest, 50)).");
+}
+
+// The Criteria tab's first row carries the recommendation's evidence and, where its probability
+// is low, its caution.
 TEST(CriteriaTest, TheRecommendedRowCarriesTheCaution) {
     CriteriaCounts criteria;
-    criteria.Recommended = Recommendation{3,
-                                          12.0 / 30,
-                                          "binary items and N of 100 or 250",
-                                          30,
-                                          "more subjects would make the count more certain",
-                                          {},
-                                          ""};
+    criteria.Recommended = Learned(3, 0.41, 4, 0.38, "weigh 4 factors (38%) as well");
     const std::vector<CriterionRow> rows = CriteriaRows(RetentionAnalysis{}, criteria);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].Name, "Recommended");
     EXPECT_EQ(rows[0].Count, std::optional<std::size_t>(3));
     EXPECT_EQ(rows[0].Note,
-              "parallel analysis of the full Pearson correlation matrix; right in 40% "
-              "of the accuracy study's held-out data sets with binary items and N of "
-              "100 or 250; uncertain: more subjects would make the count more "
-              "certain");
+              "the accuracy study's learned combination of the criteria; in its simulated data "
+              "sets whose criteria looked like these, this count was right in 41%; runner-up: 4 "
+              "factors, 38%; uncertain: weigh 4 factors (38%) as well");
 }
 
 // With the recommendation, every other row gives its criterion's own figure on the same data
@@ -212,24 +224,19 @@ TEST(CriteriaTest, EveryRowGivesItsCriterionsEvidence) {
     criteria.MapSquared = criteria.MapFourth = 2;
     criteria.Nest = {true, 3, "", 0, {}};
     criteria.Hull = {true, std::nullopt, "no solution inside the hull", 0, {}};
-    criteria.Recommended = Recommendation{3,
-                                          12.0 / 30,
-                                          "binary items and N of 100 or 250",
-                                          30,
-                                          "",
-                                          {{"Parallel analysis", 12, 30},
-                                           {"Parallel analysis of the reduced matrix", 14, 30},
-                                           {"Kaiser", 5, 30},
-                                           {"NEST", 14, 30},
-                                           {"Hull", 9, 30}},
-                                          ""};
+    criteria.Recommended = Learned(3, 0.8, 2, 0.15);
+    criteria.Recommended->Criteria = {{"Parallel analysis", 12, 30},
+                                      {"Parallel analysis of the reduced matrix", 14, 30},
+                                      {"Kaiser", 5, 30},
+                                      {"NEST", 14, 30},
+                                      {"Hull", 9, 30}};
     std::vector<std::string> notes;
     for (const CriterionRow& row : CriteriaRows(analysis, criteria))
         notes.push_back(row.Name + ": " + row.Note);
     EXPECT_EQ(notes, (std::vector<std::string>{
-                         "Recommended: parallel analysis of the full Pearson correlation matrix; "
-                         "right in 40% of the accuracy study's held-out data sets with binary "
-                         "items and N of 100 or 250",
+                         "Recommended: the accuracy study's learned combination of the criteria; "
+                         "in its simulated data sets whose criteria looked like these, this count "
+                         "was right in 80%; runner-up: 2 factors, 15%",
                          "Interval rule: lower bound above the random eigenvalue",
                          "Parallel analysis: right in 47% of the same data sets",
                          "Kaiser: right in 17% of the same data sets; eigenvalues above 1",

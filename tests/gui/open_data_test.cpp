@@ -220,22 +220,27 @@ private slots:
                                     "Kaiser 2", "Empirical Kaiser 2", "Optimal coordinates 0",
                                     "Acceleration factor 2", "MAP 2", "NEST 2", "Comparison data 2",
                                     "Hull 2", "SMT 2"}));
-        QCOMPARE(criteria->item(0, 2)->text(),
-                 QStringLiteral("parallel analysis of the full Pearson correlation matrix; right "
-                                "in 79% of the accuracy study's held-out data sets with "
-                                "continuous variables and N of 100 or 250"));
+        // The learned recommendation and each criterion's held-out figure (their percentages
+        // come with the trained model, so only their form is fixed here).
+        const QString learned =
+            QStringLiteral("the accuracy study's learned combination of the criteria; in its "
+                           "simulated data sets whose criteria looked like these, this count was "
+                           "right in ");
+        QVERIFY2(criteria->item(0, 2)->text().startsWith(learned),
+                 qPrintable(criteria->item(0, 2)->text()));
         QVERIFY(criteria->item(0, 0)->font().bold());
-        QCOMPARE(criteria->item(7, 2)->text(),
-                 QStringLiteral("right in 41% of the same data sets; fourth power: 2"));
-        QCOMPARE(criteria->item(9, 2)->text(),
-                 QStringLiteral("right in 48% of the same data sets; the same in each of 3 runs; "
-                                "where they agreed, another seed kept the count on 97% of the "
-                                "accuracy study's data sets"));
+        const QRegularExpression figure(QStringLiteral("^right in \\d+% of the same data sets; "));
+        QVERIFY2(figure.match(criteria->item(7, 2)->text()).hasMatch() &&
+                     criteria->item(7, 2)->text().endsWith(QStringLiteral("; fourth power: 2")),
+                 qPrintable(criteria->item(7, 2)->text()));
+        QVERIFY2(figure.match(criteria->item(9, 2)->text()).hasMatch() &&
+                     criteria->item(9, 2)->text().endsWith(QStringLiteral(
+                         "; the same in each of 3 runs; where they agreed, another seed kept the "
+                         "count on 97% of the accuracy study's data sets")),
+                 qPrintable(criteria->item(9, 2)->text()));
         // The recommended number comes first, with the accuracy study's evidence.
-        QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
-                     "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
-                     "matrix; right in 79% of the accuracy study's held-out data sets with "
-                     "continuous variables and N of 100 or 250). The interval rule retains")),
+        QVERIFY2(retention->SummaryText->text().startsWith(
+                     QStringLiteral("Recommended: 2 factors (") + learned),
                  qPrintable(retention->SummaryText->text()));
 
         // With seed 2 comparison data's three runs differ (2, 3, 2): the summary and the
@@ -245,10 +250,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().contains(QStringLiteral(
                                      "comparison data 2 (2 to 3 over 3 runs), Hull 2, SMT 2.")),
                                  20000);
-        QCOMPARE(criteria->item(9, 2)->text(),
-                 QStringLiteral("right in 48% of the same data sets; the median of 3 runs (they "
-                                "gave 2 to 3); where they differed, another seed changed the "
-                                "median on 51% of the accuracy study's data sets"));
+        QVERIFY2(figure.match(criteria->item(9, 2)->text()).hasMatch() &&
+                     criteria->item(9, 2)->text().endsWith(QStringLiteral(
+                         "; the median of 3 runs (they gave 2 to 3); where they differed, another "
+                         "seed changed the median on 51% of the accuracy study's data sets")),
+                 qPrintable(criteria->item(9, 2)->text()));
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
 
         // Pairwise deletion leaves no whole rows for comparison data's samples.
@@ -314,13 +320,12 @@ private slots:
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().contains(QStringLiteral("SMT 2")),
                                  20000);
+        // Comparison data cannot run, so the learned combination has no count of it to read.
         QVERIFY2(retention->SummaryText->text().startsWith(QStringLiteral(
                      "Recommended: 2 factors (parallel analysis of the full Pearson correlation "
-                     "matrix; right in 66% of the accuracy study's held-out data sets with "
-                     "variables of every kind and N of 100 or 250). Uncertain: with so few "
-                     "subjects the rule was right less often than with N of 500 or 1,000 (83%), "
-                     "and where it missed it nearly always found too few factors (in 33% of such "
-                     "data sets, too many in 1%): the true number may be higher.")),
+                     "matrix; no probability: the accuracy study had no data sets like these (a "
+                     "correlation matrix: the study's criteria ran on the data's rows)). The "
+                     "interval rule retains")),
                  qPrintable(retention->SummaryText->text()));
         QVERIFY2(retention->SummaryText->text().contains(
                      QStringLiteral("comparison data needs the data's rows")),

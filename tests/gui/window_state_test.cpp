@@ -190,9 +190,11 @@ private slots:
         QTableWidget* criteria = retention->CriteriaTable;
         QTest::qWait(0); // the rows take their heights with the next layout
         const QString note = criteria->item(0, 2)->text();
-        QCOMPARE(note, QStringLiteral("parallel analysis of the full Pearson correlation matrix; "
-                                      "right in 79% of the accuracy study's held-out data sets "
-                                      "with continuous variables and N of 100 or 250"));
+        // The learned recommendation's evidence (its figures come with the trained model).
+        QVERIFY2(note.startsWith(QStringLiteral(
+                     "the accuracy study's learned combination of the criteria; in its simulated "
+                     "data sets whose criteria looked like these, this count was right in ")),
+                 qPrintable(note));
         const QFontMetrics bold(criteria->item(0, 2)->font());
         const int width = criteria->columnWidth(2);
         QVERIFY2(bold.horizontalAdvance(note) > width, "the note needs more than one line");
