@@ -92,6 +92,9 @@ std::vector<std::string> DataOutsideDesign(const PreparedData& data) {
         reasons.push_back("a correlation matrix: the study's criteria ran on the data's rows");
     else if (data.Data.Pairwise)
         reasons.push_back("pairwise deletion: the study's data sets had whole rows");
+    else if (data.FullInformation())
+        reasons.push_back(
+            "full-information maximum likelihood: the study's data sets had whole rows");
     else if (std::string mixed = MixedKinds(data.Data); !mixed.empty())
         reasons.push_back(std::move(mixed));
     return reasons;

@@ -362,8 +362,9 @@ private slots:
                  QStringLiteral("Recommended 2"));
         const QString tip = QStringLiteral(
             "2 factors, parallel analysis's count, with no probability: these data lie outside "
-            "what the accuracy study drew (N of 20, below its smallest, 100), and its learned "
-            "combination of the criteria was neither trained nor judged on data like them.");
+            "what the accuracy study drew (N of 20, below its smallest, 50; a correlation matrix: "
+            "the study's criteria ran on the data's rows), and its learned combination of the "
+            "criteria was neither trained nor judged on data like them.");
         for (int column = 0; column < 3; ++column) {
             QCOMPARE(criteria->item(0, column)->toolTip(), tip);
             QCOMPARE(criteria->item(0, column)->data(Qt::AccessibleDescriptionRole).toString(),
