@@ -140,7 +140,7 @@ FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const Solutio
     }
     const factor::EbmScores scores =
         factor::EbmFactorScores(items.Codes.data(), items.Rows, solution.Rotated.Pattern,
-                                solution.Rotated.FactorCorrelations, items.Cut);
+                                solution.Rotated.FactorCorrelations, items.Cut, data.Data.Names);
     if (!scores.FailureMessage.empty()) {
         result.FailureMessage = scores.FailureMessage;
         return result;

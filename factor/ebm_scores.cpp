@@ -102,7 +102,8 @@ Eigen::VectorXd Mode(const std::vector<std::int8_t>& answers, const std::vector<
 
 EbmScores EbmFactorScores(const std::int8_t* codes, std::size_t rows,
                           const Eigen::MatrixXd& pattern, const Eigen::MatrixXd& factorCorrelations,
-                          const std::vector<std::vector<double>>& thresholds) {
+                          const std::vector<std::vector<double>>& thresholds,
+                          const std::vector<std::string>& names) {
     EbmScores out;
     const Eigen::Index p = pattern.rows();
     const Eigen::Index k = pattern.cols();
@@ -111,8 +112,10 @@ EbmScores EbmFactorScores(const std::int8_t* codes, std::size_t rows,
         const Eigen::VectorXd loadings = pattern.row(j).transpose();
         const double residual = 1.0 - loadings.dot(factorCorrelations * loadings);
         if (!(residual > 0.0)) {
-            out.FailureMessage = "The factor scores could not be estimated: item " +
-                                 std::to_string(j + 1) +
+            const auto item = static_cast<std::size_t>(j);
+            out.FailureMessage = "The factor scores could not be estimated: " +
+                                 (item < names.size() ? "\"" + names[item] + "\""
+                                                      : "item " + std::to_string(j + 1)) +
                                  " has no residual variance left (a Heywood case).";
             return out;
         }

@@ -23,9 +23,11 @@ struct EbmScores {
 // The scores of `rows` rows of p items coded 0 … K − 1 (column after column, −1 missing) under
 // the p × k `pattern`, the k × k `factorCorrelations` and each item's thresholds τ₁ … τ_{K−1}.
 // The posterior is log-concave, so Newton's steps (halved where they do not descend) find its
-// one mode; rows with the same responses share it.
+// one mode; rows with the same responses share it. `names` name the items in the message for one
+// left no residual variance (by number where empty).
 EbmScores EbmFactorScores(const std::int8_t* codes, std::size_t rows,
                           const Eigen::MatrixXd& pattern, const Eigen::MatrixXd& factorCorrelations,
-                          const std::vector<std::vector<double>>& thresholds);
+                          const std::vector<std::vector<double>>& thresholds,
+                          const std::vector<std::string>& names = {});
 
 } // namespace tarvodex::factor

@@ -76,7 +76,7 @@ TEST(EbmScores, EqualsLavaanOnRowsWithMissingResponses) {
     ASSERT_EQ(ours.Scores.rows(), 60);
     ASSERT_EQ(ours.Scores.cols(), 2);
     // lavaan's BFGS (numerical gradient, reltol 1e-8) stops up to 1.5e-4 short of the mode that
-    // Newton's steps reach; R's optim with reltol 1e-14 agrees with ours to 1e-7.
+    // Newton's steps reach; R's optim with reltol 1e-14 lands on ours (to 1e-7 on rows 47 and 60).
     for (Eigen::Index i = 0; i < 60; ++i)
         for (Eigen::Index j = 0; j < 2; ++j) {
             if (std::isnan(lavaan.Scores(i, j)))
@@ -96,6 +96,10 @@ TEST(EbmScores, RefusesAnItemWithNoResidualVariance) {
         EbmFactorScores(codes.data(), 1, pattern, Eigen::MatrixXd::Identity(1, 1), {{0.0}, {0.0}});
     EXPECT_EQ(ours.FailureMessage, "The factor scores could not be estimated: item 2 has no "
                                    "residual variance left (a Heywood case).");
+    const EbmScores named = EbmFactorScores(
+        codes.data(), 1, pattern, Eigen::MatrixXd::Identity(1, 1), {{0.0}, {0.0}}, {"q1", "q2"});
+    EXPECT_EQ(named.FailureMessage, "The factor scores could not be estimated: \"q2\" has no "
+                                    "residual variance left (a Heywood case).");
 }
 
 } // namespace
