@@ -2,6 +2,7 @@
 #include "analysis/factor_scores_export.h"
 
 #include "engine/number_format.h"
+#include "factor/ebm_scores.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,6 +30,44 @@ void AppendScore(double value, std::string& text) {
     if (written.front() == '-' && written.find_first_not_of("-0.") == std::string_view::npos)
         written.remove_prefix(1);
     text += written;
+}
+
+// The CSV of `scores` (one row per stored row, NaN for none) into `result`, counting the rows.
+void WriteScores(const data::DataSet& set, const Eigen::MatrixXd& scores,
+                 FactorScoresExport& result) {
+    const auto k = static_cast<int>(scores.cols());
+    std::string& text = result.Text;
+    text.reserve(set.StoredRows * static_cast<std::size_t>(k * 11 + 8));
+    text += Field(set.RowNumberColumn.empty() ? std::string("row") : set.RowNumberColumn);
+    for (int f = 0; f < k; ++f)
+        text += "," + FactorName(f);
+    text += ",left out\n";
+    const std::string leftOut = std::string(static_cast<std::size_t>(k), ',') + ",missing values\n";
+    // Listwise deletion stored only the complete rows; the others go back in their places.
+    const std::size_t fileRows = set.StoredRows + set.DroppedRows.size();
+    std::size_t stored = 0;
+    std::size_t dropped = 0;
+    for (std::size_t row = 0; row < fileRows; ++row) {
+        text += std::to_string(row + 1);
+        if (dropped < set.DroppedRows.size() && set.DroppedRows[dropped] == row) {
+            ++dropped;
+            text += leftOut;
+            ++result.LeftOut;
+            continue;
+        }
+        const auto i = static_cast<Eigen::Index>(stored++);
+        if (!scores.row(i).allFinite()) {
+            text += leftOut;
+            ++result.LeftOut;
+            continue;
+        }
+        for (Eigen::Index f = 0; f < k; ++f) {
+            text += ',';
+            AppendScore(scores(i, f), text);
+        }
+        text += ",\n";
+        ++result.Scored;
+    }
 }
 
 } // namespace
@@ -79,42 +118,46 @@ FactorScoresExport ExportFactorScores(const PreparedData& data, const SolutionRe
         return result;
     }
     const data::DataSet& set = data.Data;
-    const Eigen::MatrixXd scores =
-        factor::FactorScores(set.Values.data(), set.StoredRows, result.Weights.Weights);
-    const int k = solution.Factors;
-    std::string& text = result.Text;
-    text.reserve(set.StoredRows * static_cast<std::size_t>(k * 11 + 8));
-    text += Field(set.RowNumberColumn.empty() ? std::string("row") : set.RowNumberColumn);
-    for (int f = 0; f < k; ++f)
-        text += "," + FactorName(f);
-    text += ",left out\n";
-    const std::string leftOut = std::string(static_cast<std::size_t>(k), ',') + ",missing values\n";
-    // Listwise deletion stored only the complete rows; the others go back in their places.
-    const std::size_t fileRows = set.StoredRows + set.DroppedRows.size();
-    std::size_t stored = 0;
-    std::size_t dropped = 0;
-    for (std::size_t row = 0; row < fileRows; ++row) {
-        text += std::to_string(row + 1);
-        if (dropped < set.DroppedRows.size() && set.DroppedRows[dropped] == row) {
-            ++dropped;
-            text += leftOut;
-            ++result.LeftOut;
-            continue;
-        }
-        const auto i = static_cast<Eigen::Index>(stored++);
-        if (!scores.row(i).allFinite()) {
-            text += leftOut;
-            ++result.LeftOut;
-            continue;
-        }
-        for (Eigen::Index f = 0; f < k; ++f) {
-            text += ',';
-            AppendScore(scores(i, f), text);
-        }
-        text += ",\n";
-        ++result.Scored;
-    }
+    WriteScores(set,
+                factor::FactorScores(set.Values.data(), set.StoredRows, result.Weights.Weights),
+                result);
     return result;
+}
+
+FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const SolutionReport& report) {
+    FactorScoresExport result;
+    if (const auto refusal = FactorScoresRefusal(data, report)) {
+        result.FailureMessage = *refusal;
+        return result;
+    }
+    const OrdinalItems& items = data.Items;
+    const factor::FactorSolution& solution = report.Solution;
+    if (items.Rows != data.Data.StoredRows ||
+        static_cast<Eigen::Index>(items.Cut.size()) != solution.Rotated.Pattern.rows()) {
+        result.FailureMessage = "Empirical Bayes modal scores need the ordinal items of a WLSMV "
+                                "or ULSMV solution.";
+        return result;
+    }
+    const factor::EbmScores scores =
+        factor::EbmFactorScores(items.Codes.data(), items.Rows, solution.Rotated.Pattern,
+                                solution.Rotated.FactorCorrelations, items.Cut, data.Data.Names);
+    if (!scores.FailureMessage.empty()) {
+        result.FailureMessage = scores.FailureMessage;
+        return result;
+    }
+    WriteScores(data.Data, scores.Scores, result);
+    return result;
+}
+
+std::string EbmScoresSummary(const FactorScoresExport& scores) {
+    std::string text = "Empirical Bayes modal factor scores for " + WithThousands(scores.Scored) +
+                       (scores.Scored == 1 ? " row" : " rows");
+    if (scores.LeftOut > 0)
+        text += "; " + WithThousands(scores.LeftOut) + (scores.LeftOut == 1 ? " row" : " rows") +
+                " left out for missing values";
+    return text + ". Each is the mode of the factors' posterior given the row's responses, "
+                  "under the solution's loadings, factor correlations and the items' thresholds "
+                  "(as lavaan's lavPredict(method = \"EBM\") gives them).";
 }
 
 std::string ScoreMethodDescription(factor::ScoreMethod method) {

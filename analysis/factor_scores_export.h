@@ -44,6 +44,18 @@ struct FactorScoresExport {
 FactorScoresExport ExportFactorScores(const PreparedData& data, const SolutionReport& report,
                                       factor::ScoreMethod method);
 
+// The empirical Bayes modal scores (factor/ebm_scores.h) of a WLSMV or ULSMV solution for every
+// row of the data, in the file ExportFactorScores writes; Weights stays empty.
+FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const SolutionReport& report);
+
+// What ExportEbmFactorScores saved, in a few sentences.
+std::string EbmScoresSummary(const FactorScoresExport& scores);
+
+// The methods text's sentence on saved empirical Bayes modal scores.
+inline constexpr const char* kEbmScoresSentence =
+    "Factor scores were estimated as the empirical Bayes modal estimates of each respondent's "
+    "factors (the mode of their posterior given the ordinal responses under the fitted model).";
+
 // "regression (Thurstone, 1935)", "Bartlett's (1937)", "ten Berge et al.'s (1999)
 // correlation-preserving"
 std::string ScoreMethodDescription(factor::ScoreMethod method);

@@ -612,6 +612,8 @@ std::string SolutionMethodsText(const SolutionReport& report) {
         text += " " + BootstrapSentence(*report.Bootstrap);
     if (report.Scores)
         text += " " + FactorScoresSentence(*report.Scores);
+    else if (report.EbmScoresSaved)
+        text += " " + std::string(kEbmScoresSentence);
     return text;
 }
 

@@ -37,6 +37,7 @@ struct SolutionReport {
     std::optional<factor::SolutionBootstrap> Bootstrap; // its intervals, when asked for
     std::optional<factor::NestedComparison> NextModel;  // the test against K + 1, when asked for
     std::optional<factor::ScoreWeights> Scores; // the factor scores saved, for the methods text
+    bool EbmScoresSaved = false; // empirical Bayes modal scores were saved in their place
 };
 
 // How often the factor correlations' bootstrap intervals held the population's value on data of

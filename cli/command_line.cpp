@@ -53,7 +53,7 @@ constexpr const char* kFitUsageLine =
     "                    [--method ml|minres | --estimator wlsmv|ulsmv]\n"
     "                    [--rotate NAME] [--starts N] [--seed S]\n"
     "                    [--kaiser on|off] [--gamma G] [--cut C] [--bootstrap B]\n"
-    "                    [--scores FILE [--score-method regression|bartlett|tenberge]]\n"
+    "                    [--scores FILE [--score-method regression|bartlett|tenberge|ebm]]\n"
     "                    [--format json|table|lavaan] [--threads N] [--quiet]\n";
 
 CommandLine UsageError(const std::string& problem, const char* usage = kUsageLine) {
@@ -296,8 +296,9 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         ->type_name("FILE");
     std::string scoreMethod;
     app.add_option("--score-method", scoreMethod,
-                   "regression (default, Thurstone), bartlett or tenberge (ten Berge's, keeping "
-                   "the factors' correlations)")
+                   "regression (default, Thurstone), bartlett, tenberge (ten Berge's, keeping "
+                   "the factors' correlations) or ebm (empirical Bayes modal, of a WLSMV or "
+                   "ULSMV solution's ordinal items)")
         ->type_name("NAME");
     std::string format = "json";
     app.add_option("--format", format,
@@ -405,11 +406,18 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         options.SolutionResamples = static_cast<std::size_t>(count);
     }
     if (!scoreMethod.empty()) {
-        if (const auto chosen = factor::ScoreMethodFromName(scoreMethod))
+        if (scoreMethod == "ebm")
+            options.EbmScores = true;
+        else if (const auto chosen = factor::ScoreMethodFromName(scoreMethod))
             options.ScoreMethod = *chosen;
         else
             return UsageError("--score-method: \"" + scoreMethod +
-                                  "\" is not one of regression, bartlett, tenberge",
+                                  "\" is not one of regression, bartlett, tenberge, ebm",
+                              kFitUsageLine);
+        if (options.EbmScores && !factor::IsOrdinalEstimator(options.FitMethod))
+            return UsageError("--score-method ebm scores ordinal items by the thresholds and "
+                              "loadings of a WLSMV or ULSMV solution: add --estimator wlsmv or "
+                              "--estimator ulsmv",
                               kFitUsageLine);
         if (options.ScoresFile.empty())
             return UsageError("--score-method goes with --scores FILE", kFitUsageLine);

@@ -69,6 +69,7 @@ struct CliOptions {
     // fit --scores: the data's factor scores saved to this CSV file (empty: none), by this method.
     std::string ScoresFile;
     factor::ScoreMethod ScoreMethod = factor::ScoreMethod::Regression;
+    bool EbmScores = false; // --score-method ebm: empirical Bayes modal scores in place of those
 };
 
 // "all", "none" or a comma-separated list of nest, cd, hull and smt; false with a message for

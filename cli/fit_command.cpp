@@ -76,7 +76,8 @@ Json FactorScoresJson(const SolutionReport& report, const Eigen::MatrixXd& corre
     return Json{{"methods", methods},
                 {"saved", report.Scores
                               ? Json(std::string(factor::ScoreMethodName(report.Scores->Method)))
-                              : Json(nullptr)}};
+                          : report.EbmScoresSaved ? Json("ebm")
+                                                  : Json(nullptr)}};
 }
 
 } // namespace

@@ -289,7 +289,8 @@ int SaveFactorScores(const CliOptions& options, const analysis::PreparedData& da
                      analysis::SolutionReport& report, Streams& streams, std::string& task) {
     task = "compute the factor scores";
     const analysis::FactorScoresExport scores =
-        analysis::ExportFactorScores(data, report, options.ScoreMethod);
+        options.EbmScores ? analysis::ExportEbmFactorScores(data, report)
+                          : analysis::ExportFactorScores(data, report, options.ScoreMethod);
     if (!scores.FailureMessage.empty())
         return BadData(streams, scores.FailureMessage);
     const std::filesystem::path path(
@@ -297,6 +298,11 @@ int SaveFactorScores(const CliOptions& options, const analysis::PreparedData& da
     if (const std::string reason = WriteWholeFile(path, scores.Text); !reason.empty())
         return BadData(streams, "Could not write the factor scores to \"" + options.ScoresFile +
                                     "\". " + reason);
+    if (options.EbmScores) {
+        streams.Err << "Note: " << analysis::EbmScoresSummary(scores) << '\n';
+        report.EbmScoresSaved = true;
+        return 0;
+    }
     streams.Err << "Note: " << analysis::FactorScoresSummary(data, scores) << '\n';
     report.Scores = scores.Weights;
     return 0;
