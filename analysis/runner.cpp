@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/runner.h"
 
+#include "analysis/recommendation.h"
+
 #include <utility>
 
 namespace tarvodex::analysis {
@@ -11,6 +13,27 @@ Result CancelledResult() {
     Result result;
     result.Cancelled = true;
     return result;
+}
+
+// `ordinal`: reference data that keep the data's ordinal items (a polychoric matrix each).
+std::string SimulationKeyOf(const SimulationSettings& settings, bool permuted, bool ordinal) {
+    const double percentile =
+        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0;
+    return std::string(permuted ? "permute " : "simulate ") + (ordinal ? "ordinal " : "") +
+           std::to_string(settings.Subjects) + ' ' + std::to_string(settings.Variables) + ' ' +
+           std::to_string(settings.Replications) + ' ' +
+           std::to_string(static_cast<int>(settings.Criterion)) + ' ' + std::to_string(percentile) +
+           ' ' + std::to_string(static_cast<int>(settings.Analysis)) + ' ' +
+           std::to_string(settings.Seed);
+}
+
+std::string BootstrapKeyOf(const BootstrapSettings& settings) {
+    return "bootstrap " + std::to_string(settings.Resamples) + ' ' +
+           std::to_string(settings.Level) + ' ' + std::to_string(settings.Seed) + ' ' +
+           (settings.Ranks        ? "ranks"
+            : settings.Polychoric ? "polychoric"
+                                  : "values") +
+           (settings.Reduced ? " reduced" : "");
 }
 
 } // namespace
@@ -32,7 +55,19 @@ bool Runner::NeedsRandom() const {
 }
 
 bool Runner::RandomStage(const SimulationControl& control) {
-    random_ = RunRandomSource(request_, settings_, control);
+    return UseRandom(ComputeRandom(control));
+}
+
+std::string Runner::RandomKey() const {
+    return SimulationKeyOf(settings_, Permutes(request_), OrdinalReference(request_));
+}
+
+SimulationResult Runner::ComputeRandom(const SimulationControl& control) const {
+    return RunRandomSource(request_, settings_, control);
+}
+
+bool Runner::UseRandom(SimulationResult random) {
+    random_ = std::move(random);
     return !random_->Cancelled;
 }
 
@@ -41,7 +76,19 @@ void Runner::GiveRandom(std::vector<double> values) {
 }
 
 bool Runner::BootstrapStage(const SimulationControl& control) {
-    bootstrap_ = RunBootstrap(request_, control);
+    return UseBootstrap(ComputeBootstrap(control));
+}
+
+std::string Runner::BootstrapKey() const {
+    return BootstrapKeyOf(BootstrapFor(request_));
+}
+
+BootstrapResult Runner::ComputeBootstrap(const SimulationControl& control) const {
+    return RunBootstrap(request_, control);
+}
+
+bool Runner::UseBootstrap(BootstrapResult bootstrap) {
+    bootstrap_ = std::move(bootstrap);
     return !bootstrap_->Cancelled;
 }
 
@@ -60,7 +107,22 @@ std::size_t Runner::CriteriaWork() const {
 bool Runner::Criteria(const SimulationControl& control) {
     if (!request_.ModelCriteria.Any())
         return true;
-    const ModelCriteriaResult criteria = RunModelCriteriaFor(request_, result_, control);
+    return UseCriteria(ComputeCriteria(control));
+}
+
+std::string Runner::CriteriaKey() const {
+    ModelCriteriaSettings settings = request_.ModelSettings;
+    settings.Seed = request_.Simulation.Seed;
+    // The recommendation among them reads the run's parallel analysis too.
+    return ModelCriteriaKey(request_.ModelCriteria, settings, ParallelCount(result_)) + " " +
+           RecommendationKey(request_);
+}
+
+ModelCriteriaResult Runner::ComputeCriteria(const SimulationControl& control) const {
+    return RunModelCriteriaFor(request_, result_, control);
+}
+
+bool Runner::UseCriteria(const ModelCriteriaResult& criteria) {
     if (criteria.Cancelled)
         return false;
     ApplyModelCriteria(criteria, result_.Criteria);

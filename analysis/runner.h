@@ -3,7 +3,9 @@
 // eigenvalues and every check before a long stage), RandomStage (simulated or permuted random
 // eigenvalues), BootstrapStage, Assemble and Criteria (the criteria on fitted factor models).
 // The command line runs the stages in turn with its progress and notes between them; Run runs
-// them straight through.
+// them straight through. A front end that keeps results and runs the long stages on a worker
+// thread takes each in three steps: its key, its computation on a copy of the runner, and Use
+// with the result (computed, or kept from an earlier run under the same key).
 #pragma once
 
 #include "analysis/pipeline.h"
@@ -30,6 +32,10 @@ public:
     const SimulationSettings& RandomSettings() const { return settings_; }
     // False when cancelled.
     bool RandomStage(const SimulationControl& control = {});
+    // Its result's key ("simulate …" or "permute …"), computation and use (false when cancelled).
+    std::string RandomKey() const;
+    SimulationResult ComputeRandom(const SimulationControl& control = {}) const;
+    bool UseRandom(SimulationResult random);
 
     // A list of random eigenvalues from another program, for a given source.
     void GiveRandom(std::vector<double> values);
@@ -38,6 +44,10 @@ public:
     // False when cancelled; a bootstrap that failed says so in Bootstrap()'s FailureMessage.
     bool BootstrapStage(const SimulationControl& control = {});
     const BootstrapResult* Bootstrap() const { return bootstrap_ ? &*bootstrap_ : nullptr; }
+    // Its result's key ("bootstrap …"), computation and use (false when cancelled).
+    std::string BootstrapKey() const;
+    BootstrapResult ComputeBootstrap(const SimulationControl& control = {}) const;
+    bool UseBootstrap(BootstrapResult bootstrap);
 
     // The result of the stages run so far; a failure is in its FailureMessage.
     Result& Assemble();
@@ -46,6 +56,13 @@ public:
     // a progress bar, and the run (false when cancelled).
     std::size_t CriteriaWork() const;
     bool Criteria(const SimulationControl& control = {});
+    // Whether Criteria fits models to data, a long run; else it says at once what each needs.
+    bool CriteriaFitModels() const { return request_.Data && request_.ModelCriteria.Any(); }
+    // After Assemble: the key ("criteria …") of the criteria with the recommendation among them,
+    // which reads the result's parallel analysis; their computation and use.
+    std::string CriteriaKey() const;
+    ModelCriteriaResult ComputeCriteria(const SimulationControl& control = {}) const;
+    bool UseCriteria(const ModelCriteriaResult& criteria);
 
     // Every stage in turn; control.Done counts the replications and then the resamples.
     Result Straight(const SimulationControl& control = {});

@@ -275,6 +275,7 @@ analysis::Request RetentionWnd::BaseRequest(const ObservedInput& observed) const
     request.Interval = ChosenSettings();
     request.Resamples = static_cast<std::size_t>(ResamplesBox->value());
     request.Simulation.Seed = Simulation->SeedFld->text().toULongLong();
+    request.ModelCriteria = analysis::ModelCriteriaChoice::All();
     return request;
 }
 
@@ -303,7 +304,7 @@ void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
         random.Values.empty() ? analysis::RandomSource::None : analysis::RandomSource::Given;
     request.GivenRandom = std::move(random.Values);
     request.GivenSource = ToStdString(randomSource_);
-    AnalyseAndShow(request, analysis::ObservedFor(request), nullptr);
+    RunStages(std::move(request));
 }
 
 void RetentionWnd::FollowData() {

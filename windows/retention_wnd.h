@@ -139,7 +139,8 @@ private:
 
     IntervalSettings ChosenSettings() const;
     void ShowColumns(const std::vector<std::string>& names, std::size_t chosen);
-    // The request that the inputs and settings make, before its random source is chosen.
+    // The request that the inputs and settings make, before its random source is chosen; the
+    // window runs every criterion on fitted factor models.
     analysis::Request BaseRequest(const ObservedInput& observed) const;
     void RecomputePasted(const ObservedInput& observed);
     void RecomputeSimulated(const ObservedInput& typed);
@@ -165,12 +166,12 @@ private:
     // The data file behind the inputs, if any: offers the permutation and the bootstrap.
     void FollowData();
     void ShowBootstrapSettings();
-    // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
-    void AnalyseAndShow(const analysis::Request& request, const analysis::ObservedValues& observed,
-                        const SimulationResult* random);
-    // The criteria on fitted factor models: at once without data (they need it) or from the
-    // cache; else started in the background, shown as being computed until the run ends.
-    void AddModelCriteria(const analysis::Request& request, analysis::Result& result);
+    // The request's stages through an analysis::Runner, its refusal shown as it words it: the
+    // random eigenvalues and the bootstrap each from the cache, else started in the background
+    // (the run's end computes again); then the results, their criteria on fitted factor models
+    // at once without data (they need it) or from the cache, else shown as being computed until
+    // their run ends.
+    void RunStages(analysis::Request request);
     void ShowAnalysis(analysis::Result result);
     void ShowCriteriaTable();
     void ShowError(const QString& message);

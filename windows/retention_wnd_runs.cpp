@@ -1,113 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The retention window's runs: a simulation, a permutation, a bootstrap or the model criteria
-// started off the event thread, their progress, and Cancel.
-#include "analysis/recommendation.h"
-#include "analysis/request_checks.h"
+// The retention window's runs: the analysis's stages through one analysis::Runner, each long one
+// (a simulation, a permutation, a bootstrap or the model criteria) from the cache or else started
+// off the event thread, their progress, and Cancel.
+#include "analysis/runner.h"
 #include "engine/criteria_catalogue.h"
 #include "windows/qt_text.h"
 #include "windows/retention_wnd.h"
-#include "windows/scree_plot_widget.h"
 #include "windows/simulation_panel.h"
 #include "windows/simulation_runner.h"
 #include "windows/status_controls.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMimeData>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
-#include <QSettings>
-#include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QTableView>
 #include <QTimer>
 
 namespace tarvodex {
 
-void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
-                                  const analysis::ObservedValues& observed,
-                                  const SimulationResult* random) {
-    if (!observed.FailureMessage.empty()) {
-        ShowError(ToQString(observed.FailureMessage));
-        return;
-    }
-    const BootstrapResult* bootstrap = nullptr;
-    if (analysis::WantsBootstrap(request)) {
-        const BootstrapSettings settings = analysis::BootstrapFor(request);
-        const std::string key = BootstrapKey(settings);
-        bootstrap = runner_->Cached<BootstrapResult>(key);
-        if (bootstrap == nullptr) {
-            runner_->Request(key, settings.Resamples, [request](const SimulationControl& control) {
-                return RunResult(analysis::RunBootstrap(request, control));
-            });
-            runClock_.start();
-            progressTimer_->start();
-            MarkResultsBeingReplaced(
-                QStringLiteral("Resampling the data %1 times\u2026")
-                    .arg(QLocale(QLocale::English)
-                             .toString(static_cast<qulonglong>(settings.Resamples))));
-            SetResultsCurrent(false);
-            return;
-        }
-    }
-    analysis::Result result = analysis::Assemble(request, observed, random, bootstrap);
-    if (!result.FailureMessage.empty()) {
-        ShowError(ToQString(result.FailureMessage));
-        return;
-    }
-    request_ = request;
-    AddModelCriteria(request, result);
-    ShowAnalysis(std::move(result));
+namespace {
+
+QString Thousands(std::size_t count) {
+    return QLocale(QLocale::English).toString(static_cast<qulonglong>(count));
 }
 
-void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::Result& result) {
-    analysis::Request criteriaRequest = request;
-    criteriaRequest.ModelCriteria = analysis::ModelCriteriaChoice::All();
-    if (!request.Data) {
-        analysis::ApplyModelCriteria(analysis::RunModelCriteriaFor(criteriaRequest, result),
-                                     result.Criteria);
-        return;
-    }
-    ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
-    settings.Seed = criteriaRequest.Simulation.Seed;
-    const std::optional<std::size_t> parallel = analysis::ParallelCount(result);
-    // The recommendation among them reads the run's parallel analysis too.
-    const std::string key =
-        analysis::ModelCriteriaKey(criteriaRequest.ModelCriteria, settings, parallel) + " " +
-        analysis::RecommendationKey(criteriaRequest);
-    if (const auto* cached = runner_->Cached<analysis::ModelCriteriaResult>(key)) {
-        analysis::ApplyModelCriteria(*cached, result.Criteria);
-        return;
-    }
-    // Chosen, with neither a count nor a reason: being computed.
-    for (const CriterionEntry& entry : CriteriaCatalogue())
-        if (entry.Model != nullptr)
-            (result.Criteria.*entry.Model).Chosen = true;
-    const std::size_t work = analysis::ModelCriteriaWork(
-        *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
-    runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
-        return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
-    });
-    runClock_.start();
-    progressTimer_->start();
-}
+} // namespace
 
-// The simulated random eigenvalues: from the cache at once, else a run in the background that
-// calls this again when it ends.
 void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
     analysis::Request request = BaseRequest(typed);
     const SimulationSettings chosen =
@@ -117,45 +36,86 @@ void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
     request.Variables = Simulation->GivenVariables();
     request.Source = Simulation->Permuting() ? analysis::RandomSource::Permute
                                              : analysis::RandomSource::Simulate;
-    const analysis::ObservedValues observed = analysis::ObservedFor(request);
-    if (!observed.FailureMessage.empty()) {
-        runner_->Cancel();
-        Announce(RandomMessage, QString());
-        ShowError(ToQString(observed.FailureMessage));
-        return;
-    }
-    const SimulationSettings settings = analysis::SimulationFor(request, observed);
-    const std::string problem = analysis::RandomSourceProblem(settings, observed.Eigenvalues.size(),
-                                                              analysis::Asker::Window);
-    if (!problem.empty()) {
-        runner_->Cancel();
-        Announce(RandomMessage, ToQString(problem));
+    RunStages(std::move(request));
+}
+
+void RetentionWnd::RunStages(analysis::Request request) {
+    analysis::Runner runner(std::move(request), analysis::Asker::Window);
+    if (const std::string problem = runner.Prepare(); !problem.empty()) {
+        // A refused random source stops the run of the one before; its own refusal stands beside
+        // its settings.
+        if (runner.NeedsRandom()) {
+            runner_->Cancel();
+            Announce(RandomMessage,
+                     runner.Observed().FailureMessage.empty() ? ToQString(problem) : QString());
+        }
         ShowError(ToQString(problem));
         return;
     }
-    const bool permute = analysis::Permutes(request);
-    const std::string key = SimulationKey(settings, permute, analysis::OrdinalReference(request));
-    const SimulationResult* result = runner_->Cached<SimulationResult>(key);
-    if (result == nullptr) {
-        runner_->Request(
-            key, settings.Replications, [request, settings](const SimulationControl& control) {
-                return RunResult(analysis::RunRandomSource(request, settings, control));
+    if (runner.NeedsRandom()) {
+        const SimulationSettings& settings = runner.RandomSettings();
+        const std::string key = runner.RandomKey();
+        const auto* random = runner_->Cached<SimulationResult>(key);
+        if (random == nullptr) {
+            runner_->Request(key, settings.Replications, [runner](const SimulationControl& c) {
+                return RunResult(runner.ComputeRandom(c));
             });
-        runClock_.start();
-        progressTimer_->start();
-        const QString running =
-            (permute ? QStringLiteral("Permuting the data %1 times\u2026")
-                     : QStringLiteral("Simulating %1 data sets\u2026"))
-                .arg(QLocale(QLocale::English)
-                         .toString(static_cast<qulonglong>(settings.Replications)));
-        Announce(RandomMessage, running);
-        MarkResultsBeingReplaced(running);
-        SetResultsCurrent(false);
+            runClock_.start();
+            progressTimer_->start();
+            const QString running = (analysis::Permutes(runner.Requested())
+                                         ? QStringLiteral("Permuting the data %1 times\u2026")
+                                         : QStringLiteral("Simulating %1 data sets\u2026"))
+                                        .arg(Thousands(settings.Replications));
+            Announce(RandomMessage, running);
+            MarkResultsBeingReplaced(running);
+            SetResultsCurrent(false);
+            return;
+        }
+        runner.UseRandom(*random);
+        randomSource_ = ToQString(analysis::DescribeRandomSource(runner.Requested(), settings));
+        Announce(RandomMessage, QStringLiteral("Random eigenvalues: %1.").arg(randomSource_));
+    }
+    if (runner.NeedsBootstrap()) {
+        const std::string key = runner.BootstrapKey();
+        const auto* bootstrap = runner_->Cached<BootstrapResult>(key);
+        if (bootstrap == nullptr) {
+            const std::size_t resamples = runner.Requested().Resamples;
+            runner_->Request(key, resamples, [runner](const SimulationControl& c) {
+                return RunResult(runner.ComputeBootstrap(c));
+            });
+            runClock_.start();
+            progressTimer_->start();
+            MarkResultsBeingReplaced(
+                QStringLiteral("Resampling the data %1 times\u2026").arg(Thousands(resamples)));
+            SetResultsCurrent(false);
+            return;
+        }
+        runner.UseBootstrap(*bootstrap);
+    }
+    analysis::Result& result = runner.Assemble();
+    if (!result.FailureMessage.empty()) {
+        ShowError(ToQString(result.FailureMessage));
         return;
     }
-    randomSource_ = ToQString(analysis::DescribeRandomSource(request, settings));
-    Announce(RandomMessage, QStringLiteral("Random eigenvalues: %1.").arg(randomSource_));
-    AnalyseAndShow(request, observed, result);
+    request_ = runner.Requested();
+    if (!runner.CriteriaFitModels()) {
+        runner.Criteria(); // each says at once what it needs
+    } else if (const std::string key = runner.CriteriaKey();
+               const auto* criteria = runner_->Cached<analysis::ModelCriteriaResult>(key)) {
+        runner.UseCriteria(*criteria);
+    } else {
+        // Shown without holding up the rest: chosen, with neither a count nor a reason, while
+        // they are computed.
+        runner_->Request(key, runner.CriteriaWork(), [runner](const SimulationControl& c) {
+            return RunResult(runner.ComputeCriteria(c));
+        });
+        runClock_.start();
+        progressTimer_->start();
+        for (const CriterionEntry& entry : CriteriaCatalogue())
+            if (entry.Model != nullptr)
+                (result.Criteria.*entry.Model).Chosen = true;
+    }
+    ShowAnalysis(std::move(result));
 }
 
 void RetentionWnd::CancelRun(bool outOfMemory) {

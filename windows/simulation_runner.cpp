@@ -61,26 +61,6 @@ SimulationRunner::~SimulationRunner() {
     Release();
 }
 
-std::string SimulationKey(const SimulationSettings& settings, bool permuted, bool ordinal) {
-    const double percentile =
-        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0;
-    return std::string(permuted ? "permute " : "simulate ") + (ordinal ? "ordinal " : "") +
-           std::to_string(settings.Subjects) + ' ' + std::to_string(settings.Variables) + ' ' +
-           std::to_string(settings.Replications) + ' ' +
-           std::to_string(static_cast<int>(settings.Criterion)) + ' ' + std::to_string(percentile) +
-           ' ' + std::to_string(static_cast<int>(settings.Analysis)) + ' ' +
-           std::to_string(settings.Seed);
-}
-
-std::string BootstrapKey(const BootstrapSettings& settings) {
-    return "bootstrap " + std::to_string(settings.Resamples) + ' ' +
-           std::to_string(settings.Level) + ' ' + std::to_string(settings.Seed) + ' ' +
-           (settings.Ranks        ? "ranks"
-            : settings.Polychoric ? "polychoric"
-                                  : "values") +
-           (settings.Reduced ? " reduced" : "");
-}
-
 void SimulationRunner::Release() {
     if (worker_.joinable())
         Released().Add(std::move(worker_), ended_);

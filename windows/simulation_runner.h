@@ -43,6 +43,8 @@ public:
         return found == cache_.end() ? nullptr : std::get_if<Result>(&found->second);
     }
     // Starts `job` (of `total` steps) under `key` unless it is the one running; cancels any other.
+    // The key starts with the run's kind, as analysis::Runner's keys do: "simulate", "permute",
+    // "bootstrap" or "criteria".
     void Request(const std::string& key, std::size_t total, RunJob job);
     void Cancel();
     // Drops every result (the data they came from changed).
@@ -93,10 +95,5 @@ private:
     std::shared_ptr<Link> link_;
     std::thread worker_;
 };
-
-// The keys of the three kinds of run.
-// `ordinal`: reference data that keep the data's ordinal items (a polychoric matrix each).
-std::string SimulationKey(const SimulationSettings& settings, bool permuted, bool ordinal = false);
-std::string BootstrapKey(const BootstrapSettings& settings);
 
 } // namespace tarvodex

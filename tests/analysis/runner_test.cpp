@@ -50,6 +50,49 @@ TEST(RunnerTest, StagesInTurnGiveTheStraightRunsResult) {
     EXPECT_EQ(staged.Criteria.Hull.Count, straight.Criteria.Hull.Count);
 }
 
+// A front end's cache keeps each stage's result under its key: a setting that the stage does not
+// read leaves the key as it was, one that it reads changes it.
+TEST(RunnerTest, EachStagesKeyFollowsWhatTheStageReads) {
+    struct Keys {
+        std::string Random, Bootstrap, Criteria;
+    };
+    const auto keysOf = [](const Request& request) {
+        Runner runner(request);
+        EXPECT_EQ(runner.Prepare(), "");
+        EXPECT_TRUE(runner.RandomStage());
+        EXPECT_TRUE(runner.BootstrapStage());
+        runner.Assemble();
+        return Keys{runner.RandomKey(), runner.BootstrapKey(), runner.CriteriaKey()};
+    };
+    const Keys base = keysOf(SurveyRequest(RandomSource::Simulate));
+    EXPECT_TRUE(base.Random.starts_with("simulate "));
+    EXPECT_TRUE(base.Bootstrap.starts_with("bootstrap "));
+    EXPECT_TRUE(base.Criteria.starts_with("criteria "));
+    struct Change {
+        const char* Name;
+        void (*Apply)(Request&);
+        bool Random, Bootstrap, Criteria; // whether each key changes
+    };
+    const Change changes[] = {
+        {"divisor", [](Request& r) { r.Interval.Divisor = DivisorChoice::SubjectsLessOne; }, false,
+         false, false},
+        {"level", [](Request& r) { r.Interval.Level = 90.0; }, false, true, false},
+        {"resamples", [](Request& r) { r.Resamples = 200; }, false, true, false},
+        {"seed", [](Request& r) { r.Simulation.Seed = 2; }, true, true, true},
+        {"replications", [](Request& r) { r.Simulation.Replications = 200; }, true, false, true},
+        {"permuted", [](Request& r) { r.Source = RandomSource::Permute; }, true, false, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Name);
+        Request request = SurveyRequest(RandomSource::Simulate);
+        change.Apply(request);
+        const Keys changed = keysOf(request);
+        EXPECT_EQ(changed.Random != base.Random, change.Random);
+        EXPECT_EQ(changed.Bootstrap != base.Bootstrap, change.Bootstrap);
+        EXPECT_EQ(changed.Criteria != base.Criteria, change.Criteria);
+    }
+}
+
 TEST(RunnerTest, ACancelledStageEndsTheRun) {
     const std::atomic<bool> cancel{true};
     const Result result = Runner(SurveyRequest(RandomSource::Simulate)).Straight({&cancel});
