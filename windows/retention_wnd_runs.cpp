@@ -97,8 +97,7 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
     for (const CriterionEntry& entry : CriteriaCatalogue())
         if (entry.Model != nullptr)
             (result.Criteria.*entry.Model).Chosen = true;
-    const std::size_t work = analysis::ModelCriteriaWork(
-        *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
+    const std::size_t work = analysis::ModelCriteriaWorkFor(criteriaRequest, result);
     runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
         return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
     });
