@@ -249,9 +249,9 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
                  "No progress lines on standard error (shown on long runs, also into a log)");
     DataTexts data;
     const DataOptionDeclarations declared = AddDataOptions(app, options, data);
-    // As in the retention command: a correlation matrix has no variables to choose and no cells
-    // to read as missing.
-    for (CLI::Option* option : {declared.Columns, declared.MissingCode})
+    // As in the retention command: a correlation matrix has no variables to choose, no cells to
+    // read as missing and no correlation to choose.
+    for (CLI::Option* option : {declared.Columns, declared.MissingCode, declared.Correlation})
         option->needs(declared.Data);
     app.add_option("--factors", options.FitFactors, "Number of factors (0: independence model)")
         ->required()
