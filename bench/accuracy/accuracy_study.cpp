@@ -90,8 +90,8 @@ std::string LevelsDigest(const std::string& path) {
     return text;
 }
 
-// A whole number from `low` to `high`, all of `text`: nothing else is taken ("abc", "-1", "2.5",
-// "7x" and "" are refused, where strtoull would read them as numbers).
+// A whole number from `low` to `high`, the whole of `value`: "abc", "-1", "2.5", "7x" and "" are
+// refused (strtoull read them as 0, 2^64 − 1, 2, 7 and 0).
 template <typename Number>
 Number WholeNumber(const std::string& name, const char* value, Number low, Number high) {
     const char* end = value + std::strlen(value);
