@@ -151,16 +151,19 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
 std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
                               const ModelCriteriaSettings& settings,
                               std::optional<std::size_t> parallel) {
-    const std::size_t steps = std::min<std::size_t>(
-        parallel.value_or(1) + 2,
-        static_cast<std::size_t>(std::max(1, factor::NestMostTested(data.Variables()))));
-    // The recommendation's parallel analysis first.
-    std::size_t work = SimulationSettings{}.Replications;
+    // Each method tests no more factors than its own most: NEST up to 80% of the variables,
+    // comparison data as many as leave degrees of freedom too.
+    const std::size_t guess = parallel.value_or(1) + 2;
+    const int nestMost = factor::NestMostTested(data.Variables());
+    const auto steps = [guess](int most) {
+        return std::min<std::size_t>(guess, static_cast<std::size_t>(std::max(1, most)));
+    };
+    std::size_t work = 0;
     if (choice.Nest)
-        work += steps * settings.NestReplications;
+        work += steps(nestMost) * settings.NestReplications;
     if (choice.ComparisonData && data.Resamplable())
-        work +=
-            steps * settings.ComparisonSamples * std::max<std::size_t>(settings.ComparisonRuns, 1);
+        work += steps(std::min(nestMost, factor::LargestIdentifiedFactors(data.Variables()))) *
+                settings.ComparisonSamples * std::max<std::size_t>(settings.ComparisonRuns, 1);
     return std::max<std::size_t>(work, 1);
 }
 

@@ -53,7 +53,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
                                      const SimulationControl& control = {});
 
 // About how many replications and samples a run takes, for a progress bar: each simulated method
-// for as many steps as the parallel analysis's count plus two.
+// for as many steps as the parallel analysis's count plus two, or as it tests at most.
 std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
                               const ModelCriteriaSettings& settings,
                               std::optional<std::size_t> parallel);

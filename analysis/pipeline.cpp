@@ -374,6 +374,14 @@ ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& re
     return criteria;
 }
 
+std::size_t ModelCriteriaWorkFor(const Request& request, const Result& result) {
+    if (!request.Data)
+        return 1;
+    return ModelCriteriaWork(*request.Data, request.ModelCriteria, request.ModelSettings,
+                             ParallelCount(result)) +
+           RecommendationWork(request, result);
+}
+
 std::string MethodsParagraph(const Request& request, const Result& result) {
     MethodsExtras extras;
     extras.Criteria = &result.Criteria;

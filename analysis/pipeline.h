@@ -97,6 +97,10 @@ std::optional<std::size_t> ParallelCount(const Result& result);
 // The model criteria of a request, after the result that gives Hull its parallel analysis count.
 ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
                                         const SimulationControl& control = {});
+// About how many replications and samples RunModelCriteriaFor counts in control.Done, for its
+// progress bar: the model criteria's (ModelCriteriaWork) and the recommendation's own parallel
+// analysis where it runs one.
+std::size_t ModelCriteriaWorkFor(const Request& request, const Result& result);
 
 // Every stage in turn (Runner::Straight); control.Done counts the replications and then the
 // resamples.

@@ -186,19 +186,29 @@ std::vector<double> FullEigenvalues(const PreparedData& data) {
     return data::SymmetricMatrixEigenvalues(data.PearsonMatrix, data.Variables());
 }
 
+bool RunIsTheRule(const Request& request, const Result& run) {
+    return run.Simulation && request.Source == RandomSource::Simulate &&
+           IsRecommendationRule(*request.Data, *run.Simulation);
+}
+
+// The rule's parallel analysis of the request's data, as the recommendation simulates it.
+SimulationSettings RuleSimulation(const Request& request) {
+    SimulationSettings settings;
+    settings.Subjects = static_cast<std::int64_t>(request.Data->Data.Rows);
+    settings.Variables = request.Data->Variables();
+    settings.Analysis = PaAnalysis::Pca;
+    settings.Seed = request.Simulation.Seed;
+    return settings;
+}
+
 // Parallel analysis of the full Pearson matrix: the run's own where it is the rule's, else
 // simulated with the rule's settings; none when that cannot run or was cancelled.
 std::optional<std::size_t> RuleCount(const Request& request, const Result& run,
                                      const SimulationControl& control) {
     const PreparedData& data = *request.Data;
-    if (run.Simulation && request.Source == RandomSource::Simulate &&
-        IsRecommendationRule(data, *run.Simulation))
+    if (RunIsTheRule(request, run))
         return ParallelCount(run);
-    SimulationSettings settings;
-    settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
-    settings.Variables = data.Variables();
-    settings.Analysis = PaAnalysis::Pca;
-    settings.Seed = request.Simulation.Seed;
+    const SimulationSettings settings = RuleSimulation(request);
     if (!SimulationProblem(settings).empty())
         return std::nullopt;
     const SimulationResult random = SimulateParallelAnalysis(settings, control);
@@ -268,6 +278,15 @@ std::string RecommendationKey(const Request& request) {
            std::to_string(static_cast<int>(request.Analysis)) + " " +
            std::to_string(s.Replications) + " " + std::to_string(static_cast<int>(s.Criterion)) +
            " " + FormatShortest(s.Percentile);
+}
+
+std::size_t RecommendationWork(const Request& request, const Result& run) {
+    // A run that is not the rule's is outside the study's settings (SettingsOutsideStudy), so
+    // the learned count never stands in for the rule's simulation there.
+    if (!request.Data || request.Data->Kind == Correlation::Spearman || RunIsTheRule(request, run))
+        return 0;
+    const SimulationSettings settings = RuleSimulation(request);
+    return SimulationProblem(settings).empty() ? settings.Replications : 0;
 }
 
 std::optional<Recommendation> Recommend(const Request& request, const Result& run,

@@ -33,6 +33,10 @@ ItemKind KindOfItems(const data::DataSet& data);
 std::optional<Recommendation> Recommend(const Request& request, const Result& run,
                                         const SimulationControl& control = {});
 
+// The replications of the parallel analysis that Recommend(request, run) simulates of its own,
+// for a progress bar: the rule's where the run's parallel analysis is not the rule's, else none.
+std::size_t RecommendationWork(const Request& request, const Result& run);
+
 // What the recommendation of a run depends on beyond its data and model criteria (the random
 // source and the parallel analysis's settings), for a cache of model criteria's results.
 std::string RecommendationKey(const Request& request);

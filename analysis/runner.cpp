@@ -99,9 +99,7 @@ Result& Runner::Assemble() {
 }
 
 std::size_t Runner::CriteriaWork() const {
-    return request_.Data ? ModelCriteriaWork(*request_.Data, request_.ModelCriteria,
-                                             request_.ModelSettings, ParallelCount(result_))
-                         : 1;
+    return ModelCriteriaWorkFor(request_, result_);
 }
 
 bool Runner::Criteria(const SimulationControl& control) {

@@ -248,7 +248,11 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
     app.add_flag("-q,--quiet", options.Quiet,
                  "No progress lines on standard error (shown on long runs, also into a log)");
     DataTexts data;
-    AddDataOptions(app, options, data);
+    const DataOptionDeclarations declared = AddDataOptions(app, options, data);
+    // As in the retention command: a correlation matrix has no variables to choose, no cells to
+    // read as missing and no correlation to choose.
+    for (CLI::Option* option : {declared.Columns, declared.MissingCode, declared.Correlation})
+        option->needs(declared.Data);
     app.add_option("--factors", options.FitFactors, "Number of factors (0: independence model)")
         ->required()
         ->type_name("K");

@@ -233,7 +233,15 @@ std::string ChooseColumns(const RawColumns& raw, const DataOptions& options, Dat
     chosen = DefaultColumns(raw, data.RowNumberColumn);
     if (chosen.empty())
         return "The file has no numeric variables to analyse.";
-    return chosen.size() < 2 ? std::string(kTooFewVariables) : std::string();
+    if (chosen.size() >= 2)
+        return {};
+    // A variable that happens to count 1, 2, 3 … (x of x,y) was left out: say so, or the
+    // message would deny a variable the file has.
+    if (!data.RowNumberColumn.empty())
+        return std::string(kTooFewVariables) + " " + Quoted(data.RowNumberColumn) +
+               ", which counts 1, 2, 3 \u2026, was left out as row numbers: choose the variables "
+               "by name to analyse it.";
+    return std::string(kTooFewVariables);
 }
 
 // The fewest rows that any two chosen variables (or the one variable) both have a value in.

@@ -11,8 +11,9 @@
 // --design reads the levels from a file (designs/*.json; design_file.h), the built-in parts'
 // among them. In a Slurm job array the shard is the task's (SLURM_ARRAY_TASK_ID), unless --shard
 // names one. --output appends the lines to FILE and leaves out the data sets already there, so a
-// stopped task run again goes on where it stopped. --threads caps every stage's threads (0: every
-// core the process may use). A data set that fails gives a line with its "error".
+// stopped task run again goes on where it stopped; FILE.options records the options the lines
+// were written with, and a run with others is refused. --threads caps every stage's threads (0:
+// every core the process may use). A data set that fails gives a line with its "error".
 // --pa-variants yes runs, in place of the criteria, the three variants of parallel analysis on
 // the same data sets (pa_variants.h); --cd-runs R runs only comparison data, R independent runs
 // on each data set, and gives every run's count; --rule-seeds yes runs only the recommended rule,
@@ -27,12 +28,16 @@
 #include "bench/accuracy/design_file.h"
 #include "bench/accuracy/pa_variants.h"
 #include "bench/accuracy/shard_file.h"
+#include "simulation/parallel_analysis.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -59,47 +64,125 @@ struct Options {
     // Only the default run (Pearson correlations, principal-component parallel analysis and the
     // model criteria) with its features: what the learned recommendation reads.
     bool DefaultOnly = false;
+    std::string DesignLevels; // --design's levels, as a digest of its file (LevelsDigest)
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Far more data sets than any study runs.
+constexpr std::size_t kMostSets = 1'000'000'000;
+
+// The design file's levels, without its "about": a digest that changes when a level does, so that
+// a shard is never taken up with other levels. FNV-1a of the parsed file, keys in order.
+std::string LevelsDigest(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    nlohmann::json design = nlohmann::json::parse(file, nullptr, false);
+    design.erase("about");
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : design.dump()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211u;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// A whole number from `low` to `high`, the whole of `value`: "abc", "-1", "2.5", "7x" and "" are
+// refused (strtoull read them as 0, 2^64 − 1, 2, 7 and 0).
+template <typename Number>
+Number WholeNumber(const std::string& name, const char* value, Number low, Number high) {
+    const char* end = value + std::strlen(value);
+    Number number = 0;
+    const auto [stop, error] = std::from_chars(value, end, number);
+    if (error != std::errc() || stop != end || *value == '\0' || number < low || number > high)
+        throw UsageError(name + ": \"" + value + "\" is not a whole number from " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    return number;
+}
+
+bool YesOrNo(const std::string& name, const char* value) {
+    if (std::strcmp(value, "yes") != 0 && std::strcmp(value, "no") != 0)
+        throw UsageError(name + ": \"" + value + "\" is neither yes nor no");
+    return std::strcmp(value, "yes") == 0;
+}
+
+study::Shard ShardNamed(const char* value) {
+    const char* slash = std::strchr(value, '/');
+    const std::string text = value;
+    if (slash == nullptr)
+        throw UsageError("--shard: \"" + text + "\" is not I/K (the shard I of K)");
+    const std::string count(slash + 1), number = text.substr(0, text.find('/'));
+    study::Shard shard;
+    shard.Count = WholeNumber<std::size_t>("--shard's K", count.c_str(), 1, kMostSets);
+    shard.Number = WholeNumber<std::size_t>("--shard's I", number.c_str(), 1, shard.Count);
+    return shard;
+}
+
+// Throws UsageError for an option it does not know or a value out of its range.
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    if (argc % 2 == 0)
+        throw UsageError(std::string(argv[argc - 1]) + ": no value after it");
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const char* value = argv[i + 1];
-        if (name == "--part")
+        if (name == "--part") {
+            if (std::strcmp(value, "training") != 0 && std::strcmp(value, "held-out") != 0)
+                throw UsageError("--part: \"" + std::string(value) +
+                                 "\" is neither training nor held-out");
             options.Part =
                 std::strcmp(value, "held-out") == 0 ? study::Part::HeldOut : study::Part::Training;
-        else if (name == "--design")
+        } else if (name == "--design") {
             options.Design = study::ReadDesign(value);
-        else if (name == "--output")
+            options.DesignLevels = LevelsDigest(value);
+        } else if (name == "--output")
             options.Output = value;
         else if (name == "--threads")
-            options.Threads = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+            options.Threads = WholeNumber<unsigned>(name, value, 0, 1024);
         else if (name == "--sets")
-            options.Sets = std::strtoull(value, nullptr, 10);
+            options.Sets = WholeNumber<std::size_t>(name, value, 1, kMostSets);
         else if (name == "--seed")
-            options.Seed = std::strtoull(value, nullptr, 10);
+            options.Seed = WholeNumber<std::uint64_t>(name, value, 0, UINT64_MAX);
         else if (name == "--replications")
-            options.Replications = std::strtoull(value, nullptr, 10);
+            options.Replications =
+                WholeNumber<std::size_t>(name, value, kFewestReplications, kMostReplications);
         else if (name == "--default-only")
-            options.DefaultOnly = std::strcmp(value, "yes") == 0;
+            options.DefaultOnly = YesOrNo(name, value);
         else if (name == "--stability")
-            options.Stability = std::strcmp(value, "yes") == 0;
+            options.Stability = YesOrNo(name, value);
         else if (name == "--cd-runs")
-            options.ComparisonRuns = std::strtoull(value, nullptr, 10);
+            options.ComparisonRuns = WholeNumber<std::size_t>(name, value, 0, 100);
         else if (name == "--rule-seeds")
-            options.RuleSeeds = std::strcmp(value, "yes") == 0;
+            options.RuleSeeds = YesOrNo(name, value);
         else if (name == "--pa-variants")
-            options.PaVariants = std::strcmp(value, "yes") == 0;
-        else if (name == "--shard") {
-            study::Shard shard;
-            if (std::sscanf(value, "%zu/%zu", &shard.Number, &shard.Count) != 2 ||
-                shard.Number < 1 || shard.Number > shard.Count)
-                return false;
-            options.Shard = shard;
-        } else
-            return false;
+            options.PaVariants = YesOrNo(name, value);
+        else if (name == "--shard")
+            options.Shard = ShardNamed(value);
+        else
+            throw UsageError(name + ": no such option");
     }
-    return argc % 2 == 1;
+    return options;
+}
+
+// What shapes the lines of a run, as its output's options file records it (shard_file.h); not
+// --threads, which changes no count.
+study::RunOptions OptionsOfRun(const Options& options, const std::string& part,
+                               const study::Shard& shard) {
+    const auto yes = [](bool value) { return std::string(value ? "yes" : "no"); };
+    return {{"--part", part},
+            {"--design", options.Design ? options.DesignLevels : "none"},
+            {"--sets", std::to_string(options.Sets)},
+            {"--seed", std::to_string(options.Seed)},
+            {"--shard", std::to_string(shard.Number) + "/" + std::to_string(shard.Count)},
+            {"--replications", std::to_string(options.Replications)},
+            {"--stability", yes(options.Stability)},
+            {"--pa-variants", yes(options.PaVariants)},
+            {"--cd-runs", std::to_string(options.ComparisonRuns)},
+            {"--rule-seeds", yes(options.RuleSeeds)},
+            {"--default-only", yes(options.DefaultOnly)}};
 }
 
 std::string Count(std::optional<std::size_t> count) {
@@ -262,7 +345,12 @@ int Study(const Options& options) {
     std::set<std::size_t> done;
     std::FILE* out = stdout;
     if (!options.Output.empty()) {
+        const study::RunOptions run = OptionsOfRun(options, part, shard);
+        const std::string note = study::CheckRunOptions(options.Output, run);
+        if (!note.empty())
+            std::fprintf(stderr, "accuracy_study: %s\n", note.c_str());
         done = study::ResumeOutput(options.Output, {part, options.Seed, options.Sets}, shard);
+        study::WriteRunOptions(options.Output, run);
         out = std::fopen(options.Output.c_str(), "ab");
         if (out == nullptr)
             throw std::runtime_error(options.Output + ": cannot be written");
@@ -303,17 +391,17 @@ int Study(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
     try {
-        if (!ParseOptions(argc, argv, options)) {
-            std::fprintf(stderr,
-                         "usage: accuracy_study [--part training|held-out | --design FILE] "
-                         "[--sets N] [--seed S] [--shard I/K] [--output FILE] [--threads T] "
-                         "[--replications R] [--stability yes] [--pa-variants yes] "
-                         "[--cd-runs R] [--rule-seeds yes] [--default-only yes]\n");
-            return 2;
-        }
-        return Study(options);
+        return Study(ParseOptions(argc, argv));
+    } catch (const UsageError& error) {
+        std::fprintf(stderr,
+                     "accuracy_study: %s\n"
+                     "usage: accuracy_study [--part training|held-out | --design FILE] "
+                     "[--sets N] [--seed S] [--shard I/K] [--output FILE] [--threads T] "
+                     "[--replications R] [--stability yes] [--pa-variants yes] "
+                     "[--cd-runs R] [--rule-seeds yes] [--default-only yes]\n",
+                     error.what());
+        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "accuracy_study: %s\n", error.what());
         return 1;

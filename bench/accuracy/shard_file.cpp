@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/accuracy/shard_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,69 @@ std::set<std::size_t> ResumeOutput(const std::string& path, const RunKey& run, c
                                      " is there twice");
     }
     return done;
+}
+
+std::string OptionsPath(const std::string& path) {
+    return path + ".options";
+}
+
+std::string CheckRunOptions(const std::string& path, const RunOptions& options) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0)
+        return {}; // nothing written yet: a fresh start
+    const std::string sidecar = OptionsPath(path);
+    if (!std::filesystem::exists(sidecar, error))
+        return path + ": no " + sidecar + " beside it (an earlier version wrote it): its data " +
+               "sets are taken up without checking the options they were written with";
+    std::ifstream file(sidecar, std::ios::binary);
+    if (!file)
+        throw std::runtime_error(sidecar + ": cannot be read");
+    const nlohmann::json recorded = nlohmann::json::parse(file, nullptr, false);
+    const bool strings =
+        recorded.is_object() && std::all_of(recorded.begin(), recorded.end(),
+                                            [](const auto& value) { return value.is_string(); });
+    if (!strings)
+        throw std::runtime_error(sidecar + ": not a record of a run's options");
+    std::string differences;
+    const auto differ = [&](const std::string& name, const std::string& there,
+                            const std::string& here) {
+        differences +=
+            (differences.empty() ? "" : ", ") + name + " " + there + " (this run: " + here + ")";
+    };
+    for (const auto& [name, value] : options) {
+        const auto found = recorded.find(name);
+        if (found == recorded.end())
+            differ(name, "not recorded", value);
+        else if (found->get<std::string>() != value)
+            differ(name, found->get<std::string>(), value);
+    }
+    for (const auto& [name, value] : recorded.items())
+        if (std::none_of(options.begin(), options.end(),
+                         [&name](const auto& option) { return option.first == name; }))
+            differ(name, value.get<std::string>(), "no such option");
+    if (!differences.empty())
+        throw std::runtime_error(path + ": its data sets were written with other options (" +
+                                 sidecar + "): " + differences);
+    return {};
+}
+
+void WriteRunOptions(const std::string& path, const RunOptions& options) {
+    nlohmann::json record = nlohmann::json::object();
+    for (const auto& [name, value] : options)
+        record[name] = value;
+    const std::string sidecar = OptionsPath(path);
+    const std::string temporary = sidecar + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << record.dump(1) << '\n';
+        if (!file.flush())
+            throw std::runtime_error(temporary + ": cannot be written");
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, sidecar, error);
+    if (error)
+        throw std::runtime_error(sidecar + ": cannot be written (" + error.message() + ")");
 }
 
 } // namespace tarvodex::study

@@ -135,4 +135,76 @@ TEST_F(ResumeOutputTest, LinesOfAnotherRunOrShardAreRefused) {
     EXPECT_EQ(Text(), Line(1) + "{\"part\": \"tiny\"\n");
 }
 
+class RunOptionsTest : public ResumeOutputTest {
+protected:
+    RunOptions options{{"--part", "tiny"}, {"--seed", "7"}, {"--default-only", "yes"}};
+
+    void TearDown() override {
+        std::filesystem::remove(path);
+        std::filesystem::remove(OptionsPath(path));
+    }
+    void WriteOptions(const std::string& text) {
+        std::ofstream(OptionsPath(path), std::ios::binary) << text;
+    }
+    std::string Check(const RunOptions& run) {
+        try {
+            return "note: " + CheckRunOptions(path, run);
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+    }
+};
+
+TEST_F(RunOptionsTest, AFreshFileIsNotChecked) {
+    EXPECT_EQ(Check(options), "note: ");
+    WriteOptions(R"({"--seed": "8"})"); // beside an empty file, from a task stopped at once
+    Write("");
+    EXPECT_EQ(Check(options), "note: ");
+}
+
+TEST_F(RunOptionsTest, TheOptionsWrittenAreThoseChecked) {
+    Write(Line(1));
+    WriteRunOptions(path, options);
+    EXPECT_EQ(Check(options), "note: ");
+    EXPECT_FALSE(std::filesystem::exists(OptionsPath(path) + ".new"));
+    EXPECT_EQ(Text(), Line(1)); // the lines are left as they were
+}
+
+TEST_F(RunOptionsTest, EveryDifferingOptionIsNamed) {
+    Write(Line(1));
+    WriteRunOptions(path, options);
+    const std::string refused =
+        path + ": its data sets were written with other options (" + OptionsPath(path) + "): ";
+    const struct {
+        RunOptions Run;
+        std::string Expected;
+    } cases[] = {
+        {{{"--part", "tiny"}, {"--seed", "7"}, {"--default-only", "no"}},
+         "--default-only yes (this run: no)"},
+        {{{"--part", "tiny"}, {"--seed", "8"}, {"--default-only", "no"}},
+         "--seed 7 (this run: 8), --default-only yes (this run: no)"},
+        // An option the record lacks, and one the run no longer has.
+        {{{"--part", "tiny"}, {"--seed", "7"}, {"--cd-runs", "3"}},
+         "--cd-runs not recorded (this run: 3), --default-only yes (this run: no such option)"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(Check(each.Run), refused + each.Expected);
+}
+
+TEST_F(RunOptionsTest, AFileOfAnEarlierVersionIsTakenUpWithANote) {
+    Write(Line(1));
+    EXPECT_EQ(Check(options),
+              "note: " + path + ": no " + OptionsPath(path) +
+                  " beside it (an earlier version wrote it): its data sets are taken up without "
+                  "checking the options they were written with");
+}
+
+TEST_F(RunOptionsTest, ARecordThatIsNoneIsRefused) {
+    Write(Line(1));
+    for (const char* text : {"", "{\"--seed\": 7}", "[\"--seed\"]", "{\"--seed\": \"7\""}) {
+        WriteOptions(text);
+        EXPECT_EQ(Check(options), OptionsPath(path) + ": not a record of a run's options") << text;
+    }
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The accuracy study in shards on the tiny design: a job array's task runs its shard, a stopped
-# shard goes on where it stopped, a data set that fails is a line with its error, and the merge
-# gives the one-process run's lines and refuses a missing or doubled data set; study.sbatch runs
-# the study with its documented defaults.
+# shard goes on where it stopped (a run of other options is refused), a data set that fails is a
+# line with its error, and the merge gives the one-process run's lines and refuses a missing or
+# doubled data set; options out of range are refused; study.sbatch runs the study with its
+# documented defaults.
 # Usage: study_shards_test.sh ACCURACY_STUDY MERGE_SHARDS_PY PYTHON3
 set -euo pipefail
 study=$1 merge=$2 python=$3
@@ -37,19 +38,73 @@ diff <(untimed "$work/shard-2.jsonl") "$work/named.jsonl" || fail "--shard 2/3 i
 
 # Stopped after one data set and in the middle of the next line: run again, it writes the rest.
 { head -n 1 "$work/shard-2.jsonl"; sed -n 2p "$work/shard-2.jsonl" | head -c 40; } > "$work/stopped.jsonl"
+cp "$work/shard-2.jsonl.options" "$work/stopped.jsonl.options"
 run --shard 2/3 --output "$work/stopped.jsonl"
 diff <(untimed "$work/shard-2.jsonl") <(untimed "$work/stopped.jsonl") ||
     fail "the resumed shard differs"
 # A finished shard run again writes nothing new.
 cp "$work/stopped.jsonl" "$work/again.jsonl"
+cp "$work/stopped.jsonl.options" "$work/again.jsonl.options"
 run --shard 2/3 --output "$work/again.jsonl"
 cmp -s "$work/stopped.jsonl" "$work/again.jsonl" || fail "a finished shard was run again"
-# Another run's file is refused, and left as it was.
-if "$study" --design "$design" --sets 9 --seed 8 --shard 2/3 --output "$work/again.jsonl" \
-    2> "$work/message"; then fail "another seed's file was taken"; fi
-grep -qx "accuracy_study: $work/again.jsonl:1: a data set of another run (part \"tiny\", seed 7, 9 sets)" \
+# A run with other options is refused by the options file beside the output, and neither is
+# changed.
+[ "$(tr -d ' \n' < "$work/again.jsonl.options")" = '{"--cd-runs":"0","--default-only":"no","--design":"d37aebeee03ae544","--pa-variants":"no","--part":"tiny","--replications":"20","--rule-seeds":"no","--seed":"7","--sets":"9","--shard":"2/3","--stability":"no"}' ] ||
+    fail "the options file: $(cat "$work/again.jsonl.options")"
+cp "$work/again.jsonl.options" "$work/options"
+{ head -n 1 "$work/stopped.jsonl"; sed -n 2p "$work/stopped.jsonl" | head -c 40; } > "$work/cut.jsonl"
+cp "$work/options" "$work/cut.jsonl.options"
+cp "$work/cut.jsonl" "$work/cut-before.jsonl"
+if run --shard 2/3 --default-only yes --output "$work/cut.jsonl" 2> "$work/message"; then
+    fail "a file of other options was taken"
+fi
+grep -qxF "accuracy_study: $work/cut.jsonl: its data sets were written with other options ($work/cut.jsonl.options): --default-only no (this run: yes)" \
     "$work/message" || fail "message: $(cat "$work/message")"
-cmp -s "$work/stopped.jsonl" "$work/again.jsonl" || fail "a refused file was changed"
+cmp -s "$work/cut-before.jsonl" "$work/cut.jsonl" || fail "a refused file was changed"
+cmp -s "$work/options" "$work/cut.jsonl.options" || fail "a refused file's options were changed"
+# An earlier version's file, with no options beside it, is taken up with a note; its lines still
+# refuse another run.
+cp "$work/cut-before.jsonl" "$work/legacy.jsonl"
+run --shard 2/3 --output "$work/legacy.jsonl" 2> "$work/message"
+grep -qxF "accuracy_study: $work/legacy.jsonl: no $work/legacy.jsonl.options beside it (an earlier version wrote it): its data sets are taken up without checking the options they were written with" \
+    "$work/message" || fail "legacy message: $(cat "$work/message")"
+diff <(untimed "$work/shard-2.jsonl") <(untimed "$work/legacy.jsonl") || fail "the legacy shard differs"
+cmp -s "$work/options" "$work/legacy.jsonl.options" || fail "the legacy file got no options"
+cp "$work/cut-before.jsonl" "$work/legacy.jsonl"
+rm "$work/legacy.jsonl.options"
+if run --seed 8 --shard 2/3 --output "$work/legacy.jsonl" 2> "$work/message"; then
+    fail "another seed's file was taken"
+fi
+grep -qx "accuracy_study: $work/legacy.jsonl:1: a data set of another run (part \"tiny\", seed 7, 9 sets)" \
+    "$work/message" || fail "message: $(cat "$work/message")"
+
+# Options that are no whole number in range, or not one of their words, are refused (exit 2).
+refused_option() { # expected message, then the options
+    local expected=$1 status=0
+    shift
+    "$study" --design "$design" "$@" > "$work/out" 2> "$work/message" || status=$?
+    [ "$status" = 2 ] || fail "$* ended with $status"
+    [ "$(head -n 1 "$work/message")" = "accuracy_study: $expected" ] ||
+        fail "$*: $(cat "$work/message")"
+    sed -n 2p "$work/message" | grep -q '^usage: accuracy_study ' || fail "$*: no usage line"
+    [ ! -s "$work/out" ] || fail "$*: wrote lines"
+}
+refused_option '--threads: "abc" is not a whole number from 0 to 1024' --threads abc
+refused_option '--threads: "-1" is not a whole number from 0 to 1024' --threads -1
+refused_option '--sets: "0" is not a whole number from 1 to 1000000000' --sets 0
+refused_option '--sets: "5x" is not a whole number from 1 to 1000000000' --sets 5x
+refused_option '--seed: "" is not a whole number from 0 to 18446744073709551615' --seed ""
+refused_option '--seed: "18446744073709551616" is not a whole number from 0 to 18446744073709551615' \
+    --seed 18446744073709551616
+refused_option '--replications: "9" is not a whole number from 10 to 100000' --replications 9
+refused_option '--cd-runs: "2.5" is not a whole number from 0 to 100' --cd-runs 2.5
+refused_option '--shard'"'"'s I: "4" is not a whole number from 1 to 3' --shard 4/3
+refused_option '--shard'"'"'s K: "x" is not a whole number from 1 to 1000000000' --shard 1/x
+refused_option '--shard: "2" is not I/K (the shard I of K)' --shard 2
+refused_option '--default-only: "true" is neither yes nor no' --default-only true
+refused_option '--part: "test" is neither training nor held-out' --part test
+refused_option '--set: no such option' --set 3
+refused_option '--sets: no value after it' --sets
 
 # The merged shards are the whole run's lines.
 "$python" "$merge" --output "$work/merged.jsonl" "$work"/shard-{1,2,3}.jsonl 2> "$work/message"

@@ -104,6 +104,26 @@ TEST(DataOptionsTest, BothCommandsDescribeThemAlike) {
     }
 }
 
+// A correlation matrix has no variables to choose, no cells to read as missing and no correlation
+// to choose: both commands refuse these options with --matrix alike (fit once ignored them).
+TEST(DataOptionsTest, MatrixRefusesDataFileOptionsInBothCommands) {
+    const std::vector<std::string> retention{"--matrix", "m.csv", "-n", "197"};
+    const std::vector<std::string> fit{"fit", "--matrix", "m.csv", "-n", "197", "--factors", "2"};
+    for (const auto& [option, value] : {std::pair{"--columns", "Item.1,Item.2,Item.3"},
+                                        {"--missing-code", "-9"},
+                                        {"--correlation", "spearman"}}) {
+        for (std::vector<std::string> args : {retention, fit}) {
+            args.insert(args.end(), {option, value});
+            const CommandLine line = Parse(args);
+            EXPECT_FALSE(line.Run) << args[0] << " " << option;
+            EXPECT_EQ(line.ExitCode, kExitUsage);
+            EXPECT_TRUE(line.Error.starts_with("tarvodex-cli: " + std::string(option) +
+                                               " requires --data\n"))
+                << line.Error;
+        }
+    }
+}
+
 // What the full-information fit cannot go with is refused by name.
 TEST(FullInformationOptionTest, RefusesWhatNeedsCompleteRowsOrOtherData) {
     const std::vector<std::string> fit{"fit", "--data", "d.csv", "--missing", "fiml"};

@@ -112,10 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "There are 3 complete rows: at least 4 are needed."},
         BadCase{"OneVariable",
-                "ID,a\n1,2\n2,1\n3,3\n4,5\n",
+                "a,b\n2,x\n1,y\n3,z\n4,w\n",
                 {},
                 "Choose at least 2 variables: a correlation matrix needs two, and one variable has "
                 "the single eigenvalue 1."},
+        // The other left out for counting 1, 2, 3 …: a named variable, or an ID, is named.
+        BadCase{"OneVariableBesideRowNumbers",
+                "x,y\n1,2\n2,1\n3,3\n4,5\n",
+                {},
+                "Choose at least 2 variables: a correlation matrix needs two, and one variable has "
+                "the single eigenvalue 1. \u201cx\u201d, which counts 1, 2, 3 \u2026, was left "
+                "out as row numbers: choose the variables by name to analyse it."},
+        BadCase{"OneVariableBesideAnId",
+                "ID,a\n1,2\n2,1\n3,3\n4,5\n",
+                {},
+                "Choose at least 2 variables: a correlation matrix needs two, and one variable has "
+                "the single eigenvalue 1. \u201cID\u201d, which counts 1, 2, 3 \u2026, was left "
+                "out as row numbers: choose the variables by name to analyse it."},
         BadCase{"OneVariableChosen",
                 "a,b\n2,2\n1,1\n3,3\n4,5\n",
                 {"b"},
