@@ -177,8 +177,13 @@ void SolutionWnd::CreateControls() {
     for (QPushButton* button :
          {CopyTsvBtn, SaveCsvBtn, CopyPaperBtn, CopyMethodsBtn, CopyLavaanBtn})
         exports->addWidget(button);
-    CreateScoresControls(exports);
     exports->addStretch();
+    // The scores beside the factor correlations' caption: on the exports' row they would clip
+    // it, on a row of their own push the loadings off a small screen.
+    auto* correlations = new QHBoxLayout;
+    correlations->addWidget(new QLabel(QStringLiteral("Factor correlations")));
+    correlations->addStretch();
+    CreateScoresControls(correlations);
 
     // The loadings take the height left; the factor correlations are as tall as their rows.
     auto* central = new QWidget;
@@ -188,7 +193,7 @@ void SolutionWnd::CreateControls() {
     layout->addWidget(DataText);
     layout->addWidget(SummaryText);
     layout->addWidget(LoadingsTable, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Factor correlations")));
+    layout->addLayout(correlations);
     layout->addWidget(CorrelationsTable);
     layout->addWidget(ReliabilityText);
     layout->addLayout(exports);
@@ -376,13 +381,15 @@ void SolutionWnd::Recompute() {
 }
 
 void SolutionWnd::ShowDataNotes() {
-    // The first of tarvodex-cli fit's notes on the same data: the rows read and how missing
-    // values were handled (or the matrix given).
+    // Where rows had missing values, the first of tarvodex-cli fit's notes on the same data: the
+    // rows read and how the missing values were handled. Complete data need no more than the
+    // title's N.
     const analysis::PreparedData* prepared = data_ ? data_->Prepared.get() : nullptr;
-    const QString note =
-        prepared && !prepared->Notes.empty() ? ToQString(prepared->Notes.front()) : QString();
+    const bool missing = prepared && !prepared->Notes.empty() &&
+                         (prepared->Data.RowsDropped > 0 || prepared->Data.KeepsIncompleteRows());
+    const QString note = missing ? ToQString(prepared->Notes.front()) : QString();
     Announce(DataText, note);
-    DataText->setVisible(!note.isEmpty());
+    DataText->setVisible(missing);
 }
 
 void SolutionWnd::AttachIntervals() {

@@ -41,7 +41,7 @@ public:
     QComboBox* RotationBox = nullptr; // oblimin first
     QDoubleSpinBox* CutBox = nullptr; // the smallest loading that puts an item in a scale
     SolutionBootstrapPanel* Bootstrap = nullptr; // intervals: whether, how many, progress
-    QLabel* DataText = nullptr;    // the rows read and how missing values were handled
+    QLabel* DataText = nullptr;    // where rows had missing values: how they were handled
     QLabel* SummaryText = nullptr; // the solution in a sentence, or why there is none
     QTableWidget* LoadingsTable = nullptr;
     QTableWidget* CorrelationsTable = nullptr;
@@ -94,7 +94,7 @@ private:
     enum class FactorsFrom { Awaited, Recommendation, Choice };
 
     void CreateControls();
-    void CreateScoresControls(QHBoxLayout* exports);
+    void CreateScoresControls(QHBoxLayout* row);
     // Empirical Bayes modal scores offered for a WLSMV or ULSMV fit only, otherwise said why not.
     void OfferScoreMethods();
     void ShowDataNotes();

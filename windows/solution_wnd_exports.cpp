@@ -92,7 +92,7 @@ void SolutionWnd::CopyLavaanModel() {
     QGuiApplication::clipboard()->setText(ToQString(model.Text));
 }
 
-void SolutionWnd::CreateScoresControls(QHBoxLayout* exports) {
+void SolutionWnd::CreateScoresControls(QHBoxLayout* row) {
     ScoreMethodBox = Named(new QComboBox, "ScoreMethodBox", QStringLiteral("Factor score method"));
     ScoreMethodBox->addItem(QStringLiteral("Regression"), QStringLiteral("regression"));
     ScoreMethodBox->addItem(QStringLiteral("Bartlett"), QStringLiteral("bartlett"));
@@ -101,12 +101,11 @@ void SolutionWnd::CreateScoresControls(QHBoxLayout* exports) {
     SaveScoresBtn = Button("SaveScoresBtn", QStringLiteral("Save Factor Sc&ores\u2026"));
     SaveScoresBtn->setToolTip(QStringLiteral(
         "The factor scores of the data's rows as CSV, a row for every row of the data file."));
-    exports->addSpacing(12);
     auto* label = new QLabel(QStringLiteral("Scores:"));
     label->setBuddy(ScoreMethodBox);
-    exports->addWidget(label);
-    exports->addWidget(ScoreMethodBox);
-    exports->addWidget(SaveScoresBtn);
+    row->addWidget(label);
+    row->addWidget(ScoreMethodBox);
+    row->addWidget(SaveScoresBtn);
     connect(SaveScoresBtn, &QPushButton::clicked, this, &SolutionWnd::SaveFactorScores);
 }
 
@@ -120,8 +119,9 @@ void SolutionWnd::OfferScoreMethods() {
     QStandardItem* ebm = qobject_cast<QStandardItemModel*>(ScoreMethodBox->model())->item(index);
     ebm->setEnabled(ordinal);
     ebm->setToolTip(ordinal ? QString() : kEbmNeedsOrdinalFit);
-    ScoreMethodBox->setToolTip(ordinal ? kScoreMethodsTip
-                                       : kScoreMethodsTip + u' ' + kEbmNeedsOrdinalFit);
+    ScoreMethodBox->setToolTip(
+        ordinal ? kScoreMethodsTip
+                : kScoreMethodsTip + QStringLiteral(" For them, choose WLSMV or ULSMV in Fit."));
     if (!ordinal && ScoreMethodBox->currentIndex() == index)
         ScoreMethodBox->setCurrentIndex(ScoreMethodBox->findData(QStringLiteral("regression")));
 }

@@ -566,7 +566,10 @@ private slots:
             qobject_cast<const QStandardItemModel*>(window->ScoreMethodBox->model());
         QVERIFY(!model->item(ebm)->isEnabled());
         QCOMPARE(model->item(ebm)->toolTip(), why);
-        QVERIFY(window->ScoreMethodBox->toolTip().endsWith(u' ' + why));
+        const QString forThem = QStringLiteral(
+            "empirical Bayes modal scores, of a WLSMV or ULSMV fit, are each row's most likely "
+            "factors given its responses. For them, choose WLSMV or ULSMV in Fit.");
+        QVERIFY(window->ScoreMethodBox->toolTip().endsWith(forThem));
         // Chosen all the same (a script may): the same reason, and nothing saved.
         window->ScoreMethodBox->setCurrentIndex(ebm);
         window->SaveScoresBtn->click();
@@ -576,7 +579,7 @@ private slots:
         window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("ulsmv")));
         QVERIFY(model->item(ebm)->isEnabled());
         QVERIFY(model->item(ebm)->toolTip().isEmpty());
-        QVERIFY(!window->ScoreMethodBox->toolTip().contains(why));
+        QVERIFY(window->ScoreMethodBox->toolTip().endsWith(QStringLiteral("given its responses.")));
         window->ScoreMethodBox->setCurrentIndex(ebm);
         window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("minres")));
         QCOMPARE(window->ScoreMethodBox->currentData().toString(), QStringLiteral("regression"));
@@ -594,7 +597,8 @@ private slots:
         QVERIFY(prompts.suggestedSavePath.isEmpty());
     }
 
-    // Above the summary, the command line's note on the rows read and their missing values;
+    // Above the summary, where rows had missing values, the command line's note on the rows read
+    // and how their missing values were handled;
     // with pairwise deletion N says so, in the summary and the methods text; WLSMV refuses
     // pairwise deletion as the command line does.
     void saysHowMissingValuesWereHandledAsTheCommandLineDoes() {
@@ -640,7 +644,8 @@ private slots:
                  QStringLiteral("Data: 1,396 rows of 16 variables (comma-separated); pairwise "
                                 "deletion: N is the fewest rows two variables share; 277 rows "
                                 "with missing values kept."));
-        window->SetData(nullptr, std::nullopt);
+        // Complete rows: the title's N says it all.
+        window->SetData(Read("skewed4.csv", analysis::Correlation::Polychoric), 2);
         QVERIFY(window->DataText->text().isEmpty());
         QVERIFY(window->DataText->isHidden());
     }
