@@ -267,7 +267,7 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
         << factor::RotationMethodName(rotated.Method) << " rotation"
         << (Normalised(report.Rotation) ? " with Kaiser normalisation" : "")
         << "; N = " << WithThousands(report.Rows)
-        << (report.Pairwise ? " (pairwise deletion: the fewest rows two variables share)" : "")
+        << (report.Pairwise ? std::string(" (") + kPairwiseRowsNote + ")" : std::string())
         << (report.FullInformation ? " (full-information maximum likelihood: every row with a "
                                      "value)"
                                    : "")
@@ -578,8 +578,9 @@ std::string SolutionSentence(const SolutionReport& report) {
                   std::to_string(report.EmIterations) + " iterations), with " + std::to_string(k) +
                   (k == 1 ? " factor" : " factors")
             : method + " factor analysis of the " + correlation +
-                  " correlations (N = " + WithThousands(report.Rows) + ") with " +
-                  std::to_string(k) + (k == 1 ? " factor" : " factors");
+                  " correlations (N = " + WithThousands(report.Rows) +
+                  (report.Pairwise ? std::string("; ") + kPairwiseRowsNote : std::string()) +
+                  ") with " + std::to_string(k) + (k == 1 ? " factor" : " factors");
     if (k > 1 && rotated.Method != factor::RotationMethod::None) {
         const factor::RotationStarts& starts = rotated.Starts;
         text += ", rotated by " + std::string(factor::RotationMethodName(rotated.Method)) +

@@ -114,7 +114,11 @@ std::string SolutionDelimited(const SolutionReport& report, char separator);
 // The loadings table as an HTML table (two decimals, loadings below the cut left out) with the
 // factor correlations and a note, which pastes into a word processor as a table.
 std::string SolutionHtml(const SolutionReport& report);
-// The solution in one sentence: method, correlations, N, factors, rotation and its starts, fit.
+// Beside N where the rows were deleted pairwise, in the table's first line and in the sentence.
+inline constexpr const char* kPairwiseRowsNote =
+    "pairwise deletion: the fewest rows two variables share";
+// The solution in one sentence: method, correlations, N (and how missing values were handled,
+// where not listwise), factors, rotation and its starts, fit.
 std::string SolutionSentence(const SolutionReport& report);
 // The methods text: that sentence, then how items were assigned and each scale's reliability, how
 // the bootstrap intervals were found, and how the saved factor scores were estimated.

@@ -82,6 +82,7 @@ SolutionWnd::SolutionWnd() : QMainWindow(nullptr) {
     resize(900, 700);
     CreateControls();
     RestoreSettings();
+    OfferScoreMethods();
     AddMenuHandlers();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SolutionWnd::SaveSettings);
     connect(LastCalculation::instance(), &LastCalculation::Changed, this, [this] { Follow(true); });
@@ -156,6 +157,7 @@ void SolutionWnd::CreateControls() {
     settings->addStretch();
 
     Bootstrap = new SolutionBootstrapPanel;
+    DataText = MessageLabel("DataText", QStringLiteral("Notes on the data"));
     SummaryText = MessageLabel("SummaryText", QStringLiteral("Summary of the solution"));
     LoadingsTable = Table("LoadingsTable", QStringLiteral("Loadings"));
     CorrelationsTable = Table("CorrelationsTable", QStringLiteral("Factor correlations"));
@@ -166,27 +168,39 @@ void SolutionWnd::CreateControls() {
     CopyMethodsBtn = Button("CopyMethodsBtn", QStringLiteral("Copy &Methods Text"));
     CopyPaperBtn->setToolTip(QStringLiteral("An HTML table that pastes into a word processor as a "
                                             "table, with the factor correlations and a note."));
+    CopyLavaanBtn = Button("CopyLavaanBtn", QStringLiteral("Copy &lavaan Model"));
+    CopyLavaanBtn->setToolTip(QStringLiteral(
+        "The structure as lavaan model syntax, for the confirmatory model: each item on the "
+        "factor of its largest loading where that reaches the cut."));
 
     auto* exports = new QHBoxLayout;
-    for (QPushButton* button : {CopyTsvBtn, SaveCsvBtn, CopyPaperBtn, CopyMethodsBtn})
+    for (QPushButton* button :
+         {CopyTsvBtn, SaveCsvBtn, CopyPaperBtn, CopyMethodsBtn, CopyLavaanBtn})
         exports->addWidget(button);
-    CreateScoresControls(exports);
     exports->addStretch();
+    // The scores beside the factor correlations' caption: on the exports' row they would clip
+    // it, on a row of their own push the loadings off a small screen.
+    auto* correlations = new QHBoxLayout;
+    correlations->addWidget(new QLabel(QStringLiteral("Factor correlations")));
+    correlations->addStretch();
+    CreateScoresControls(correlations);
 
     // The loadings take the height left; the factor correlations are as tall as their rows.
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(settings);
     layout->addWidget(Bootstrap);
+    layout->addWidget(DataText);
     layout->addWidget(SummaryText);
     layout->addWidget(LoadingsTable, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Factor correlations")));
+    layout->addLayout(correlations);
     layout->addWidget(CorrelationsTable);
     layout->addWidget(ReliabilityText);
     layout->addLayout(exports);
     setCentralWidget(central);
 
     connect(FactorsBox, &QSpinBox::valueChanged, this, &SolutionWnd::ChooseFactors);
+    connect(MethodBox, &QComboBox::currentIndexChanged, this, &SolutionWnd::OfferScoreMethods);
     connect(MethodBox, &QComboBox::currentIndexChanged, this, &SolutionWnd::Recompute);
     connect(RotationBox, &QComboBox::currentIndexChanged, this, &SolutionWnd::Recompute);
     connect(CutBox, &QDoubleSpinBox::valueChanged, this, &SolutionWnd::Recompute);
@@ -197,6 +211,7 @@ void SolutionWnd::CreateControls() {
     connect(SaveCsvBtn, &QPushButton::clicked, this, &SolutionWnd::SaveCsv);
     connect(CopyPaperBtn, &QPushButton::clicked, this, &SolutionWnd::CopyForPaper);
     connect(CopyMethodsBtn, &QPushButton::clicked, this, &SolutionWnd::CopyMethodsText);
+    connect(CopyLavaanBtn, &QPushButton::clicked, this, &SolutionWnd::CopyLavaanModel);
 }
 
 void SolutionWnd::SetData(std::shared_ptr<const LoadedData> data,
@@ -210,6 +225,7 @@ void SolutionWnd::SetData(std::shared_ptr<const LoadedData> data,
     }
     if (recommended)
         recommended_ = recommended;
+    ShowDataNotes();
     if (!data_) {
         setWindowTitle(QStringLiteral("Factor Solution"));
         setAccessibleName(windowTitle());
@@ -346,6 +362,8 @@ void SolutionWnd::Recompute() {
                   std::string(analysis::CorrelationName(prepared.Kind, prepared.Tetrachoric)),
                   prepared.Kind == analysis::Correlation::Polychoric, FactorsBox->value(), method,
                   rotation, CutBox->value(), analysis::ItemCovariances(prepared), &prepared.Items);
+    // N is the fewest rows two variables share, said beside it as the command line says it.
+    report_->Pairwise = prepared.Data.Pairwise;
     if (!report_->Solution.FailureMessage.empty()) {
         const QString why = ToQString(report_->Solution.FailureMessage);
         report_.reset();
@@ -360,6 +378,18 @@ void SolutionWnd::Recompute() {
             report_->Solution);
     report_->Bootstrap = Bootstrap->IntervalsFor(*report_);
     ShowReport();
+}
+
+void SolutionWnd::ShowDataNotes() {
+    // Where rows had missing values, the first of tarvodex-cli fit's notes on the same data: the
+    // rows read and how the missing values were handled. Complete data need no more than the
+    // title's N.
+    const analysis::PreparedData* prepared = data_ ? data_->Prepared.get() : nullptr;
+    const bool missing = prepared && !prepared->Notes.empty() &&
+                         (prepared->Data.RowsDropped > 0 || prepared->Data.KeepsIncompleteRows());
+    const QString note = missing ? ToQString(prepared->Notes.front()) : QString();
+    Announce(DataText, note);
+    DataText->setVisible(missing);
 }
 
 void SolutionWnd::AttachIntervals() {

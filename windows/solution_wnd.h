@@ -41,7 +41,8 @@ public:
     QComboBox* RotationBox = nullptr; // oblimin first
     QDoubleSpinBox* CutBox = nullptr; // the smallest loading that puts an item in a scale
     SolutionBootstrapPanel* Bootstrap = nullptr; // intervals: whether, how many, progress
-    QLabel* SummaryText = nullptr;               // the solution in a sentence, or why there is none
+    QLabel* DataText = nullptr;    // where rows had missing values: how they were handled
+    QLabel* SummaryText = nullptr; // the solution in a sentence, or why there is none
     QTableWidget* LoadingsTable = nullptr;
     QTableWidget* CorrelationsTable = nullptr;
     QLabel* ReliabilityText = nullptr;
@@ -49,7 +50,9 @@ public:
     QPushButton* SaveCsvBtn = nullptr;
     QPushButton* CopyPaperBtn = nullptr;
     QPushButton* CopyMethodsBtn = nullptr;
-    QComboBox* ScoreMethodBox = nullptr; // regression, Bartlett or ten Berge
+    QPushButton* CopyLavaanBtn = nullptr;
+    // Regression, Bartlett, ten Berge, or empirical Bayes modal (of a WLSMV or ULSMV fit).
+    QComboBox* ScoreMethodBox = nullptr;
     QPushButton* SaveScoresBtn = nullptr;
 
     // The data whose solution the window shows (the data file behind the last Calculate) and,
@@ -71,8 +74,12 @@ public:
     void SaveCsv();
     void CopyForPaper();
     void CopyMethodsText();
-    // The data's factor scores by the chosen method, saved as CSV beside the data; a message says
-    // what they are and how well they stand for the factors.
+    // The structure as lavaan model syntax at the window's cut, as tarvodex-cli fit --format
+    // lavaan writes it; a message says why for names lavaan cannot hold.
+    void CopyLavaanModel();
+    // The data's factor scores by the chosen method, saved as CSV beside the data, as
+    // tarvodex-cli fit --scores writes them; a message says what they are and how well they
+    // stand for the factors.
     void SaveFactorScores();
 
 protected:
@@ -87,7 +94,10 @@ private:
     enum class FactorsFrom { Awaited, Recommendation, Choice };
 
     void CreateControls();
-    void CreateScoresControls(QHBoxLayout* exports);
+    void CreateScoresControls(QHBoxLayout* row);
+    // Empirical Bayes modal scores offered for a WLSMV or ULSMV fit only, otherwise said why not.
+    void OfferScoreMethods();
+    void ShowDataNotes();
     // The data of the last Calculate with the retention window's number for them, where it
     // has one; `buildRetention` builds that window where there is none.
     void Follow(bool buildRetention);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Factor Solution window's exports: the solution as TSV or CSV, the table for a paper, the
-// methods text and the data's factor scores.
+// methods text, the structure as lavaan model syntax and the data's factor scores.
 #include "analysis/factor_scores_export.h"
+#include "analysis/lavaan_model.h"
 #include "plot/whole_file_saving.h"
 #include "windows/last_calculation.h"
 #include "windows/named.h"
@@ -19,8 +20,26 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 namespace tarvodex {
+
+namespace {
+
+// The score method's name in the list for empirical Bayes modal scores, which have no weights.
+const QString kEbm = QStringLiteral("ebm");
+
+// Why the list offers no empirical Bayes modal scores, as tarvodex-cli fit refuses them.
+const QString kEbmNeedsOrdinalFit =
+    QStringLiteral("Empirical Bayes modal scores score ordinal items by the thresholds and "
+                   "loadings of a WLSMV or ULSMV solution: choose WLSMV or ULSMV in Fit.");
+
+const QString kScoreMethodsTip = QStringLiteral(
+    "Regression (Thurstone) scores correlate best with the factors; Bartlett's are unbiased; "
+    "ten Berge's keep the factors' correlations; empirical Bayes modal scores, of a WLSMV or "
+    "ULSMV fit, are each row's most likely factors given its responses.");
+
+} // namespace
 
 void SolutionWnd::CopyTsv() {
     if (report_)
@@ -60,35 +79,68 @@ void SolutionWnd::CopyMethodsText() {
         QGuiApplication::clipboard()->setText(ToQString(analysis::SolutionMethodsText(*report_)));
 }
 
-void SolutionWnd::CreateScoresControls(QHBoxLayout* exports) {
+void SolutionWnd::CopyLavaanModel() {
+    if (!report_)
+        return;
+    // The command line's --cut is the window's cut: both start at the same default.
+    const analysis::LavaanModel model = analysis::WriteLavaanModel(
+        report_->Names, report_->Solution.Rotated.Pattern, report_->LoadingCut);
+    if (!model.FailureMessage.empty()) {
+        Prompts().ShowMessage(ToQString(model.FailureMessage));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(ToQString(model.Text));
+}
+
+void SolutionWnd::CreateScoresControls(QHBoxLayout* row) {
     ScoreMethodBox = Named(new QComboBox, "ScoreMethodBox", QStringLiteral("Factor score method"));
     ScoreMethodBox->addItem(QStringLiteral("Regression"), QStringLiteral("regression"));
     ScoreMethodBox->addItem(QStringLiteral("Bartlett"), QStringLiteral("bartlett"));
     ScoreMethodBox->addItem(QStringLiteral("ten Berge"), QStringLiteral("tenberge"));
-    ScoreMethodBox->setToolTip(
-        QStringLiteral("Regression (Thurstone) scores correlate best with the factors; "
-                       "Bartlett's are unbiased; ten Berge's keep the factors' correlations."));
+    ScoreMethodBox->addItem(QStringLiteral("Empirical Bayes modal"), kEbm);
     SaveScoresBtn = Button("SaveScoresBtn", QStringLiteral("Save Factor Sc&ores\u2026"));
     SaveScoresBtn->setToolTip(QStringLiteral(
         "The factor scores of the data's rows as CSV, a row for every row of the data file."));
-    exports->addSpacing(12);
     auto* label = new QLabel(QStringLiteral("Scores:"));
     label->setBuddy(ScoreMethodBox);
-    exports->addWidget(label);
-    exports->addWidget(ScoreMethodBox);
-    exports->addWidget(SaveScoresBtn);
+    row->addWidget(label);
+    row->addWidget(ScoreMethodBox);
+    row->addWidget(SaveScoresBtn);
     connect(SaveScoresBtn, &QPushButton::clicked, this, &SolutionWnd::SaveFactorScores);
+}
+
+void SolutionWnd::OfferScoreMethods() {
+    // Offered, as on the command line, for the ordinal estimators only; otherwise shown greyed
+    // with the reason in its tip and the list's.
+    const bool ordinal =
+        factor::OrdinalEstimatorFromName(ToStdString(MethodBox->currentData().toString()))
+            .has_value();
+    const int index = ScoreMethodBox->findData(kEbm);
+    QStandardItem* ebm = qobject_cast<QStandardItemModel*>(ScoreMethodBox->model())->item(index);
+    ebm->setEnabled(ordinal);
+    ebm->setToolTip(ordinal ? QString() : kEbmNeedsOrdinalFit);
+    ScoreMethodBox->setToolTip(
+        ordinal ? kScoreMethodsTip
+                : kScoreMethodsTip + QStringLiteral(" For them, choose WLSMV or ULSMV in Fit."));
+    if (!ordinal && ScoreMethodBox->currentIndex() == index)
+        ScoreMethodBox->setCurrentIndex(ScoreMethodBox->findData(QStringLiteral("regression")));
 }
 
 void SolutionWnd::SaveFactorScores() {
     if (!report_ || !data_ || !data_->Prepared)
         return;
     const analysis::PreparedData& data = *data_->Prepared;
+    const QString chosen = ScoreMethodBox->currentData().toString();
+    const bool ebm = chosen == kEbm;
+    if (ebm && !factor::IsOrdinalEstimator(report_->Solution.Method)) {
+        Prompts().ShowMessage(kEbmNeedsOrdinalFit);
+        return;
+    }
     const auto method =
-        factor::ScoreMethodFromName(ScoreMethodBox->currentData().toString().toStdString())
-            .value_or(factor::ScoreMethod::Regression);
+        factor::ScoreMethodFromName(ToStdString(chosen)).value_or(factor::ScoreMethod::Regression);
     const analysis::FactorScoresExport scores =
-        analysis::ExportFactorScores(data, *report_, method);
+        ebm ? analysis::ExportEbmFactorScores(data, *report_)
+            : analysis::ExportFactorScores(data, *report_, method);
     if (!scores.FailureMessage.empty()) {
         Prompts().ShowMessage(ToQString(scores.FailureMessage));
         return;
@@ -98,7 +150,7 @@ void SolutionWnd::SaveFactorScores() {
     const int k = report_->Solution.Factors;
     const QString suggested = file.absoluteDir().filePath(
         QStringLiteral("%1_scores_%2_%3_%4.csv")
-            .arg(file.completeBaseName(), ToQString(factor::ScoreMethodName(method)))
+            .arg(file.completeBaseName(), ebm ? kEbm : ToQString(factor::ScoreMethodName(method)))
             .arg(k)
             .arg(k == 1 ? QStringLiteral("factor") : QStringLiteral("factors")));
     QString filter;
@@ -113,11 +165,16 @@ void SolutionWnd::SaveFactorScores() {
                                   .arg(QFileInfo(path).fileName(), reason));
         return;
     }
-    // The methods text names the scores from now on.
-    report_->Scores = scores.Weights;
+    // The methods text names the scores last saved from now on.
+    if (ebm)
+        report_->Scores.reset();
+    else
+        report_->Scores = scores.Weights;
+    report_->EbmScoresSaved = ebm;
     Prompts().ShowMessage(QStringLiteral("Saved \u201c%1\u201d. %2")
                               .arg(QFileInfo(path).fileName(),
-                                   ToQString(analysis::FactorScoresSummary(data, scores))));
+                                   ToQString(ebm ? analysis::EbmScoresSummary(scores)
+                                                 : analysis::FactorScoresSummary(data, scores))));
 }
 
 QString SolutionWnd::SuggestedFileName() const {

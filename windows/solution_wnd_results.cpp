@@ -61,7 +61,7 @@ void SolutionWnd::ShowEmpty(const QString& why) {
 
 void SolutionWnd::EnableExports(bool enabled) {
     for (QPushButton* button :
-         {CopyTsvBtn, SaveCsvBtn, CopyPaperBtn, CopyMethodsBtn, SaveScoresBtn})
+         {CopyTsvBtn, SaveCsvBtn, CopyPaperBtn, CopyMethodsBtn, CopyLavaanBtn, SaveScoresBtn})
         button->setEnabled(enabled);
 }
 

@@ -3,8 +3,9 @@
 // the loadings sorted by scale with those below the cut faint, the summary, the exports, a change
 // of rotation, bootstrap intervals (those of tarvodex-cli fit --bootstrap 200) and their Cancel,
 // the test against one factor more, a χ² too large for the noncentral χ² series, the factor scores
-// saved, the full-information fit of data with missing values, WLSMV on ordinal items, and the
-// window without data.
+// saved, the full-information fit of data with missing values, WLSMV on ordinal items and their
+// empirical Bayes modal scores, how missing values were handled, the lavaan model, and the
+// window without data: where the command line writes the same, as it writes it.
 #include "analysis/prepared_data.h"
 #include "data/data_set.h"
 #include "support/gui_test_main.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +88,32 @@ std::shared_ptr<const LoadedData> MissingAtRandomFullInformation() {
         analysis::Correlation::Pearson));
     data->Subjects = QStringLiteral("300");
     return data;
+}
+
+// The fixture `name` read as tarvodex-cli fit reads it.
+std::shared_ptr<const LoadedData> Read(const char* name, analysis::Correlation correlation,
+                                       data::MissingData missing = data::MissingData::Listwise,
+                                       std::vector<std::string> columns = {}) {
+    auto data = std::make_shared<LoadedData>();
+    data->Path = Fixture(name);
+    data::DataOptions options;
+    options.Missing = missing;
+    options.Columns = std::move(columns);
+    data->Prepared = std::make_shared<const analysis::PreparedData>(
+        analysis::PrepareData(data::ReadDataFile(data->Path.toStdString(), options), correlation));
+    data->Subjects = QString::number(data->Prepared->Data.Rows);
+    return data;
+}
+
+// A file of a golden case of tests/cli: what tarvodex-cli wrote.
+QByteArray Golden(const char* file) {
+    return ReadAll(QStringLiteral(TARVODEX_FIXTURES_DIR "/../cli/golden/") + QLatin1String(file));
+}
+
+// The golden case's note on standard error number `line` (0-based), without its "Note: ".
+QString GoldenNote(const char* file, int line) {
+    const QByteArray note = Golden(file).split('\n').value(line);
+    return note.startsWith("Note: ") ? QString::fromUtf8(note.mid(6)) : QString();
 }
 
 QString Cell(const QTableWidget* table, int row, int column) {
@@ -463,6 +491,196 @@ private slots:
                                 "correlations: choose polychoric correlations for the data, or "
                                 "another fit."));
         QCOMPARE(window->LoadingsTable->rowCount(), 0);
+    }
+
+    // Empirical Bayes modal scores of a WLSMV or ULSMV fit, the file tarvodex-cli fit --scores F
+    // --score-method ebm writes to the byte (rows with missing values marked as there), and its
+    // note in the message; the methods text names them.
+    void savesEbmScoresAsTheCommandLineDoes_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fit");
+        QTest::addColumn<int>("factors");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("note");
+        // fit --data skewed4.csv --factors 2 --estimator wlsmv --rotate oblimin
+        QTest::newRow("WLSMV") << "skewed4.csv"
+                               << "wlsmv" << 2 << Golden("fit_wlsmv_skewed4_ebm_scores/output_file")
+                               << GoldenNote("fit_wlsmv_skewed4_ebm_scores/stderr", 2);
+        // fit --data ebm_skewed4_rows.csv --factors 1 --estimator ulsmv: four rows miss an item.
+        QTest::newRow("ULSMV, rows left out")
+            << "ebm_skewed4_rows.csv"
+            << "ulsmv" << 1 << ReadAll(Fixture("ebm_skewed4_rows_ulsmv_scores.csv"))
+            << QStringLiteral("Empirical Bayes modal factor scores for 56 rows; 4 rows left out "
+                              "for missing values. Each is the mode of the factors' posterior "
+                              "given the row's responses, under the solution's loadings, factor "
+                              "correlations and the items' thresholds (as lavaan's "
+                              "lavPredict(method = \"EBM\") gives them).");
+    }
+    void savesEbmScoresAsTheCommandLineDoes() {
+        QFETCH(QString, file);
+        QFETCH(QString, fit);
+        QFETCH(int, factors);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, note);
+        QVERIFY(!expected.isEmpty() && !note.isEmpty());
+        testing::RecordingPrompts prompts;
+        QTemporaryDir folder;
+        prompts.savePath = folder.filePath(QStringLiteral("ebm"));
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(fit));
+        window->SetData(Read(file.toLatin1().constData(), analysis::Correlation::Polychoric),
+                        static_cast<std::size_t>(factors));
+        QVERIFY(window->Report() != nullptr);
+        window->ScoreMethodBox->setCurrentIndex(window->ScoreMethodBox->findData("ebm"));
+        QCOMPARE(window->ScoreMethodBox->currentText(), QStringLiteral("Empirical Bayes modal"));
+        window->SaveScoresBtn->click();
+        QCOMPARE(prompts.suggestedSavePath, Fixture("") + QFileInfo(file).completeBaseName() +
+                                                QStringLiteral("_scores_ebm_%1_%2.csv")
+                                                    .arg(factors)
+                                                    .arg(factors == 1 ? "factor" : "factors"));
+        QCOMPARE(ReadAll(folder.filePath(QStringLiteral("ebm.csv"))), expected);
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Saved \u201cebm.csv\u201d. ") + note});
+        window->CopyMethodsBtn->click();
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(
+            QStringLiteral(" Factor scores were estimated as the empirical Bayes modal estimates "
+                           "of each respondent's factors (the mode of their posterior given the "
+                           "ordinal responses under the fitted model).")));
+        // Regression scores saved after them take their place in the methods text.
+        window->ScoreMethodBox->setCurrentIndex(window->ScoreMethodBox->findData("regression"));
+        window->SaveScoresBtn->click();
+        window->CopyMethodsBtn->click();
+        QVERIFY(QGuiApplication::clipboard()->text().contains(
+            QStringLiteral(" Factor scores were estimated by regression (Thurstone, 1935)")));
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("Bayes")));
+    }
+
+    // Offered for WLSMV and ULSMV only; otherwise greyed with the reason the command line gives,
+    // and a choice of it left for regression when the fit changes. A Heywood case has none.
+    void offersEbmScoresForOrdinalFitsOnly() {
+        testing::RecordingPrompts prompts;
+        const QString why = QStringLiteral("Empirical Bayes modal scores score ordinal items by "
+                                           "the thresholds and loadings of a WLSMV or ULSMV "
+                                           "solution: choose WLSMV or ULSMV in Fit.");
+        const int ebm = window->ScoreMethodBox->findData("ebm");
+        const auto* model =
+            qobject_cast<const QStandardItemModel*>(window->ScoreMethodBox->model());
+        QVERIFY(!model->item(ebm)->isEnabled());
+        QCOMPARE(model->item(ebm)->toolTip(), why);
+        const QString forThem = QStringLiteral(
+            "empirical Bayes modal scores, of a WLSMV or ULSMV fit, are each row's most likely "
+            "factors given its responses. For them, choose WLSMV or ULSMV in Fit.");
+        QVERIFY(window->ScoreMethodBox->toolTip().endsWith(forThem));
+        // Chosen all the same (a script may): the same reason, and nothing saved.
+        window->ScoreMethodBox->setCurrentIndex(ebm);
+        window->SaveScoresBtn->click();
+        QCOMPARE(prompts.messages, QStringList{why});
+        QVERIFY(prompts.suggestedSavePath.isEmpty());
+
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("ulsmv")));
+        QVERIFY(model->item(ebm)->isEnabled());
+        QVERIFY(model->item(ebm)->toolTip().isEmpty());
+        QVERIFY(window->ScoreMethodBox->toolTip().endsWith(QStringLiteral("given its responses.")));
+        window->ScoreMethodBox->setCurrentIndex(ebm);
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("minres")));
+        QCOMPARE(window->ScoreMethodBox->currentData().toString(), QStringLiteral("regression"));
+        QVERIFY(!model->item(ebm)->isEnabled());
+
+        // fit --data ebm_skewed4_rows.csv --factors 2 --estimator ulsmv --score-method ebm
+        prompts.messages.clear();
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("ulsmv")));
+        window->SetData(Read("ebm_skewed4_rows.csv", analysis::Correlation::Polychoric), 2);
+        window->ScoreMethodBox->setCurrentIndex(ebm);
+        window->SaveScoresBtn->click();
+        QCOMPARE(prompts.messages,
+                 QStringList{"The factor scores could not be estimated: \"s10\" has no residual "
+                             "variance left (a Heywood case)."});
+        QVERIFY(prompts.suggestedSavePath.isEmpty());
+    }
+
+    // Above the summary, where rows had missing values, the command line's note on the rows read
+    // and how their missing values were handled;
+    // with pairwise deletion N says so, in the summary and the methods text; WLSMV refuses
+    // pairwise deletion as the command line does.
+    void saysHowMissingValuesWereHandledAsTheCommandLineDoes() {
+        // init's survey.csv, listwise: fit --data survey.csv
+        QCOMPARE(window->DataText->text(), GoldenNote("fit_lavaan_names_it_cannot_hold/stderr", 0));
+        QVERIFY(window->DataText->text().contains(
+            QStringLiteral("3 rows with missing values left out")));
+        QVERIFY(
+            window->SummaryText->text().contains(QStringLiteral("correlations (N = 197) with")));
+
+        // fit --data survey.csv --missing pairwise --factors 2
+        window->SetData(
+            Read("survey.csv", analysis::Correlation::Pearson, data::MissingData::Pairwise), 2);
+        QCOMPARE(window->DataText->text(), GoldenNote("fit_missing_pairwise/stderr", 0));
+        const QString pairwise = QStringLiteral(
+            "Pearson correlations (N = 197; pairwise deletion: the fewest rows two variables "
+            "share) with 2 factors");
+        QVERIFY2(window->SummaryText->text().contains(pairwise),
+                 qPrintable(window->SummaryText->text()));
+        QVERIFY(Golden("fit_missing_pairwise/stdout")
+                    .startsWith("Maximum likelihood, 2 factors, oblimin rotation; N = 197 "
+                                "(pairwise deletion: the fewest rows two variables share), "
+                                "Pearson correlations\n"));
+        window->CopyMethodsBtn->click();
+        QVERIFY(QGuiApplication::clipboard()->text().contains(pairwise));
+
+        // WLSMV on ordinal items with missing values: fit --data ability.csv --factors 4
+        // --estimator wlsmv notes the rows left out.
+        window->MethodBox->setCurrentIndex(window->MethodBox->findData(QStringLiteral("wlsmv")));
+        window->SetData(Read("ability.csv", analysis::Correlation::Polychoric), 4);
+        QCOMPARE(window->DataText->text(), GoldenNote("fit_wlsmv_ability_scores/stderr", 0));
+        QCOMPARE(window->DataText->text(),
+                 QStringLiteral("Data: 1,248 rows of 16 variables (comma-separated); 277 rows "
+                                "with missing values left out."));
+        QVERIFY(window->SummaryText->text().contains(
+            QStringLiteral("tetrachoric correlations (N = 1,248) with 4 factors")));
+        // Pairwise deletion is refused, as --estimator wlsmv --missing pairwise is.
+        window->SetData(
+            Read("ability.csv", analysis::Correlation::Polychoric, data::MissingData::Pairwise), 4);
+        QCOMPARE(window->SummaryText->text(),
+                 QStringLiteral("WLSMV and ULSMV need complete rows: choose listwise deletion."));
+        QCOMPARE(window->DataText->text(),
+                 QStringLiteral("Data: 1,396 rows of 16 variables (comma-separated); pairwise "
+                                "deletion: N is the fewest rows two variables share; 277 rows "
+                                "with missing values kept."));
+        // Complete rows: the title's N says it all.
+        window->SetData(Read("skewed4.csv", analysis::Correlation::Polychoric), 2);
+        QVERIFY(window->DataText->text().isEmpty());
+        QVERIFY(window->DataText->isHidden());
+    }
+
+    // The clipboard holds what tarvodex-cli fit --format lavaan prints, at the window's cut; a
+    // name lavaan cannot hold gets the command line's message and leaves the clipboard alone.
+    void copiesTheLavaanModelAsTheCommandLineDoes() {
+        testing::RecordingPrompts prompts;
+        QCOMPARE(window->CopyLavaanBtn->accessibleName(), QStringLiteral("Copy lavaan Model"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        window->CopyLavaanBtn->click();
+        QCOMPARE(prompts.messages,
+                 QStringList{QString::fromUtf8(
+                     Golden("fit_lavaan_names_it_cannot_hold/stderr").split('\n').value(1))});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+        // fit --data bfi500.csv --columns A1,…,O2 --factors 2 --format lavaan
+        window->SetData(
+            Read("bfi500.csv", analysis::Correlation::Pearson, data::MissingData::Listwise,
+                 {"A1", "A2", "A3", "A4", "A5", "E1", "E2", "E3", "E4", "E5", "O1", "O2"}),
+            2);
+        window->CopyLavaanBtn->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromUtf8(Golden("fit_lavaan_model/stdout")));
+        // --cut 0.6
+        window->CutBox->setValue(0.6);
+        window->CopyLavaanBtn->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("# 2 factors: each item on the factor of its largest absolute "
+                                "loading, if .60 or more\n"
+                                "F1 =~ E2 + E1\n"
+                                "F2 =~ A3 + A2\n"
+                                "# Left out, no loading of .60 or more: A1, A4, A5, E3, E4, E5, "
+                                "O1, O2\n"));
+        QCOMPARE(prompts.messages.size(), 1);
     }
 
     void withoutDataSaysWhereToGetThem() {
