@@ -42,11 +42,11 @@ struct Request {
     SimulationSettings Simulation; // replications, criterion, percentile and seed
     std::vector<double> GivenRandom;
     std::string GivenSource; // where the given list came from, in the user's words
-    IntervalSettings Interval;
+    engine::IntervalSettings Interval;
     std::size_t Resamples = 1000; // the bootstrap's
     // The criteria on fitted factor models to run, and their settings (the seed is Simulation's).
     ModelCriteriaChoice ModelCriteria;
-    ModelCriteriaSettings ModelSettings;
+    engine::ModelCriteriaSettings ModelSettings;
 };
 
 // The eigenvalues the analysis looks at: the data's full or reduced ones, or those typed.
@@ -77,8 +77,8 @@ BootstrapResult RunBootstrap(const Request& request, const SimulationControl& co
 
 struct Result {
     ObservedValues Observed;
-    RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
-    CriteriaCounts Criteria;
+    engine::RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
+    engine::CriteriaCounts Criteria;
     std::string RandomSource;                     // described, or empty without random eigenvalues
     std::optional<SimulationSettings> Simulation; // of a simulated or permuted source
     std::optional<BootstrapSettings> Bootstrap;   // of bootstrap intervals

@@ -20,7 +20,7 @@ namespace {
 AcceptedEigenvalues Accept(const std::vector<double>& all) {
     AcceptedEigenvalues accepted;
     for (const double value : all) {
-        if (value >= kSmallestEigenvalue)
+        if (value >= engine::kSmallestEigenvalue)
             accepted.Values.push_back(value);
         else
             ++accepted.LeftOut;
@@ -129,10 +129,11 @@ std::string DescribeSmoothing(const Smoothing& smoothing) {
         return {};
     const double smallest = smoothing.SmallestBefore;
     return "the smallest eigenvalue was " +
-           (std::abs(smallest) < 0.00005 ? FormatShortest(smallest) : FormatPlain(smallest)) +
+           (std::abs(smallest) < 0.00005 ? engine::FormatShortest(smallest)
+                                         : engine::FormatPlain(smallest)) +
            "; " + std::to_string(smoothing.Raised) +
            (smoothing.Raised == 1 ? " eigenvalue was" : " eigenvalues were") + " raised to " +
-           FormatPlain(kSmoothingFloor) +
+           engine::FormatPlain(kSmoothingFloor) +
            " and the matrix rescaled to unit diagonal (the eigenvalue method)";
 }
 
@@ -281,8 +282,9 @@ std::string UncoveredPairsWarning(const data::DataSet& data) {
     for (std::size_t a = 0; a < p; ++a)
         for (std::size_t b = a + 1; b < p; ++b)
             if (covered[a * p + b] == 0)
-                return (pairs == 1 ? std::string()
-                                   : WithThousands(pairs) + " pairs of variables, the first ") +
+                return (pairs == 1
+                            ? std::string()
+                            : engine::WithThousands(pairs) + " pairs of variables, the first ") +
                        data::Quoted(data.Names[a]) + " and " + data::Quoted(data.Names[b]) +
                        (pairs == 1 ? " have" : ", have") +
                        " no row with both values: the EM estimate of their correlation rests "

@@ -62,7 +62,7 @@ std::string MixedKinds(const data::DataSet& data) {
     std::vector<std::string> parts;
     for (std::size_t kind : {1u, 2u, 3u, 0u})
         if (counts[kind] > 0)
-            parts.push_back(Counted(counts[kind], nouns[kind].first, nouns[kind].second));
+            parts.push_back(engine::Counted(counts[kind], nouns[kind].first, nouns[kind].second));
     std::string text = "variables of more than one kind: ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
@@ -76,17 +76,17 @@ std::vector<std::string> DataOutsideDesign(const PreparedData& data) {
     const std::size_t rows = data.Data.Rows;
     const std::size_t p = data.Variables();
     if (rows < design.FewestRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", below its smallest, " +
-                          WithThousands(design.FewestRows));
+        reasons.push_back("N of " + engine::WithThousands(rows) + ", below its smallest, " +
+                          engine::WithThousands(design.FewestRows));
     else if (rows > design.MostRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", above its largest, " +
-                          WithThousands(design.MostRows));
+        reasons.push_back("N of " + engine::WithThousands(rows) + ", above its largest, " +
+                          engine::WithThousands(design.MostRows));
     if (p < design.FewestVariables)
-        reasons.push_back(WithThousands(p) + " variables, fewer than its " +
-                          WithThousands(design.FewestVariables));
+        reasons.push_back(engine::WithThousands(p) + " variables, fewer than its " +
+                          engine::WithThousands(design.FewestVariables));
     else if (p > design.MostVariables)
-        reasons.push_back(WithThousands(p) + " variables, more than its " +
-                          WithThousands(design.MostVariables));
+        reasons.push_back(engine::WithThousands(p) + " variables, more than its " +
+                          engine::WithThousands(design.MostVariables));
     // The learned combination reads comparison data's count, which needs whole rows.
     if (data.FromMatrix)
         reasons.push_back("a correlation matrix: the study's criteria ran on the data's rows");
@@ -111,7 +111,7 @@ std::string Percentile(double percentile) {
                      : whole % 10 == 3 ? "rd"
                                        : "th";
     }
-    return FormatShortest(percentile) + suffix;
+    return engine::FormatShortest(percentile) + suffix;
 }
 
 // Why the run differs from the study's default run in what the learned combination reads, or
@@ -132,9 +132,10 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
     } else {
         const SimulationSettings& settings = *run.Simulation;
         if (settings.Replications != study.Replications)
-            reasons.push_back("parallel analysis of " + WithThousands(settings.Replications) +
+            reasons.push_back("parallel analysis of " +
+                              engine::WithThousands(settings.Replications) +
                               " simulated data sets: the study's had " +
-                              WithThousands(study.Replications));
+                              engine::WithThousands(study.Replications));
         if (settings.Criterion != study.Criterion ||
             (settings.Criterion == PaCriterion::Percentile &&
              settings.Percentile != study.Percentile))
@@ -144,11 +145,11 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
                                    : std::string("another criterion")) +
                               ": the study's against the " + Percentile(study.Percentile));
     }
-    const CriteriaCounts& c = run.Criteria;
+    const engine::CriteriaCounts& c = run.Criteria;
     if (!(c.Nest.Chosen && c.ComparisonData.Chosen && c.Hull.Chosen && c.SequentialTest.Chosen))
         reasons.push_back("not every criterion on fitted factor models ran: the study's runs had "
                           "all four");
-    const ModelCriteriaSettings defaults, &ran = c.ModelSettings;
+    const engine::ModelCriteriaSettings defaults, &ran = c.ModelSettings;
     if (ran.NestReplications != defaults.NestReplications || ran.NestAlpha != defaults.NestAlpha ||
         ran.ComparisonPopulation != defaults.ComparisonPopulation ||
         ran.ComparisonSamples != defaults.ComparisonSamples ||
@@ -166,16 +167,17 @@ std::string CountOutsideDesign(std::size_t variables, std::size_t count,
                                std::optional<std::size_t> parallel) {
     const LearnedDesign& design = LearnedStudyDesign();
     if (parallel && *parallel > design.MostCount)
-        return "parallel analysis's " + Counted(*parallel, "factor", "factors") +
+        return "parallel analysis's " + engine::Counted(*parallel, "factor", "factors") +
                ", more than its " + std::to_string(design.MostCount);
     if (count == 0)
         return {};
     const double perFactor = static_cast<double>(variables) / static_cast<double>(count);
     if (perFactor >= design.FewestPerFactor && perFactor <= design.MostPerFactor)
         return {};
-    return FormatShortest(std::round(perFactor * 10.0) / 10.0) + " variables per factor of " +
-           Counted(count, "factor", "factors") + ", outside its " +
-           FormatShortest(design.FewestPerFactor) + " to " + FormatShortest(design.MostPerFactor);
+    return engine::FormatShortest(std::round(perFactor * 10.0) / 10.0) +
+           " variables per factor of " + engine::Counted(count, "factor", "factors") +
+           ", outside its " + engine::FormatShortest(design.FewestPerFactor) + " to " +
+           engine::FormatShortest(design.MostPerFactor);
 }
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric
@@ -220,7 +222,7 @@ std::string Joined(const std::vector<std::string>& reasons) {
 }
 
 // The held-out figures of the study's cell for the data: their kind of items and band of N.
-void AddEvidence(const PreparedData& data, Recommendation& recommendation) {
+void AddEvidence(const PreparedData& data, engine::Recommendation& recommendation) {
     const ItemKind kind = KindOfItems(data.Data);
     const std::size_t rows = data.Data.Rows;
     std::size_t band = 0;
@@ -267,11 +269,11 @@ std::string RecommendationKey(const Request& request) {
     return "recommendation " + std::to_string(static_cast<int>(request.Source)) + " " +
            std::to_string(static_cast<int>(request.Analysis)) + " " +
            std::to_string(s.Replications) + " " + std::to_string(static_cast<int>(s.Criterion)) +
-           " " + FormatShortest(s.Percentile);
+           " " + engine::FormatShortest(s.Percentile);
 }
 
-std::optional<Recommendation> Recommend(const Request& request, const Result& run,
-                                        const SimulationControl& control) {
+std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
+                                                const SimulationControl& control) {
     // The study measured the criteria on Pearson correlations; rank correlations get no
     // recommendation rather than one whose evidence is not theirs.
     if (!request.Data || request.Data->Kind == Correlation::Spearman)
@@ -280,7 +282,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
     std::vector<std::string> reasons = DataOutsideDesign(data);
     if (reasons.empty())
         reasons = SettingsOutsideStudy(request, run);
-    Recommendation recommendation;
+    engine::Recommendation recommendation;
     if (reasons.empty()) {
         const std::vector<double> probabilities =
             LearnedCountProbabilities(RecommendationFeatures(data, run));
@@ -294,7 +296,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
             CountOutsideDesign(data.Variables(), order[0], ParallelCount(run));
         if (beyond.empty()) {
             recommendation.Count = order[0];
-            recommendation.Rule = kLearnedRule;
+            recommendation.Rule = engine::kLearnedRule;
             recommendation.Probability = probabilities[order[0]];
             recommendation.RunnerUp = order[1];
             recommendation.RunnerUpProbability = probabilities[order[1]];
@@ -302,7 +304,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
                 recommendation.Caution =
                     "this count was right in fewer than half of such data sets; weigh the "
                     "runner-up, " +
-                    Counted(order[1], "factor", "factors") +
+                    engine::Counted(order[1], "factor", "factors") +
                     ", as well, by how the two solutions read";
             AddEvidence(data, recommendation);
             return recommendation;
@@ -313,7 +315,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
     if (!count)
         return std::nullopt;
     recommendation.Count = *count;
-    recommendation.Rule = kRecommendationRule;
+    recommendation.Rule = engine::kRecommendationRule;
     recommendation.OutsideDesign = Joined(reasons);
     return recommendation;
 }

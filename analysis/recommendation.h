@@ -30,8 +30,8 @@ ItemKind KindOfItems(const data::DataSet& data);
 // none for typed eigenvalues, for Spearman's correlations (not what the study measured) or when
 // the simulation of parallel analysis's count was cancelled. A run other than the study's default
 // one simulates the rule's parallel analysis unless its own is the rule's.
-std::optional<Recommendation> Recommend(const Request& request, const Result& run,
-                                        const SimulationControl& control = {});
+std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
+                                                const SimulationControl& control = {});
 
 // What the recommendation of a run depends on beyond its data and model criteria (the random
 // source and the parallel analysis's settings), for a cache of model criteria's results.

@@ -36,8 +36,9 @@ void EnableHighDpi() {
 
 std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
     auto app = std::make_unique<Tarvodex>(argc, argv);
-    app->SetVersionData({kMajorVersion, kMinorVersion, kBugVersion, 0, kFinalRelease,
-                         ToQString(kRightsLine), ToQString(kProductName), ToQString(kProductName)});
+    app->SetVersionData({engine::kMajorVersion, engine::kMinorVersion, engine::kBugVersion, 0,
+                         kFinalRelease, ToQString(engine::kRightsLine),
+                         ToQString(engine::kProductName), ToQString(engine::kProductName)});
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvodex.Tarvodex"));
     return app;
 }

@@ -28,7 +28,7 @@ struct CliOptions {
     std::string RandomFile;  // empty: no random eigenvalues
     std::string RandomColumn;
     bool DecimalComma = false;
-    IntervalSettings Settings;
+    engine::IntervalSettings Settings;
     std::string EigenvalueFile; // empty or "-": standard input
     std::string PlotFile;       // also draw the scree plot here (.svg, .png or .pdf)
     FigureOptions Figure;       // its size, font size and PNG resolution

@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     int toolkitArgc = 1;
     QGuiApplication app(toolkitArgc, argv);
 
-    const auto writePlot = [](const tarvodex::RetentionAnalysis& analysis, const std::string& label,
-                              const std::string& randomSource, const std::string& path,
+    const auto writePlot = [](const tarvodex::engine::RetentionAnalysis& analysis,
+                              const std::string& label, const std::string& randomSource,
+                              const std::string& path,
                               const tarvodex::cli::FigureOptions& options) {
         const QString file = QString::fromLocal8Bit(path.c_str());
         tarvodex::PlotFormat format = tarvodex::PlotFormat::Png;

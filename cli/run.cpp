@@ -103,27 +103,28 @@ template <typename Write> int WriteStandardOutput(Streams& streams, Write write)
     const int error = errno;
     streams.Err << "tarvodex-cli: could not write the output.";
     if (error != 0)
-        streams.Err << ' ' << WriteFailureReason({error, std::generic_category()});
+        streams.Err << ' ' << engine::WriteFailureReason({error, std::generic_category()});
     streams.Err << '\n';
     return kExitBadData;
 }
 
 // The report's rows are the analysis's intervals: the report is printed only with the default
 // settings, which compute exactly the report's rows.
-std::vector<IntervalRow> ReportRows(const RetentionAnalysis& analysis) {
-    std::vector<IntervalRow> rows;
+std::vector<engine::IntervalRow> ReportRows(const engine::RetentionAnalysis& analysis) {
+    std::vector<engine::IntervalRow> rows;
     rows.reserve(analysis.Components.size());
-    for (const ComponentResult& component : analysis.Components)
+    for (const engine::ComponentResult& component : analysis.Components)
         rows.push_back(component.Interval);
     return rows;
 }
 
-void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
-                 const CriteriaCounts& criteria, const ReportMoment& moment,
+void WriteOutput(const CliOptions& options, const engine::RetentionAnalysis& analysis,
+                 const engine::CriteriaCounts& criteria, const ReportMoment& moment,
                  const JsonExtras& extras, const std::string& methods, std::ostream& out) {
     switch (options.Format) {
     case OutputFormat::Report:
-        out << BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time, "\n");
+        out << engine::BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time,
+                                   "\n");
         return;
     case OutputFormat::Csv:
         WriteTable(analysis, ',', out);
@@ -144,7 +145,7 @@ void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
 }
 
 // The reader's message with what to do about it in this program's terms.
-std::string RandomListFailure(const RandomListReading& random) {
+std::string RandomListFailure(const engine::RandomListReading& random) {
     if (random.NeedsColumnChoice)
         return random.FailureMessage + " Give it with --random-column.";
     if (random.AmbiguousComma)
@@ -192,7 +193,7 @@ struct MatrixSubjects {
 MatrixSubjects ReadMatrixSubjects(const std::string& text, std::size_t variables) {
     if (IsBeyondCount(text))
         return {0, "--subjects " + text + " is more subjects than this program can count."};
-    const std::int64_t count = ReadSubjectCount(text);
+    const std::int64_t count = engine::ReadSubjectCount(text);
     if (std::string problem =
             analysis::MatrixSubjectsProblem(variables, count, text, analysis::Asker::CommandLine);
         !problem.empty())
@@ -295,7 +296,7 @@ int SaveFactorScores(const CliOptions& options, const analysis::PreparedData& da
         return BadData(streams, scores.FailureMessage);
     const std::filesystem::path path(
         std::u8string(options.ScoresFile.begin(), options.ScoresFile.end()));
-    if (const std::string reason = WriteWholeFile(path, scores.Text); !reason.empty())
+    if (const std::string reason = engine::WriteWholeFile(path, scores.Text); !reason.empty())
         return BadData(streams, "Could not write the factor scores to \"" + options.ScoresFile +
                                     "\". " + reason);
     if (options.EbmScores) {
@@ -447,8 +448,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         if (!prepared.FailureMessage.empty())
             return BadData(streams, prepared.FailureMessage);
         // A common factor analysis's reduced eigenvalues may be at or below zero.
-        ObservedInput typed = ReadObservedInput(options.SubjectText, std::move(prepared.Text),
-                                                request.Analysis == PaAnalysis::Factor);
+        engine::ObservedInput typed = engine::ReadObservedInput(
+            options.SubjectText, std::move(prepared.Text), request.Analysis == PaAnalysis::Factor);
         if (!typed.FailureMessage.empty()) {
             const std::string detail = ObservedInputDetail(typed, options.SubjectText);
             return BadData(streams, typed.FailureMessage + (detail.empty() ? "" : "\n" + detail));
@@ -472,7 +473,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         task = "read " + InputName(options.RandomFile);
         if (!ReadInput(options.RandomFile, streams.In, text, message))
             return BadData(streams, message);
-        RandomListReading list = ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
+        engine::RandomListReading list =
+            engine::ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
         if (!list.FailureMessage.empty())
             return BadData(streams, RandomListFailure(list));
         if (!list.Note.empty())
@@ -496,7 +498,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
                         << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
     }
 
-    task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
+    task = "analyse " + engine::Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
     analysis::Result& result = runner.Assemble();
     if (!result.FailureMessage.empty())
         return BadData(streams, result.FailureMessage);
@@ -517,7 +519,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         for (const std::string& warning : result.Analysis.Warnings)
             streams.Err << "Warning: " << warning << '\n';
         if (result.Criteria.Recommended)
-            streams.Err << "Note: " << RecommendationLine(*result.Criteria.Recommended) << '\n';
+            streams.Err << "Note: " << engine::RecommendationLine(*result.Criteria.Recommended)
+                        << '\n';
     }
     task = "write the output";
     JsonExtras extras{options.Simulate ? &*result.Simulation : nullptr, &result.Criteria};
@@ -530,9 +533,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
     const std::string methods = analysis::MethodsParagraph(runner.Requested(), result);
     if (!options.MethodsFile.empty()) {
         if (const std::string reason =
-                WriteWholeFile(std::filesystem::path(std::u8string(options.MethodsFile.begin(),
-                                                                   options.MethodsFile.end())),
-                               methods);
+                engine::WriteWholeFile(std::filesystem::path(std::u8string(
+                                           options.MethodsFile.begin(), options.MethodsFile.end())),
+                                       methods);
             !reason.empty())
             return BadData(streams, "Could not write the methods paragraph to \"" +
                                         options.MethodsFile + "\". " + reason);

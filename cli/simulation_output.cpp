@@ -10,7 +10,7 @@ namespace tarvodex::cli {
 namespace {
 
 std::string Number(double value) {
-    return FormatShortest(value);
+    return engine::FormatShortest(value);
 }
 
 std::string CriterionName(PaCriterion criterion) {

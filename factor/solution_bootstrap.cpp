@@ -60,8 +60,8 @@ std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::Mat
     } else {
         if (settings.Correlation == ResampledCorrelation::Spearman)
             for (Eigen::Index j = 0; j < p; ++j)
-                RankInPlace(work.Resample.col(j).data(), static_cast<std::size_t>(n), work.Order,
-                            work.Ranks);
+                engine::RankInPlace(work.Resample.col(j).data(), static_cast<std::size_t>(n),
+                                    work.Order, work.Ranks);
         Standardise(work.Resample);
         matrix = work.Resample.transpose() * work.Resample;
     }

@@ -17,12 +17,13 @@ QFont PlotFont(double pixels, bool bold) {
     return font;
 }
 
-void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, RetentionStatus status,
-                        double scale) {
+void DrawObservedMarker(QPainter& painter, QPointF centre, double radius,
+                        engine::RetentionStatus status, double scale) {
     const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     painter.setPen(QPen(kObservedColour, 1.4 * scale));
-    painter.setBrush(status == RetentionStatus::Drop ? QBrush(Qt::white) : QBrush(kObservedColour));
-    if (status == RetentionStatus::Uncertain) {
+    painter.setBrush(status == engine::RetentionStatus::Drop ? QBrush(Qt::white)
+                                                             : QBrush(kObservedColour));
+    if (status == engine::RetentionStatus::Uncertain) {
         painter.setBrush(Qt::white);
         painter.drawEllipse(box);
         QPainterPath half;

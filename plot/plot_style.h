@@ -25,8 +25,8 @@ QFont PlotFont(double pixels, bool bold = false);
 
 // A circle: filled for retained components (and when there is nothing to compare with), half
 // filled for uncertain ones, hollow for dropped ones.
-void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, RetentionStatus status,
-                        double scale);
+void DrawObservedMarker(QPainter& painter, QPointF centre, double radius,
+                        engine::RetentionStatus status, double scale);
 
 // A small dot: an eigenvalue with neither interval nor status, unlike any status's circle.
 void DrawNoIntervalMarker(QPainter& painter, QPointF centre, double radius);

@@ -16,7 +16,7 @@ QString SaveWholeFile(const QString& path, QByteArrayView bytes) {
 #else
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
 #endif
-    return QString::fromStdString(WriteWholeFile(
+    return QString::fromStdString(engine::WriteWholeFile(
         file, std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
 }
 

@@ -44,7 +44,7 @@ void AboutWnd::Layout() {
 }
 
 void AboutWnd::CreateControls0() {
-    StaticText5 = new QLabel(ToQString(kRightsLine), this);
+    StaticText5 = new QLabel(ToQString(engine::kRightsLine), this);
     StaticText5->setObjectName(QStringLiteral("StaticText5"));
     StaticText5->setGeometry(20, 214, 310, 16);
     StaticText5->setFont(FitToWidth(SystemFont(11), StaticText5->text(), 310));

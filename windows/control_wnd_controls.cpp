@@ -64,7 +64,7 @@ void ControlWnd::CreateControls0() {
 
     StaticText3 = MakeLabel(area, "StaticText3", QStringLiteral("Eigenvalues"), {20, 191, 120, 20},
                             SystemFont(14));
-    StaticText9 = MakeLabel(area, "StaticText9", ToQString(kRightsLine), {233, 69, 206, 20},
+    StaticText9 = MakeLabel(area, "StaticText9", ToQString(engine::kRightsLine), {233, 69, 206, 20},
                             SystemFont(11, true));
     StaticText9->setAlignment(Qt::AlignCenter);
     QPalette creditPalette = StaticText9->palette();

@@ -256,8 +256,8 @@ void DataVariablesDialog::ShowSummary() {
         }
         if (usable)
             text = QStringLiteral("N = %1, p = %2: %3")
-                       .arg(ToQString(WithThousands(data.Rows)),
-                            ToQString(WithThousands(data.Names.size())),
+                       .arg(ToQString(engine::WithThousands(data.Rows)),
+                            ToQString(engine::WithThousands(data.Names.size())),
                             ToQString(data::DescribeDataSet(data)));
         else if (!data.FailureMessage.empty())
             text = ToQString(data.FailureMessage);

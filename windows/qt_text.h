@@ -21,7 +21,7 @@ inline std::string ToStdString(const QString& text) {
 
 // A label as one line: trailing line breaks dropped, every other one a space.
 inline QString JoinLabelLines(const QString& text) {
-    return ToQString(JoinLabelLines(ToStdString(text)));
+    return ToQString(engine::JoinLabelLines(ToStdString(text)));
 }
 
 } // namespace tarvodex

@@ -82,7 +82,7 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
                                      result.Criteria);
         return;
     }
-    ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
+    engine::ModelCriteriaSettings settings = criteriaRequest.ModelSettings;
     settings.Seed = criteriaRequest.Simulation.Seed;
     const std::optional<std::size_t> parallel = analysis::ParallelCount(result);
     // The recommendation among them reads the run's parallel analysis too.
@@ -94,7 +94,7 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
         return;
     }
     // Chosen, with neither a count nor a reason: being computed.
-    for (const CriterionEntry& entry : CriteriaCatalogue())
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
         if (entry.Model != nullptr)
             (result.Criteria.*entry.Model).Chosen = true;
     const std::size_t work = analysis::ModelCriteriaWork(
@@ -108,7 +108,7 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
 
 // The simulated random eigenvalues: from the cache at once, else a run in the background that
 // calls this again when it ends.
-void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
+void RetentionWnd::RecomputeSimulated(const engine::ObservedInput& typed) {
     analysis::Request request = BaseRequest(typed);
     const SimulationSettings chosen =
         Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
@@ -163,10 +163,10 @@ void RetentionWnd::CancelRun(bool outOfMemory) {
                                                             : runner_->RunningKind());
     // The model criteria run together: name every one that had no count yet.
     QStringList criteria;
-    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
         if (entry.Model == nullptr)
             continue;
-        ModelCriterion& criterion = result_.Criteria.*entry.Model;
+        engine::ModelCriterion& criterion = result_.Criteria.*entry.Model;
         if (criterion.Chosen && !criterion.Count && criterion.Unavailable.empty()) {
             criteria << ToQString(std::string(entry.ShortName));
             criterion.Unavailable = "cancelled"; // the results are complete otherwise

@@ -34,15 +34,15 @@ QString ScreePlotWidget::ToolTipAt(QPointF position) const {
     if (index < 0)
         return {};
     const ScreePlotPoint& point = data_.Points[static_cast<std::size_t>(index)];
-    QString text =
-        QStringLiteral("Component %1\nEigenvalue %2\n%3: %4 \u2013 %5")
-            .arg(index + 1)
-            .arg(ToQString(FormatPlain(point.Eigenvalue)), data_.IntervalCaption,
-                 ToQString(FormatPlain(point.Lower)), ToQString(FormatPlain(point.Upper)));
+    QString text = QStringLiteral("Component %1\nEigenvalue %2\n%3: %4 \u2013 %5")
+                       .arg(index + 1)
+                       .arg(ToQString(engine::FormatPlain(point.Eigenvalue)), data_.IntervalCaption,
+                            ToQString(engine::FormatPlain(point.Lower)),
+                            ToQString(engine::FormatPlain(point.Upper)));
     if (point.Random)
-        text +=
-            QStringLiteral("\nRandom %1\nStatus: %2")
-                .arg(ToQString(FormatPlain(*point.Random)), ToQString(StatusName(point.Status)));
+        text += QStringLiteral("\nRandom %1\nStatus: %2")
+                    .arg(ToQString(engine::FormatPlain(*point.Random)),
+                         ToQString(engine::StatusName(point.Status)));
     return text;
 }
 

@@ -231,7 +231,7 @@ void SimulationPanel::ShowProgress(std::size_t done, std::size_t total, const ch
     Progress->setRange(0, static_cast<int>(total));
     Progress->setValue(static_cast<int>(done));
     const QString text = ToQString(
-        ProgressText(done, total, unit, static_cast<double>(runClock_.elapsed()) / 1000.0));
+        engine::ProgressText(done, total, unit, static_cast<double>(runClock_.elapsed()) / 1000.0));
     ProgressLbl->setText(text);
     Progress->setAccessibleDescription(text);
 }

@@ -168,8 +168,8 @@ void SolutionBootstrapPanel::ShowProgress() {
     CancelBtn->show();
     Progress->setRange(0, static_cast<int>(total));
     Progress->setValue(static_cast<int>(done));
-    const QString text = ToQString(
-        ProgressText(done, total, "resamples", static_cast<double>(runClock_.elapsed()) / 1000.0));
+    const QString text = ToQString(engine::ProgressText(
+        done, total, "resamples", static_cast<double>(runClock_.elapsed()) / 1000.0));
     ProgressLbl->setText(text);
     Progress->setAccessibleDescription(text);
 }

@@ -131,7 +131,7 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
         request.ModelCriteria = {};
         text += Field("pa_fa", analysis::ParallelCount(analysis::Run(request, control))) + ", ";
     }
-    const CriteriaCounts& c = components.Criteria;
+    const engine::CriteriaCounts& c = components.Criteria;
     text += Field("nest", c.Nest.Count) + ", " + Field("hull", c.Hull.Count) + ", " +
             Field("smt", c.SequentialTest.Count) + ", " + Field("map", c.MapSquared) + ", " +
             Field("map4", c.MapFourth) + ", " + Field("ekc", c.EmpiricalKaiser) + ", " +
@@ -151,7 +151,7 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
         analysis::ModelCriteriaChoice choice;
         choice.Nest = true;
         choice.ComparisonData = comparisonData;
-        ModelCriteriaSettings settings;
+        engine::ModelCriteriaSettings settings;
         settings.Seed = seed + 1'000'003;
         const analysis::ModelCriteriaResult again = analysis::RunModelCriteria(
             data.get(), choice, settings, analysis::ParallelCount(components), control);
@@ -232,7 +232,7 @@ std::string RunDataSet(const Options& options, const study::Condition& condition
     if (options.ComparisonRuns > 0) {
         analysis::ModelCriteriaChoice choice;
         choice.ComparisonData = true;
-        ModelCriteriaSettings settings;
+        engine::ModelCriteriaSettings settings;
         settings.Seed = seed;
         settings.ComparisonRuns = options.ComparisonRuns;
         const analysis::ModelCriteriaResult run =

@@ -43,7 +43,7 @@ TEST_P(FactorFromDataTest, ComparesReducedWithReduced) {
     // All six, the last four (negative) without an interval.
     ASSERT_EQ(result.Analysis.Components.size(), 6u);
     EXPECT_NEAR(result.Analysis.Components[0].Interval.Eigenvalue, 1.606093718863560, 1e-12);
-    for (const ComponentResult& component : result.Analysis.Components)
+    for (const engine::ComponentResult& component : result.Analysis.Components)
         EXPECT_LT(*component.Random, 0.5); // random reduced eigenvalues, near 0
     EXPECT_FALSE(result.Analysis.Components[1].NoInterval);
     EXPECT_TRUE(result.Analysis.Components[2].NoInterval);
@@ -102,7 +102,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
 TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Permute,
                                   PaAnalysis::Factor);
-    request.Interval.Method = IntervalMethod::Bootstrap;
+    request.Interval.Method = engine::IntervalMethod::Bootstrap;
     request.Resamples = 100;
     EXPECT_TRUE(OrdinalReference(request));
     EXPECT_TRUE(BootstrapFor(request).Polychoric && BootstrapFor(request).Reduced);
@@ -136,7 +136,7 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     EXPECT_NE(methods.find("\nOlsson, U. (1979)."), std::string::npos);
 
     request.Source = RandomSource::Simulate;
-    request.Interval.Method = IntervalMethod::Asymptotic;
+    request.Interval.Method = engine::IntervalMethod::Asymptotic;
     const Result simulated = analysis::Run(request);
     EXPECT_EQ(simulated.RandomSource,
               "95th percentile of 200 simulations, seed 1, ordinal data cut at the items' "
@@ -281,7 +281,7 @@ TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
         DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
     request.ModelCriteria = ModelCriteriaChoice::All();
     const Result result = analysis::Run(request);
-    EXPECT_EQ(AgreementLine(result.Criteria, ParallelCount(result)),
+    EXPECT_EQ(engine::AgreementLine(result.Criteria, ParallelCount(result)),
               "NEST, CD, PA, MAP, Hull and SMT: 2");
     ASSERT_TRUE(result.Criteria.Recommended);
     EXPECT_EQ(result.Criteria.Recommended->Count, 2u);
@@ -370,7 +370,7 @@ TEST(PipelineTest, ModelCriteriaNeedTheData) {
     request.Typed = {2.945, 1.778, 1.396, 0.717, 0.629, 0.535, 0.478, 0.289, 0.251};
     request.ModelCriteria = ModelCriteriaChoice::All();
     const Result result = analysis::Run(request);
-    for (const ModelCriterion* criterion :
+    for (const engine::ModelCriterion* criterion :
          {&result.Criteria.Nest, &result.Criteria.ComparisonData, &result.Criteria.Hull,
           &result.Criteria.SequentialTest}) {
         EXPECT_TRUE(criterion->Chosen);

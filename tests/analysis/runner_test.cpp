@@ -16,7 +16,7 @@ Request SurveyRequest(RandomSource source) {
         data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/survey.csv", {}), Correlation::Pearson));
     request.Source = source;
     request.Simulation.Replications = 100;
-    request.Interval.Method = IntervalMethod::Bootstrap;
+    request.Interval.Method = engine::IntervalMethod::Bootstrap;
     request.Resamples = 100;
     request.ModelCriteria.Hull = true;
     return request;

@@ -72,7 +72,8 @@ TEST(BootstrapTest, FirstEigenvalueOfNormalDataMatchesItsSamplingDistribution) {
     EXPECT_NEAR(result.StdDev[0], sd, 0.2 * sd);
     EXPECT_NEAR(result.Upper[0] - result.Lower[0], 2 * 1.96 * sd, 0.2 * 2 * 1.96 * sd);
     const double observed = FirstEigenvalue(data, n, 6);
-    const IntervalRow asymptotic = ComputeInterval(observed, static_cast<std::int64_t>(n));
+    const engine::IntervalRow asymptotic =
+        engine::ComputeInterval(observed, static_cast<std::int64_t>(n));
     EXPECT_LT(asymptotic.Lower, result.Lower[0]);
     EXPECT_GT(asymptotic.Upper, result.Upper[0]);
     EXPECT_TRUE(result.Separated[0]);

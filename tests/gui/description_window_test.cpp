@@ -191,10 +191,10 @@ private slots:
         QCOMPARE(lines[header + 11], QString(35, u'='));
         const std::vector<double> eigenvalues = {2.945, 1.778, 1.396, 0.717, 0.629,
                                                  0.535, 0.478, 0.289, 0.251};
-        const auto rows = ComputeIntervals(eigenvalues, 301);
+        const auto rows = engine::ComputeIntervals(eigenvalues, 301);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             // The help table shows the report's row with a sign on both interval ends.
-            QString row = ToQString(FormatReportRow(rows[i]));
+            QString row = ToQString(engine::FormatReportRow(rows[i]));
             row.replace(QStringLiteral("      "), QStringLiteral("      +"));
             row.replace(QStringLiteral("+ +"), QStringLiteral("+"));
             row.replace(QStringLiteral(" – "), QStringLiteral(" – +"));

@@ -106,7 +106,7 @@ private slots:
         retention->Simulation->SourceBox->setCurrentIndex(2);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->MethodBox->setCurrentIndex(
-            retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)));
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)));
         // At 90% the survey's first two eigenvalues stand apart in every resampling tried; at
         // 95% their intervals touch.
         retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(90.0));
@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(retention->RandomMessage->text().startsWith(QStringLiteral(
                      "Random eigenvalues: 95th percentile of 1,000 permutations, seed 1.")),
                  qPrintable(retention->RandomMessage->text()));
-        const RetentionAnalysis& analysis = retention->Analysis();
+        const engine::RetentionAnalysis& analysis = retention->Analysis();
         QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(analysis.Components[0].Bootstrapped && analysis.Components[1].Bootstrapped);
         QVERIFY(analysis.Components[2].NotSeparated);
@@ -180,10 +180,14 @@ private slots:
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 survey.csv (N = 197, p = 6)"));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         retention->close();
     }
 
@@ -205,7 +209,7 @@ private slots:
                                     "SMT 2.")),
                  qPrintable(retention->SummaryText->text()));
         // Every catalogued criterion has its count in the summary.
-        for (const CriterionEntry& entry : CriteriaCatalogue())
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
             QVERIFY2(
                 retention->SummaryText->text().contains(QRegularExpression(
                     QStringLiteral("[:,] %1 \\d")
@@ -314,7 +318,9 @@ private slots:
         RetentionWnd* retention = RetentionWnd::instance();
         ShowWindow(retention);
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
@@ -675,7 +681,7 @@ private slots:
         retention->MethodBox->setCurrentIndex(0);
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
-        const RetentionAnalysis& analysis = retention->Analysis();
+        const engine::RetentionAnalysis& analysis = retention->Analysis();
         // All six, the last four negative: counted, without interval (a dash) or status.
         QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(std::abs(analysis.Components[0].Interval.Eigenvalue - 1.606093718863560) < 1e-12);
@@ -739,7 +745,9 @@ private slots:
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 missing_at_random.csv (N = 300, p = 9)"));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
         // The command line's eigenvalues (tarvodex-cli --data missing_at_random.csv --missing
         // fiml --format csv).

@@ -206,15 +206,18 @@ private slots:
         window->LevelBox->setCurrentIndex(level);
         window->DivisorBox->setCurrentIndex(divisor);
         window->Recompute();
-        IntervalSettings settings;
-        settings.Method = method == 0 ? IntervalMethod::Asymptotic : IntervalMethod::Log;
+        engine::IntervalSettings settings;
+        settings.Method =
+            method == 0 ? engine::IntervalMethod::Asymptotic : engine::IntervalMethod::Log;
         settings.Level = level == 0 ? 90.0 : level == 1 ? 95.0 : 99.0;
-        settings.Divisor = divisor == 0 ? DivisorChoice::Subjects : DivisorChoice::SubjectsLessOne;
-        const RetentionAnalysis expected = AnalyseRetention({2.945, 1.778}, 301, {}, settings);
+        settings.Divisor =
+            divisor == 0 ? engine::DivisorChoice::Subjects : engine::DivisorChoice::SubjectsLessOne;
+        const engine::RetentionAnalysis expected =
+            engine::AnalyseRetention({2.945, 1.778}, 301, {}, settings);
         for (int row = 0; row < 2; ++row) {
             const auto& interval = expected.Components[static_cast<std::size_t>(row)].Interval;
-            QCOMPARE(Cell(window, row, 3), ToQString(FormatPlain(interval.Lower)));
-            QCOMPARE(Cell(window, row, 4), ToQString(FormatPlain(interval.Upper)));
+            QCOMPARE(Cell(window, row, 3), ToQString(engine::FormatPlain(interval.Lower)));
+            QCOMPARE(Cell(window, row, 4), ToQString(engine::FormatPlain(interval.Upper)));
         }
     }
 
@@ -430,8 +433,8 @@ private slots:
         settings.Variables = 9;
         const SimulationResult expected = SimulateParallelAnalysis(settings);
         for (int row = 0; row < 9; ++row)
-            QCOMPARE(Cell(window, row, 5),
-                     ToQString(FormatPlain(expected.Criterion[static_cast<std::size_t>(row)])));
+            QCOMPARE(Cell(window, row, 5), ToQString(engine::FormatPlain(
+                                               expected.Criterion[static_cast<std::size_t>(row)])));
         QVERIFY(!window->Plot->Greyed());
         QCOMPARE(window->Plot->Data().RandomSource,
                  QStringLiteral("95th percentile of 1,000 simulations, seed 1"));
@@ -591,13 +594,15 @@ private slots:
             QStringLiteral("the recommended number is the count of parallel analysis of the "
                            "full Pearson matrix, with no probability: the learned combination "
                            "was neither trained nor judged on data like them")));
-        QVERIFY(text.contains(QStringLiteral("trained on %1 simulated data sets of known structure")
-                                  .arg(ToQString(WithThousands(kLearnedTrainingSets)))));
-        QVERIFY(text.contains(QStringLiteral("On %1 held-out data sets, which it had not seen, its "
-                                             "count was right in %2, parallel analysis's in %3.")
-                                  .arg(ToQString(WithThousands(kLearnedHeldOutSets)),
-                                       ToQString(PercentText(kLearnedHeldOutRight)),
-                                       ToQString(PercentText(kParallelHeldOutRight)))));
+        QVERIFY(text.contains(
+            QStringLiteral("trained on %1 simulated data sets of known structure")
+                .arg(ToQString(engine::WithThousands(engine::kLearnedTrainingSets)))));
+        QVERIFY(
+            text.contains(QStringLiteral("On %1 held-out data sets, which it had not seen, its "
+                                         "count was right in %2, parallel analysis's in %3.")
+                              .arg(ToQString(engine::WithThousands(engine::kLearnedHeldOutSets)),
+                                   ToQString(engine::PercentText(engine::kLearnedHeldOutRight)),
+                                   ToQString(engine::PercentText(engine::kParallelHeldOutRight)))));
         QVERIFY(!text.contains(u'{'));
         window->Help->close();
         QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
@@ -608,20 +613,20 @@ private slots:
     // Each catalogued criterion's paragraphs stand in the help under their section's heading.
     void howToReadThisExplainsEveryCatalogedCriterion() {
         const QString html = RetentionHelpHtml();
-        const auto heading = [](HelpSection section) {
+        const auto heading = [](engine::HelpSection section) {
             switch (section) {
-            case HelpSection::Status:
+            case engine::HelpSection::Status:
                 return QStringLiteral("<h3>Status</h3>");
-            case HelpSection::RandomEigenvalues:
+            case engine::HelpSection::RandomEigenvalues:
                 return QStringLiteral("<h3>Random eigenvalues</h3>");
-            case HelpSection::OtherCriteria:
+            case engine::HelpSection::OtherCriteria:
                 return QStringLiteral("<h3>The other criteria</h3>");
-            case HelpSection::FittedModels:
+            case engine::HelpSection::FittedModels:
                 return QStringLiteral("<h3>Criteria on fitted factor models</h3>");
             }
             return QString();
         };
-        for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
             const qsizetype start = html.indexOf(heading(entry.Help));
             QVERIFY2(start >= 0, entry.Id.data());
             const qsizetype end = html.indexOf(QStringLiteral("<h3>"), start + 1);
@@ -637,26 +642,26 @@ private slots:
     // outside the study's design has none; the rule before the learned one adds nothing to its
     // note.
     void theRecommendedRowSaysWhatItsProbabilityMeans() {
-        Recommendation learned;
+        engine::Recommendation learned;
         learned.Count = 5;
-        learned.Rule = kLearnedRule;
+        learned.Rule = engine::kLearnedRule;
         learned.Probability = 0.86;
         learned.RunnerUp = 6;
         learned.RunnerUpProbability = 0.1;
-        Recommendation sure = learned;
+        engine::Recommendation sure = learned;
         sure.Count = 1;
         sure.Probability = 0.997;
         sure.RunnerUpProbability = std::numeric_limits<double>::quiet_NaN(); // said of none
-        Recommendation outside;
+        engine::Recommendation outside;
         outside.Count = 3;
-        outside.Rule = kRecommendationRule;
+        outside.Rule = engine::kRecommendationRule;
         outside.OutsideDesign = "N of 60, below its smallest, 100";
-        Recommendation older;
+        engine::Recommendation older;
         older.Count = 2;
         older.HitRate = 0.79;
         older.Items = "continuous variables and N of 100 or 250";
         older.Sets = 29;
-        const std::pair<Recommendation, QString> cases[] = {
+        const std::pair<engine::Recommendation, QString> cases[] = {
             {learned,
              QStringLiteral("5 factors, the most probable count of the accuracy study's learned "
                             "combination of the criteria: in its simulated data sets whose "

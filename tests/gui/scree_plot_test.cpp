@@ -93,7 +93,7 @@ class ScreePlotTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
-    RetentionAnalysis analysis = AnalyseRetention(kObserved, 301, kRandom);
+    engine::RetentionAnalysis analysis = engine::AnalyseRetention(kObserved, 301, kRandom);
     ScreePlotData data = ScreePlotDataFrom(analysis, QStringLiteral("Worked example"), true);
 
 private slots:
@@ -191,7 +191,8 @@ private slots:
     void legendAvoidsDataHighOnTheRight() {
         const std::vector<double> rising = {0.5, 0.8, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2};
         const ScreePlotData high = ScreePlotDataFrom(
-            AnalyseRetention(rising, 301, std::vector<double>(rising.size(), 1.1)), {}, true);
+            engine::AnalyseRetention(rising, 301, std::vector<double>(rising.size(), 1.1)), {},
+            true);
         const QRectF bounds(QPointF(0, 0), kSize);
         const ScreePlotGeometry geometry = LayoutScreePlot(bounds, high);
         QVERIFY(!geometry.Legend.isEmpty());
@@ -216,7 +217,7 @@ private slots:
         QCOMPARE(TickText(0.0, 5e7, true), QStringLiteral("0"));
         QCOMPARE(TickText(0.25, 0.05, false), QStringLiteral("0.25"));
         const ScreePlotData large =
-            ScreePlotDataFrom(AnalyseRetention({1.5e8, 2.0e7, 3.0e6}, 301, {}), {}, true);
+            ScreePlotDataFrom(engine::AnalyseRetention({1.5e8, 2.0e7, 3.0e6}, 301, {}), {}, true);
         const QRectF bounds(QPointF(0, 0), kSize);
         const ScreePlotGeometry geometry = LayoutScreePlot(bounds, large);
         QVERIFY(geometry.Scientific);
@@ -234,7 +235,7 @@ private slots:
     // A negative lower bound (few subjects) is drawn whole: the axis reaches below 0.
     void axisExtendsBelowZeroForNegativeBounds() {
         const ScreePlotData small =
-            ScreePlotDataFrom(AnalyseRetention({1.0, 0.5}, 5, {}), {}, true);
+            ScreePlotDataFrom(engine::AnalyseRetention({1.0, 0.5}, 5, {}), {}, true);
         const ScreePlotGeometry geometry = LayoutScreePlot(QRectF(QPointF(0, 0), kSize), small);
         QVERIFY(geometry.YMin < small.Points[0].Lower);
         QVERIFY(geometry.YMin < 0.0);
@@ -249,7 +250,7 @@ private slots:
         for (int i = 0; i < 18; ++i)
             observed.push_back(0.15 - 0.02 * i); // down to -0.19
         observed.back() = -0.23;
-        RetentionAnalysis analysis = AnalyseRetention(observed, 2436, {});
+        engine::RetentionAnalysis analysis = engine::AnalyseRetention(observed, 2436, {});
         analysis.Factors = true;
         analysis.Reduced = true;
         const ScreePlotData reduced = ScreePlotDataFrom(analysis, {}, true);
@@ -261,7 +262,8 @@ private slots:
         const QByteArray svg = FigureSvg(reduced, WindowSizedFigure());
         QVERIFY(svg.contains(">Eigenvalue (reduced matrix)<"));
         QVERIFY(!svg.contains(">-2<") && !svg.contains(">-0.5<"));
-        QCOMPARE(ScreePlotDataFrom(AnalyseRetention(kObserved, 301, kRandom), {}, true).YAxisTitle,
+        QCOMPARE(ScreePlotDataFrom(engine::AnalyseRetention(kObserved, 301, kRandom), {}, true)
+                     .YAxisTitle,
                  QStringLiteral("Eigenvalue"));
     }
 
@@ -294,8 +296,8 @@ private slots:
     // eigenvalues' source; a long title is elided visibly.
     void legendAndTitleSayWhatIsDrawn() {
         const ScreePlotData allRetained =
-            ScreePlotDataFrom(AnalyseRetention({2.945, 1.778}, 301, {1.3, 1.2}), QString(200, u'W'),
-                              true, QStringLiteral("95th percentile"));
+            ScreePlotDataFrom(engine::AnalyseRetention({2.945, 1.778}, 301, {1.3, 1.2}),
+                              QString(200, u'W'), true, QStringLiteral("95th percentile"));
         const QByteArray svg = FigureSvg(allRetained, WindowSizedFigure());
         QVERIFY(svg.contains(">Retain<"));
         QVERIFY(!svg.contains(">Drop<") && !svg.contains(">Uncertain<"));
@@ -340,9 +342,10 @@ private slots:
         longest.IntervalShortCaption = QStringLiteral("95% interval");
         longest.RandomSource =
             QStringLiteral("95th percentile of 100,000 permutations, seed 4294967295, polychoric");
-        const RetentionStatus statuses[] = {RetentionStatus::Retain, RetentionStatus::Retain,
-                                            RetentionStatus::Uncertain, RetentionStatus::Drop,
-                                            RetentionStatus::Drop};
+        const engine::RetentionStatus statuses[] = {
+            engine::RetentionStatus::Retain, engine::RetentionStatus::Retain,
+            engine::RetentionStatus::Uncertain, engine::RetentionStatus::Drop,
+            engine::RetentionStatus::Drop};
         const double values[] = {3.1, 1.9, 1.2, 0.7, 0.4, -0.2};
         for (std::size_t i = 0; i < std::size(values); ++i) {
             ScreePlotPoint point{values[i], values[i] * 0.8, values[i] * 1.2, 1.3 - 0.1 * i};
