@@ -60,7 +60,7 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
                                      engine::ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control) {
+                                     const simulation::SimulationControl& control) {
     ModelCriteriaResult result;
     const std::string missing = data == nullptr ? kNeedsTheData : "";
     Mark(result.Nest, choice.Nest, missing);
@@ -155,7 +155,7 @@ std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoic
         parallel.value_or(1) + 2,
         static_cast<std::size_t>(std::max(1, factor::NestMostTested(data.Variables()))));
     // The recommendation's parallel analysis first.
-    std::size_t work = SimulationSettings{}.Replications;
+    std::size_t work = simulation::SimulationSettings{}.Replications;
     if (choice.Nest)
         work += steps * settings.NestReplications;
     if (choice.ComparisonData && data.Resamplable())

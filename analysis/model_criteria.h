@@ -50,7 +50,7 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
                                      engine::ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control = {});
+                                     const simulation::SimulationControl& control = {});
 
 // About how many replications and samples a run takes, for a progress bar: each simulated method
 // for as many steps as the parallel analysis's count plus two.

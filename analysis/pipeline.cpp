@@ -26,9 +26,9 @@ std::string OrdinalCorrelationName(const Request& request) {
 }
 
 // "principal components analysis" or "common factor analysis".
-std::string AnalysisName(PaAnalysis analysis) {
-    return analysis == PaAnalysis::Factor ? "common factor analysis"
-                                          : "principal components analysis";
+std::string AnalysisName(simulation::PaAnalysis analysis) {
+    return analysis == simulation::PaAnalysis::Factor ? "common factor analysis"
+                                                      : "principal components analysis";
 }
 
 // The share of the values missing in the rows with any value, as "0.6%" (one decimal; "under
@@ -158,16 +158,16 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
 std::string MethodsSource(const Request& request, const Result& result) {
     if (!result.Simulation)
         return request.GivenSource;
-    const SimulationSettings& settings = *result.Simulation;
+    const simulation::SimulationSettings& settings = *result.Simulation;
     const std::string seed = " (seed " + std::to_string(settings.Seed) + ")";
     const std::string count = engine::WithThousands(settings.Replications);
     if (Permutes(request))
-        return "the " + DescribeCriterion(settings) + " of " + count + " permutations of the data" +
-               seed + ", each variable shuffled on its own" +
+        return "the " + simulation::DescribeCriterion(settings) + " of " + count +
+               " permutations of the data" + seed + ", each variable shuffled on its own" +
                (OrdinalReference(request)
                     ? ", with the same " + OrdinalCorrelationName(request) + " correlations"
                     : "");
-    std::string text = "the " + DescribeCriterion(settings) + " of " + count +
+    std::string text = "the " + simulation::DescribeCriterion(settings) + " of " + count +
                        " simulated normal data sets" + seed + " with " +
                        engine::WithThousands(static_cast<std::size_t>(settings.Subjects)) +
                        " subjects and " + engine::WithThousands(settings.Variables) + " variables";
@@ -198,7 +198,7 @@ ObservedValues ObservedFor(const Request& request) {
     ObservedValues observed;
     if (request.Data) {
         const PreparedData& data = *request.Data;
-        observed.Reduced = request.Analysis == PaAnalysis::Factor;
+        observed.Reduced = request.Analysis == simulation::PaAnalysis::Factor;
         observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
         observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
         observed.Variables = data.Variables();
@@ -220,8 +220,9 @@ ObservedValues ObservedFor(const Request& request) {
     // Eigenvalues that add up to p are a full correlation matrix's: compared with reduced random
     // eigenvalues every one would look retained. Without p, the first few of a larger reduced
     // matrix's can add up to their number too, and only the number of variables tells them apart.
-    if (request.Analysis == PaAnalysis::Factor && request.Source != RandomSource::None &&
-        observed.Eigenvalues.size() == observed.Variables && observed.Variables > 0) {
+    if (request.Analysis == simulation::PaAnalysis::Factor &&
+        request.Source != RandomSource::None && observed.Eigenvalues.size() == observed.Variables &&
+        observed.Variables > 0) {
         const double sum =
             std::accumulate(observed.Eigenvalues.begin(), observed.Eigenvalues.end(), 0.0);
         const auto p = static_cast<double>(observed.Variables);
@@ -241,35 +242,38 @@ bool OrdinalReference(const Request& request) {
     return IsPolychoric(request) && (request.Source == RandomSource::Simulate || Permutes(request));
 }
 
-SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed) {
-    SimulationSettings settings = request.Simulation;
+simulation::SimulationSettings SimulationFor(const Request& request,
+                                             const ObservedValues& observed) {
+    simulation::SimulationSettings settings = request.Simulation;
     settings.Subjects = observed.Subjects;
     settings.Variables = observed.Variables;
     settings.Analysis = request.Analysis;
     return settings;
 }
 
-std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings) {
-    std::string text =
-        DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
+std::string DescribeRandomSource(const Request& request,
+                                 const simulation::SimulationSettings& settings) {
+    std::string text = simulation::DescribeSimulation(settings, Permutes(request) ? "permutations"
+                                                                                  : "simulations");
     if (OrdinalReference(request))
         text += Permutes(request) ? ", " + OrdinalCorrelationName(request)
                                   : std::string(", ordinal data cut at the items' thresholds");
     return text;
 }
 
-SimulationResult RunRandomSource(const Request& request, const SimulationSettings& settings,
-                                 const SimulationControl& control) {
+simulation::SimulationResult RunRandomSource(const Request& request,
+                                             const simulation::SimulationSettings& settings,
+                                             const simulation::SimulationControl& control) {
     const bool ordinal = IsPolychoric(request);
     if (Permutes(request)) {
         const PreparedData& data = *request.Data;
-        return ordinal ? OrdinalPermutationAnalysis(data.Items, settings, control)
-                       : PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
-                                                     settings, control);
+        return ordinal ? simulation::OrdinalPermutationAnalysis(data.Items, settings, control)
+                       : simulation::PermutationParallelAnalysis(
+                             data.Data.Values, data.Data.StoredRows, settings, control);
     }
     if (ordinal)
-        return OrdinalSimulationAnalysis(request.Data->Items, settings, control);
-    return SimulateParallelAnalysis(settings, control);
+        return simulation::OrdinalSimulationAnalysis(request.Data->Items, settings, control);
+    return simulation::SimulateParallelAnalysis(settings, control);
 }
 
 bool WantsBootstrap(const Request& request) {
@@ -277,8 +281,8 @@ bool WantsBootstrap(const Request& request) {
            request.Data->Resamplable();
 }
 
-BootstrapSettings BootstrapFor(const Request& request) {
-    BootstrapSettings settings;
+simulation::BootstrapSettings BootstrapFor(const Request& request) {
+    simulation::BootstrapSettings settings;
     settings.Resamples = request.Resamples;
     settings.Level = request.Interval.Level;
     settings.Seed = request.Simulation.Seed;
@@ -286,18 +290,20 @@ BootstrapSettings BootstrapFor(const Request& request) {
         settings.Ranks = request.Data->Kind == Correlation::Spearman;
         settings.Polychoric = request.Data->Kind == Correlation::Polychoric;
     }
-    settings.Reduced = request.Analysis == PaAnalysis::Factor;
+    settings.Reduced = request.Analysis == simulation::PaAnalysis::Factor;
     return settings;
 }
 
-BootstrapResult RunBootstrap(const Request& request, const SimulationControl& control) {
+simulation::BootstrapResult RunBootstrap(const Request& request,
+                                         const simulation::SimulationControl& control) {
     const data::DataSet& data = request.Data->Data;
-    return BootstrapEigenvalues(data.Values, data.StoredRows, data.Names.size(),
-                                BootstrapFor(request), control);
+    return simulation::BootstrapEigenvalues(data.Values, data.StoredRows, data.Names.size(),
+                                            BootstrapFor(request), control);
 }
 
 Result Assemble(const Request& request, const ObservedValues& observed,
-                const SimulationResult* random, const BootstrapResult* bootstrap) {
+                const simulation::SimulationResult* random,
+                const simulation::BootstrapResult* bootstrap) {
     Result result;
     result.Observed = observed;
     if (!observed.FailureMessage.empty()) {
@@ -318,8 +324,9 @@ Result Assemble(const Request& request, const ObservedValues& observed,
                             random->Criterion.begin() +
                                 static_cast<std::ptrdiff_t>(std::min(n, random->Criterion.size())));
         if (!request.Data)
-            for (std::string& warning : engine::EigenvalueSumWarnings(
-                     observed.Eigenvalues, observed.Variables, request.Analysis == PaAnalysis::Pca))
+            for (std::string& warning :
+                 engine::EigenvalueSumWarnings(observed.Eigenvalues, observed.Variables,
+                                               request.Analysis == simulation::PaAnalysis::Pca))
                 warnings.push_back(std::move(warning));
     } else if (request.Source == RandomSource::Given) {
         randomValues = request.GivenRandom;
@@ -337,9 +344,9 @@ Result Assemble(const Request& request, const ObservedValues& observed,
                                                randomValues, request.Interval, &bounds);
     result.Analysis.Warnings.insert(result.Analysis.Warnings.begin(), warnings.begin(),
                                     warnings.end());
-    result.Analysis.Factors = request.Analysis == PaAnalysis::Factor;
+    result.Analysis.Factors = request.Analysis == simulation::PaAnalysis::Factor;
     result.Analysis.Reduced = observed.Reduced;
-    const bool components = request.Analysis == PaAnalysis::Pca;
+    const bool components = request.Analysis == simulation::PaAnalysis::Pca;
     result.Criteria = engine::CountCriteria(observed.Eigenvalues, observed.Subjects,
                                             observed.Variables, randomValues, components);
     if (request.Data) {
@@ -349,7 +356,7 @@ Result Assemble(const Request& request, const ObservedValues& observed,
     return result;
 }
 
-Result Run(const Request& request, const SimulationControl& control) {
+Result Run(const Request& request, const simulation::SimulationControl& control) {
     return Runner(request).Straight(control);
 }
 
@@ -360,7 +367,7 @@ std::optional<std::size_t> ParallelCount(const Result& result) {
 }
 
 ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
-                                        const SimulationControl& control) {
+                                        const simulation::SimulationControl& control) {
     engine::ModelCriteriaSettings settings = request.ModelSettings;
     settings.Seed = request.Simulation.Seed;
     ModelCriteriaResult criteria = RunModelCriteria(request.Data.get(), request.ModelCriteria,
@@ -380,8 +387,8 @@ std::string MethodsParagraph(const Request& request, const Result& result) {
     engine::MethodsExtras extras;
     extras.Criteria = &result.Criteria;
     if (result.Simulation) {
-        extras.CitesGlorfeld = result.Simulation->Criterion != PaCriterion::Mean;
-        extras.CitesCrawford = result.Simulation->Criterion == PaCriterion::Crawford;
+        extras.CitesGlorfeld = result.Simulation->Criterion != simulation::PaCriterion::Mean;
+        extras.CitesCrawford = result.Simulation->Criterion == simulation::PaCriterion::Crawford;
         extras.CitesBuja = Permutes(request);
     }
     if (result.Bootstrap) {

@@ -120,9 +120,9 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
     std::vector<std::string> reasons;
     if (request.Data->Kind != Correlation::Pearson)
         reasons.push_back("polychoric correlations: the study's runs had Pearson ones");
-    if (request.Analysis != PaAnalysis::Pca)
+    if (request.Analysis != simulation::PaAnalysis::Pca)
         reasons.push_back("common factor analysis: the study's runs were of principal components");
-    const SimulationSettings study;
+    const simulation::SimulationSettings study;
     if (request.Source != RandomSource::Simulate || !run.Simulation) {
         reasons.push_back(request.Source == RandomSource::Permute
                               ? "random eigenvalues from permutations: the study's were simulated"
@@ -130,17 +130,17 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
                               ? "random eigenvalues from a list: the study's were simulated"
                               : "no random eigenvalues: the study's runs simulated them");
     } else {
-        const SimulationSettings& settings = *run.Simulation;
+        const simulation::SimulationSettings& settings = *run.Simulation;
         if (settings.Replications != study.Replications)
             reasons.push_back("parallel analysis of " +
                               engine::WithThousands(settings.Replications) +
                               " simulated data sets: the study's had " +
                               engine::WithThousands(study.Replications));
         if (settings.Criterion != study.Criterion ||
-            (settings.Criterion == PaCriterion::Percentile &&
+            (settings.Criterion == simulation::PaCriterion::Percentile &&
              settings.Percentile != study.Percentile))
             reasons.push_back("parallel analysis against " +
-                              (settings.Criterion == PaCriterion::Percentile
+                              (settings.Criterion == simulation::PaCriterion::Percentile
                                    ? "the " + Percentile(settings.Percentile) + " percentile"
                                    : std::string("another criterion")) +
                               ": the study's against the " + Percentile(study.Percentile));
@@ -191,19 +191,20 @@ std::vector<double> FullEigenvalues(const PreparedData& data) {
 // Parallel analysis of the full Pearson matrix: the run's own where it is the rule's, else
 // simulated with the rule's settings; none when that cannot run or was cancelled.
 std::optional<std::size_t> RuleCount(const Request& request, const Result& run,
-                                     const SimulationControl& control) {
+                                     const simulation::SimulationControl& control) {
     const PreparedData& data = *request.Data;
     if (run.Simulation && request.Source == RandomSource::Simulate &&
         IsRecommendationRule(data, *run.Simulation))
         return ParallelCount(run);
-    SimulationSettings settings;
+    simulation::SimulationSettings settings;
     settings.Subjects = static_cast<std::int64_t>(data.Data.Rows);
     settings.Variables = data.Variables();
-    settings.Analysis = PaAnalysis::Pca;
+    settings.Analysis = simulation::PaAnalysis::Pca;
     settings.Seed = request.Simulation.Seed;
-    if (!SimulationProblem(settings).empty())
+    if (!simulation::SimulationProblem(settings).empty())
         return std::nullopt;
-    const SimulationResult random = SimulateParallelAnalysis(settings, control);
+    const simulation::SimulationResult random =
+        simulation::SimulateParallelAnalysis(settings, control);
     if (random.Cancelled)
         return std::nullopt;
     const std::vector<double> observed = FullEigenvalues(data);
@@ -257,15 +258,16 @@ ItemKind KindOfItems(const data::DataSet& data) {
                        : ItemKind::ManyCategories;
 }
 
-bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings) {
-    const SimulationSettings rule;
-    return data.Kind == Correlation::Pearson && settings.Analysis == PaAnalysis::Pca &&
+bool IsRecommendationRule(const PreparedData& data,
+                          const simulation::SimulationSettings& settings) {
+    const simulation::SimulationSettings rule;
+    return data.Kind == Correlation::Pearson && settings.Analysis == simulation::PaAnalysis::Pca &&
            settings.Replications == rule.Replications && settings.Criterion == rule.Criterion &&
            settings.Percentile == rule.Percentile;
 }
 
 std::string RecommendationKey(const Request& request) {
-    const SimulationSettings& s = request.Simulation;
+    const simulation::SimulationSettings& s = request.Simulation;
     return "recommendation " + std::to_string(static_cast<int>(request.Source)) + " " +
            std::to_string(static_cast<int>(request.Analysis)) + " " +
            std::to_string(s.Replications) + " " + std::to_string(static_cast<int>(s.Criterion)) +
@@ -273,7 +275,7 @@ std::string RecommendationKey(const Request& request) {
 }
 
 std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
-                                                const SimulationControl& control) {
+                                                const simulation::SimulationControl& control) {
     // The study measured the criteria on Pearson correlations; rank correlations get no
     // recommendation rather than one whose evidence is not theirs.
     if (!request.Data || request.Data->Kind == Correlation::Spearman)

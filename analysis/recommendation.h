@@ -31,7 +31,7 @@ ItemKind KindOfItems(const data::DataSet& data);
 // the simulation of parallel analysis's count was cancelled. A run other than the study's default
 // one simulates the rule's parallel analysis unless its own is the rule's.
 std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
-                                                const SimulationControl& control = {});
+                                                const simulation::SimulationControl& control = {});
 
 // What the recommendation of a run depends on beyond its data and model criteria (the random
 // source and the parallel analysis's settings), for a cache of model criteria's results.
@@ -39,6 +39,6 @@ std::string RecommendationKey(const Request& request);
 
 // Whether a principal-component parallel analysis with `settings` on `data` is the rule's own, so
 // that its count is the rule's.
-bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings);
+bool IsRecommendationRule(const PreparedData& data, const simulation::SimulationSettings& settings);
 
 } // namespace tarvodex::analysis

@@ -31,7 +31,7 @@ bool Runner::NeedsRandom() const {
     return request_.Source == RandomSource::Simulate || Permutes(request_);
 }
 
-bool Runner::RandomStage(const SimulationControl& control) {
+bool Runner::RandomStage(const simulation::SimulationControl& control) {
     random_ = RunRandomSource(request_, settings_, control);
     return !random_->Cancelled;
 }
@@ -40,7 +40,7 @@ void Runner::GiveRandom(std::vector<double> values) {
     request_.GivenRandom = std::move(values);
 }
 
-bool Runner::BootstrapStage(const SimulationControl& control) {
+bool Runner::BootstrapStage(const simulation::SimulationControl& control) {
     bootstrap_ = RunBootstrap(request_, control);
     return !bootstrap_->Cancelled;
 }
@@ -57,7 +57,7 @@ std::size_t Runner::CriteriaWork() const {
                          : 1;
 }
 
-bool Runner::Criteria(const SimulationControl& control) {
+bool Runner::Criteria(const simulation::SimulationControl& control) {
     if (!request_.ModelCriteria.Any())
         return true;
     const ModelCriteriaResult criteria = RunModelCriteriaFor(request_, result_, control);
@@ -67,7 +67,7 @@ bool Runner::Criteria(const SimulationControl& control) {
     return true;
 }
 
-Result Runner::Straight(const SimulationControl& control) {
+Result Runner::Straight(const simulation::SimulationControl& control) {
     if (const std::string problem = Prepare(); !problem.empty()) {
         // The observed values' refusal comes with them, as the result of a failed Assemble.
         if (!observed_.FailureMessage.empty())

@@ -27,17 +27,19 @@ public:
 
     // Whether a simulated or permuted source is to run, and its settings (after Prepare).
     bool NeedsRandom() const;
-    const SimulationSettings& RandomSettings() const { return settings_; }
+    const simulation::SimulationSettings& RandomSettings() const { return settings_; }
     // False when cancelled.
-    bool RandomStage(const SimulationControl& control = {});
+    bool RandomStage(const simulation::SimulationControl& control = {});
 
     // A list of random eigenvalues from another program, for a given source.
     void GiveRandom(std::vector<double> values);
 
     bool NeedsBootstrap() const { return WantsBootstrap(request_); }
     // False when cancelled; a bootstrap that failed says so in Bootstrap()'s FailureMessage.
-    bool BootstrapStage(const SimulationControl& control = {});
-    const BootstrapResult* Bootstrap() const { return bootstrap_ ? &*bootstrap_ : nullptr; }
+    bool BootstrapStage(const simulation::SimulationControl& control = {});
+    const simulation::BootstrapResult* Bootstrap() const {
+        return bootstrap_ ? &*bootstrap_ : nullptr;
+    }
 
     // The result of the stages run so far; a failure is in its FailureMessage.
     Result& Assemble();
@@ -45,18 +47,18 @@ public:
     // The criteria on fitted factor models, into the assembled result's counts: their work for
     // a progress bar, and the run (false when cancelled).
     std::size_t CriteriaWork() const;
-    bool Criteria(const SimulationControl& control = {});
+    bool Criteria(const simulation::SimulationControl& control = {});
 
     // Every stage in turn; control.Done counts the replications and then the resamples.
-    Result Straight(const SimulationControl& control = {});
+    Result Straight(const simulation::SimulationControl& control = {});
 
 private:
     Request request_;
     Asker asker_;
     ObservedValues observed_;
-    SimulationSettings settings_;
-    std::optional<SimulationResult> random_;
-    std::optional<BootstrapResult> bootstrap_;
+    simulation::SimulationSettings settings_;
+    std::optional<simulation::SimulationResult> random_;
+    std::optional<simulation::BootstrapResult> bootstrap_;
     Result result_;
 };
 

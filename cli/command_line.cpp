@@ -227,7 +227,8 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     std::string problem;
     if (!Choose("--format", format, kTableFormats, options.Format, problem))
         return UsageError(problem, kSimulateUsageLine);
-    if (const std::string invalid = SimulationProblem(options.Simulation); !invalid.empty())
+    if (const std::string invalid = simulation::SimulationProblem(options.Simulation);
+        !invalid.empty())
         return UsageError(invalid, kSimulateUsageLine);
     line.Run = true;
     return line;
@@ -389,8 +390,8 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         double count = 0;
         if (!ReadWholeNumber(resamples, count) ||
             count != static_cast<double>(static_cast<std::size_t>(count)) ||
-            count < static_cast<double>(kFewestResamples) ||
-            count > static_cast<double>(kMostResamples))
+            count < static_cast<double>(simulation::kFewestResamples) ||
+            count > static_cast<double>(simulation::kMostResamples))
             return UsageError("--bootstrap: give a whole number from 100 to 100000", kFitUsageLine);
         if (!options.MatrixFile.empty())
             return UsageError("--bootstrap resamples the data's rows, which a correlation matrix "
@@ -673,8 +674,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return UsageError("--resamples needs --interval bootstrap");
         if (!ReadWholeNumber(resamples, count) ||
             count != static_cast<double>(static_cast<std::size_t>(count)) ||
-            count < static_cast<double>(kFewestResamples) ||
-            count > static_cast<double>(kMostResamples))
+            count < static_cast<double>(simulation::kFewestResamples) ||
+            count > static_cast<double>(simulation::kMostResamples))
             return UsageError("--resamples: give a whole number from 100 to 100000");
         options.Resamples = static_cast<std::size_t>(count);
     }

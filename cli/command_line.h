@@ -39,7 +39,7 @@ struct CliOptions {
     // with SimulateCommand, the random eigenvalues alone are the output.
     bool Simulate = false;
     bool SimulateCommand = false;
-    SimulationSettings Simulation;
+    simulation::SimulationSettings Simulation;
     std::optional<std::size_t> SimulationVariables; // default: the number of eigenvalues
     // A data file in place of the subject count and the eigenvalues.
     std::string DataFile;

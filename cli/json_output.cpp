@@ -149,7 +149,7 @@ void AppendData(std::string& out, const analysis::PreparedData& prepared, bool r
                      Json{{"method", "eigenvalue"},
                           {"smallest_eigenvalue_before", prepared.Smoothed.SmallestBefore},
                           {"eigenvalues_raised", prepared.Smoothed.Raised},
-                          {"floor", kSmoothingFloor}},
+                          {"floor", simulation::kSmoothingFloor}},
                      2);
     else
         out += "null";
@@ -276,13 +276,14 @@ std::string RecommendationJson(const engine::Recommendation& recommended) {
     return text;
 }
 
-std::string BootstrapSettingsJson(const BootstrapSettings& settings) {
+std::string BootstrapSettingsJson(const simulation::BootstrapSettings& settings) {
     std::string level;
     AppendNumber(level, settings.Level);
     return "{\n    \"resamples\": " + std::to_string(settings.Resamples) +
            ",\n    \"level\": " + level + ",\n    \"seed\": " + std::to_string(settings.Seed) +
            ",\n    \"ranks\": " + (settings.Ranks ? "true" : "false") +
-           ",\n    \"generator\": " + Json(std::string(kGeneratorName)).dump() + "\n  }";
+           ",\n    \"generator\": " + Json(std::string(simulation::kGeneratorName)).dump() +
+           "\n  }";
 }
 
 // Written member by member, one component at a time, in the layout of a whole document dumped

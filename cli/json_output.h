@@ -17,12 +17,13 @@ namespace tarvodex::cli {
 // What the document adds to the analysis: the simulation's settings when the random eigenvalues
 // were simulated, and the counts of the other retention criteria.
 struct JsonExtras {
-    const SimulationSettings* Simulation = nullptr;
+    const simulation::SimulationSettings* Simulation = nullptr;
     const engine::CriteriaCounts* Criteria = nullptr;
-    const SimulationSettings* Permutation = nullptr; // a parallel analysis by permutation
-    const analysis::PreparedData* Data = nullptr;    // the data file read
+    const simulation::SimulationSettings* Permutation =
+        nullptr;                                  // a parallel analysis by permutation
+    const analysis::PreparedData* Data = nullptr; // the data file read
     bool Reduced = false;                         // the eigenvalues are the data's reduced matrix's
-    const BootstrapSettings* Bootstrap = nullptr; // the bootstrap interval's settings
+    const simulation::BootstrapSettings* Bootstrap = nullptr; // the bootstrap interval's settings
 };
 
 void WriteJson(const engine::RetentionAnalysis& analysis, std::string_view label, std::ostream& out,

@@ -163,15 +163,16 @@ auto WithProgress(std::size_t total, const CliOptions& options, Streams& streams
                               : streams.ErrIsTerminal ? ProgressMode::Terminal
                                                       : ProgressMode::Log;
     const ProgressLine progress(streams.Err, mode, total, done);
-    return run(SimulationControl{nullptr, &done, options.Threads});
+    return run(simulation::SimulationControl{nullptr, &done, options.Threads});
 }
 
 int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string& task) {
     task = "simulate " + std::to_string(options.Simulation.Replications) + " data sets";
-    const SimulationResult result = WithProgress(
-        options.Simulation.Replications, options, streams, [&](const SimulationControl& control) {
-            return SimulateParallelAnalysis(options.Simulation, control);
-        });
+    const simulation::SimulationResult result =
+        WithProgress(options.Simulation.Replications, options, streams,
+                     [&](const simulation::SimulationControl& control) {
+                         return simulation::SimulateParallelAnalysis(options.Simulation, control);
+                     });
     for (const std::string& warning : result.Warnings)
         streams.Err << "Warning: " << warning << '\n';
     return WriteStandardOutput(streams, [&](std::ostream& out) {
@@ -344,8 +345,8 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
         const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
             data, options.SolutionResamples, options.Rotation.Seed);
         task = "resample the data " + std::to_string(settings.Resamples) + " times";
-        report.Bootstrap =
-            WithProgress(settings.Resamples, options, streams, [&](const SimulationControl& c) {
+        report.Bootstrap = WithProgress(
+            settings.Resamples, options, streams, [&](const simulation::SimulationControl& c) {
                 return analysis::BootstrapReport(data, report, settings, c);
             });
         if (!report.Bootstrap->FailureMessage.empty())
@@ -375,14 +376,15 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
 }
 
 // The reader's notes on the data, and the eigenvalues that the analysis leaves out.
-void WriteDataNotes(const analysis::PreparedData& data, PaAnalysis analysis, Streams& streams) {
+void WriteDataNotes(const analysis::PreparedData& data, simulation::PaAnalysis analysis,
+                    Streams& streams) {
     for (const std::string& note : data.Notes)
         streams.Err << "Note: " << note << '\n';
     const std::size_t leftOut =
-        analysis == PaAnalysis::Factor ? data.Reduced.LeftOut : data.Full.LeftOut;
+        analysis == simulation::PaAnalysis::Factor ? data.Reduced.LeftOut : data.Full.LeftOut;
     if (leftOut > 0)
         streams.Err << "Note: " << leftOut << " eigenvalue" << (leftOut == 1 ? "" : "s")
-                    << (analysis == PaAnalysis::Factor ? " of the reduced matrix" : "")
+                    << (analysis == simulation::PaAnalysis::Factor ? " of the reduced matrix" : "")
                     << (leftOut == 1 ? " is" : " are")
                     << " below 0.0001, the smallest an interval is computed for, and left "
                        "out.\n";
@@ -448,8 +450,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         if (!prepared.FailureMessage.empty())
             return BadData(streams, prepared.FailureMessage);
         // A common factor analysis's reduced eigenvalues may be at or below zero.
-        engine::ObservedInput typed = engine::ReadObservedInput(
-            options.SubjectText, std::move(prepared.Text), request.Analysis == PaAnalysis::Factor);
+        engine::ObservedInput typed =
+            engine::ReadObservedInput(options.SubjectText, std::move(prepared.Text),
+                                      request.Analysis == simulation::PaAnalysis::Factor);
         if (!typed.FailureMessage.empty()) {
             const std::string detail = ObservedInputDetail(typed, options.SubjectText);
             return BadData(streams, typed.FailureMessage + (detail.empty() ? "" : "\n" + detail));
@@ -467,7 +470,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
         WithProgress(runner.RandomSettings().Replications, options, streams,
-                     [&](const SimulationControl& c) { return runner.RandomStage(c); });
+                     [&](const simulation::SimulationControl& c) { return runner.RandomStage(c); });
     }
     if (!options.RandomFile.empty()) {
         task = "read " + InputName(options.RandomFile);
@@ -485,12 +488,14 @@ int RunParsed(const CliOptions& options, Streams& streams,
 
     if (runner.NeedsBootstrap()) {
         task = "resample the data " + std::to_string(options.Resamples) + " times";
-        WithProgress(options.Resamples, options, streams,
-                     [&](const SimulationControl& c) { return runner.BootstrapStage(c); });
-        const BootstrapResult& bootstrap = *runner.Bootstrap();
+        WithProgress(
+            options.Resamples, options, streams,
+            [&](const simulation::SimulationControl& c) { return runner.BootstrapStage(c); });
+        const simulation::BootstrapResult& bootstrap = *runner.Bootstrap();
         if (!bootstrap.FailureMessage.empty())
             return BadData(streams, bootstrap.FailureMessage);
-        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
+        streams.Err << "Note: Bootstrap: " << simulation::DescribeBootstrap(bootstrap.Settings)
+                    << ".\n";
         if (bootstrap.Redrawn > 0)
             streams.Err << "Note: " << bootstrap.Redrawn
                         << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
@@ -505,7 +510,7 @@ int RunParsed(const CliOptions& options, Streams& streams,
     if (runner.Requested().ModelCriteria.Any()) {
         task = "run the criteria on fitted factor models";
         WithProgress(runner.CriteriaWork(), options, streams,
-                     [&](const SimulationControl& c) { return runner.Criteria(c); });
+                     [&](const simulation::SimulationControl& c) { return runner.Criteria(c); });
     }
     if (!options.PlotFile.empty()) {
         if (const std::string error =

@@ -14,7 +14,7 @@
 #include <Eigen/Dense>
 #include <boost/random/uniform_int_distribution.hpp>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string DescribeBootstrap(const BootstrapSettings& settings) {
            std::to_string(settings.Seed);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <thread>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -221,4 +221,4 @@ std::string DescribeCriterion(const SimulationSettings& settings) {
     return criterion;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -248,7 +248,8 @@ void DataVariablesDialog::ShowSummary() {
         }
         // Polychoric correlations need ordinal items: say so before OK rather than after.
         if (usable && Correlation() == analysis::Correlation::Polychoric) {
-            const OrdinalItems items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+            const simulation::OrdinalItems items =
+                simulation::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
             if (!items.FailureMessage.empty()) {
                 usable = false;
                 text = ToQString(items.FailureMessage);

@@ -167,7 +167,7 @@ private:
     void ShowBootstrapSettings();
     // Analyses with the chosen interval, a bootstrap first where chosen (in the background).
     void AnalyseAndShow(const analysis::Request& request, const analysis::ObservedValues& observed,
-                        const SimulationResult* random);
+                        const simulation::SimulationResult* random);
     // The criteria on fitted factor models: at once without data (they need it) or from the
     // cache; else started in the background, shown as being computed until the run ends.
     void AddModelCriteria(const analysis::Request& request, analysis::Result& result);

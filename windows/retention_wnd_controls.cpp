@@ -191,7 +191,8 @@ QWidget* RetentionWnd::CreateInputs() {
     ReferenceLineBox->setChecked(true);
     auto* settingsForm = new QFormLayout(settings);
     ResamplesBox = Named(new QSpinBox, "ResamplesBox", QStringLiteral("Bootstrap resamples"));
-    ResamplesBox->setRange(static_cast<int>(kFewestResamples), static_cast<int>(kMostResamples));
+    ResamplesBox->setRange(static_cast<int>(simulation::kFewestResamples),
+                           static_cast<int>(simulation::kMostResamples));
     ResamplesBox->setValue(1000);
     ResamplesBox->setGroupSeparatorShown(true);
     settingsForm->addRow(QStringLiteral("Method:"), MethodBox);

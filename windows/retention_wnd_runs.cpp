@@ -40,20 +40,21 @@ namespace tarvodex {
 
 void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
                                   const analysis::ObservedValues& observed,
-                                  const SimulationResult* random) {
+                                  const simulation::SimulationResult* random) {
     if (!observed.FailureMessage.empty()) {
         ShowError(ToQString(observed.FailureMessage));
         return;
     }
-    const BootstrapResult* bootstrap = nullptr;
+    const simulation::BootstrapResult* bootstrap = nullptr;
     if (analysis::WantsBootstrap(request)) {
-        const BootstrapSettings settings = analysis::BootstrapFor(request);
+        const simulation::BootstrapSettings settings = analysis::BootstrapFor(request);
         const std::string key = BootstrapKey(settings);
-        bootstrap = runner_->Cached<BootstrapResult>(key);
+        bootstrap = runner_->Cached<simulation::BootstrapResult>(key);
         if (bootstrap == nullptr) {
-            runner_->Request(key, settings.Resamples, [request](const SimulationControl& control) {
-                return RunResult(analysis::RunBootstrap(request, control));
-            });
+            runner_->Request(key, settings.Resamples,
+                             [request](const simulation::SimulationControl& control) {
+                                 return RunResult(analysis::RunBootstrap(request, control));
+                             });
             runClock_.start();
             progressTimer_->start();
             MarkResultsBeingReplaced(
@@ -99,9 +100,10 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
             (result.Criteria.*entry.Model).Chosen = true;
     const std::size_t work = analysis::ModelCriteriaWork(
         *request.Data, criteriaRequest.ModelCriteria, settings, parallel);
-    runner_->Request(key, work, [criteriaRequest, result](const SimulationControl& control) {
-        return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
-    });
+    runner_->Request(
+        key, work, [criteriaRequest, result](const simulation::SimulationControl& control) {
+            return RunResult(analysis::RunModelCriteriaFor(criteriaRequest, result, control));
+        });
     runClock_.start();
     progressTimer_->start();
 }
@@ -110,7 +112,7 @@ void RetentionWnd::AddModelCriteria(const analysis::Request& request, analysis::
 // calls this again when it ends.
 void RetentionWnd::RecomputeSimulated(const engine::ObservedInput& typed) {
     analysis::Request request = BaseRequest(typed);
-    const SimulationSettings chosen =
+    const simulation::SimulationSettings chosen =
         Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
     request.Simulation = chosen;
     request.Analysis = chosen.Analysis;
@@ -124,7 +126,7 @@ void RetentionWnd::RecomputeSimulated(const engine::ObservedInput& typed) {
         ShowError(ToQString(observed.FailureMessage));
         return;
     }
-    const SimulationSettings settings = analysis::SimulationFor(request, observed);
+    const simulation::SimulationSettings settings = analysis::SimulationFor(request, observed);
     const std::string problem = analysis::RandomSourceProblem(settings, observed.Eigenvalues.size(),
                                                               analysis::Asker::Window);
     if (!problem.empty()) {
@@ -135,12 +137,13 @@ void RetentionWnd::RecomputeSimulated(const engine::ObservedInput& typed) {
     }
     const bool permute = analysis::Permutes(request);
     const std::string key = SimulationKey(settings, permute, analysis::OrdinalReference(request));
-    const SimulationResult* result = runner_->Cached<SimulationResult>(key);
+    const simulation::SimulationResult* result = runner_->Cached<simulation::SimulationResult>(key);
     if (result == nullptr) {
-        runner_->Request(
-            key, settings.Replications, [request, settings](const SimulationControl& control) {
-                return RunResult(analysis::RunRandomSource(request, settings, control));
-            });
+        runner_->Request(key, settings.Replications,
+                         [request, settings](const simulation::SimulationControl& control) {
+                             return RunResult(
+                                 analysis::RunRandomSource(request, settings, control));
+                         });
         runClock_.start();
         progressTimer_->start();
         const QString running =

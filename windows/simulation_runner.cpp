@@ -61,9 +61,10 @@ SimulationRunner::~SimulationRunner() {
     Release();
 }
 
-std::string SimulationKey(const SimulationSettings& settings, bool permuted, bool ordinal) {
+std::string SimulationKey(const simulation::SimulationSettings& settings, bool permuted,
+                          bool ordinal) {
     const double percentile =
-        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0;
+        settings.Criterion == simulation::PaCriterion::Percentile ? settings.Percentile : 0.0;
     return std::string(permuted ? "permute " : "simulate ") + (ordinal ? "ordinal " : "") +
            std::to_string(settings.Subjects) + ' ' + std::to_string(settings.Variables) + ' ' +
            std::to_string(settings.Replications) + ' ' +
@@ -72,7 +73,7 @@ std::string SimulationKey(const SimulationSettings& settings, bool permuted, boo
            std::to_string(settings.Seed);
 }
 
-std::string BootstrapKey(const BootstrapSettings& settings) {
+std::string BootstrapKey(const simulation::BootstrapSettings& settings) {
     return "bootstrap " + std::to_string(settings.Resamples) + ' ' +
            std::to_string(settings.Level) + ' ' + std::to_string(settings.Seed) + ' ' +
            (settings.Ranks        ? "ranks"

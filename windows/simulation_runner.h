@@ -24,9 +24,9 @@
 
 namespace tarvodex {
 
-using RunResult = std::variant<SimulationResult, BootstrapResult, analysis::ModelCriteriaResult,
-                               factor::SolutionBootstrap>;
-using RunJob = std::function<RunResult(const SimulationControl&)>;
+using RunResult = std::variant<simulation::SimulationResult, simulation::BootstrapResult,
+                               analysis::ModelCriteriaResult, factor::SolutionBootstrap>;
+using RunJob = std::function<RunResult(const simulation::SimulationControl&)>;
 
 class SimulationRunner : public QObject {
     Q_OBJECT
@@ -96,7 +96,8 @@ private:
 
 // The keys of the three kinds of run.
 // `ordinal`: reference data that keep the data's ordinal items (a polychoric matrix each).
-std::string SimulationKey(const SimulationSettings& settings, bool permuted, bool ordinal = false);
-std::string BootstrapKey(const BootstrapSettings& settings);
+std::string SimulationKey(const simulation::SimulationSettings& settings, bool permuted,
+                          bool ordinal = false);
+std::string BootstrapKey(const simulation::BootstrapSettings& settings);
 
 } // namespace tarvodex

@@ -130,11 +130,11 @@ SolutionBootstrapPanel::IntervalsFor(const analysis::SolutionReport& report) {
     const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
         *data_, static_cast<std::size_t>(ResamplesBox->value()),
         static_cast<std::uint64_t>(SeedBox->value()));
-    runner_->Request(key, settings.Resamples,
-                     [data = data_, report, settings](const SimulationControl& control) {
-                         return RunResult(
-                             analysis::BootstrapReport(*data, report, settings, control));
-                     });
+    runner_->Request(
+        key, settings.Resamples,
+        [data = data_, report, settings](const simulation::SimulationControl& control) {
+            return RunResult(analysis::BootstrapReport(*data, report, settings, control));
+        });
     runClock_.start();
     progressTimer_->start();
     return std::nullopt;

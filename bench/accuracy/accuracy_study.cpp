@@ -114,7 +114,7 @@ std::string Field(const char* name, std::optional<std::size_t> count) {
 // then the common factor run for parallel analysis of the reduced matrix.
 std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
                      const Options& options, std::uint64_t seed, bool comparisonData,
-                     const SimulationControl& control) {
+                     const simulation::SimulationControl& control) {
     if (!data->FailureMessage.empty())
         return "{\"failure\": true}";
     analysis::Request request;
@@ -127,7 +127,7 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
     const analysis::Result components = analysis::Run(request, control);
     std::string text = "{" + Field("pa_pc", analysis::ParallelCount(components)) + ", ";
     if (!options.DefaultOnly) {
-        request.Analysis = PaAnalysis::Factor;
+        request.Analysis = simulation::PaAnalysis::Factor;
         request.ModelCriteria = {};
         text += Field("pa_fa", analysis::ParallelCount(analysis::Run(request, control))) + ", ";
     }
@@ -199,7 +199,7 @@ std::string Seconds(std::chrono::steady_clock::time_point start) {
 // One data set's line after its condition (`line`), without the line end.
 std::string RunDataSet(const Options& options, const study::Condition& condition, std::size_t index,
                        std::string line, std::chrono::steady_clock::time_point start,
-                       const SimulationControl& control) {
+                       const simulation::SimulationControl& control) {
     data::DataSet data = study::DrawData(condition, options.Seed, index);
     const std::uint64_t seed = options.Seed * 1'000'000 + index;
     // Polychoric correlations only where every item is ordinal, as the program offers them.
@@ -267,7 +267,7 @@ int Study(const Options& options) {
         if (out == nullptr)
             throw std::runtime_error(options.Output + ": cannot be written");
     }
-    SimulationControl control;
+    simulation::SimulationControl control;
     control.Threads = options.Threads;
     for (std::size_t index = shard.Number - 1; index < options.Sets; index += shard.Count) {
         if (done.count(index) != 0)

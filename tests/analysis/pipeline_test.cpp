@@ -15,7 +15,8 @@ std::shared_ptr<const PreparedData> Prepared(const char* name, Correlation kind)
         data::ReadDataFile(std::string(TARVODEX_FIXTURES_DIR "/data/") + name, {}), kind));
 }
 
-Request DataRequest(const char* name, Correlation kind, RandomSource source, PaAnalysis analysis) {
+Request DataRequest(const char* name, Correlation kind, RandomSource source,
+                    simulation::PaAnalysis analysis) {
     Request request;
     request.Data = Prepared(name, kind);
     request.Source = source;
@@ -34,8 +35,8 @@ class FactorFromDataTest : public testing::TestWithParam<FactorCase> {};
 // Before, the observed eigenvalues stayed the full matrix's (summing to p) while the random ones
 // were reduced, and every component was retained.
 TEST_P(FactorFromDataTest, ComparesReducedWithReduced) {
-    const Request request =
-        DataRequest("survey.csv", Correlation::Pearson, GetParam().source, PaAnalysis::Factor);
+    const Request request = DataRequest("survey.csv", Correlation::Pearson, GetParam().source,
+                                        simulation::PaAnalysis::Factor);
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_TRUE(result.Observed.Reduced);
@@ -68,7 +69,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
     request.Subjects = 197;
     request.Typed = {2.2150, 1.8813, 0.5840, 0.4901, 0.4437, 0.3859};
     request.Source = RandomSource::Simulate;
-    request.Analysis = PaAnalysis::Factor;
+    request.Analysis = simulation::PaAnalysis::Factor;
     // Without the number of variables they could be the first 6 of a larger reduced matrix's.
     EXPECT_EQ(analysis::Run(request).FailureMessage,
               "The eigenvalues add up to 6.0000, about their number (6), as a principal "
@@ -93,7 +94,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
     EXPECT_EQ(accepted.Analysis.Components.size(), 6u);
     // The same eigenvalues under principal components are analysed as ever.
     request.Typed = {2.2150, 1.8813, 0.5840, 0.4901, 0.4437, 0.3859};
-    request.Analysis = PaAnalysis::Pca;
+    request.Analysis = simulation::PaAnalysis::Pca;
     EXPECT_EQ(analysis::Run(request).FailureMessage, "");
 }
 
@@ -101,7 +102,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
 // recomputes polychoric matrices, and the methods paragraph says so.
 TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Permute,
-                                  PaAnalysis::Factor);
+                                  simulation::PaAnalysis::Factor);
     request.Interval.Method = engine::IntervalMethod::Bootstrap;
     request.Resamples = 100;
     EXPECT_TRUE(OrdinalReference(request));
@@ -149,7 +150,7 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
 // taken from the exact inverse of the smoothed matrix it kept 16.
 TEST(PipelineTest, SmoothedBinaryItemsKeepTheirFactorCount) {
     const Request request = DataRequest("binary_smoothed.csv", Correlation::Polychoric,
-                                        RandomSource::Simulate, PaAnalysis::Factor);
+                                        RandomSource::Simulate, simulation::PaAnalysis::Factor);
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
@@ -220,8 +221,8 @@ TEST(PipelineTest, MethodsParagraphWordForWord) {
               " J.-G. (2013). Non-graphical solutions for Cattell's scree test. Methodology, "
               "9, 23\u201329.\n");
 
-    Request permuted =
-        DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
+    Request permuted = DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute,
+                                   simulation::PaAnalysis::Pca);
     EXPECT_EQ(MethodsParagraph(permuted, analysis::Run(permuted)),
               "Tarvodex 2.0.0 was used to analyse the eigenvalues of a principal components a"
               "nalysis of the Pearson correlations of 6 variables from a data file (N = 197 r"
@@ -277,8 +278,8 @@ TEST(PipelineTest, MethodsParagraphWordForWord) {
 // The criteria on fitted factor models in the methods paragraph: each with its reference and
 // settings, counted in factors, and their references in the list.
 TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
-    Request request =
-        DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
+    Request request = DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute,
+                                  simulation::PaAnalysis::Pca);
     request.ModelCriteria = ModelCriteriaChoice::All();
     const Result result = analysis::Run(request);
     EXPECT_EQ(engine::AgreementLine(result.Criteria, ParallelCount(result)),
@@ -352,7 +353,7 @@ TEST(PipelineTest, ModelCriteriaOfOrdinalItemsFitPearsonCorrelations) {
     EXPECT_FALSE(expected.Settings.OnPearsonOfItems);
 
     Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Simulate,
-                                  PaAnalysis::Pca);
+                                  simulation::PaAnalysis::Pca);
     request.ModelCriteria = choice;
     const Result result = analysis::Run(request);
     EXPECT_NE(MethodsParagraph(request, result)

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Request& request, PreparedData&) { request.Source = RandomSource::Permute; },
                     "random eigenvalues from permutations: the study's were simulated"},
         OutsideCase{"common_factors", "survey.csv",
-                    [](Request& request, PreparedData&) { request.Analysis = PaAnalysis::Factor; },
+                    [](Request& request, PreparedData&) {
+                        request.Analysis = simulation::PaAnalysis::Factor;
+                    },
                     "common factor analysis: the study's runs were of principal components"},
         OutsideCase{"some_criteria", "survey.csv",
                     [](Request& request, PreparedData&) { request.ModelCriteria.Hull = false; },
@@ -195,10 +197,10 @@ TEST(RecommendationTest, TheKeyTellsTheParallelAnalysisSettingsApart) {
     const std::string key = RecommendationKey(study);
     const std::function<void(Request&)> changes[] = {
         [](Request& r) { r.Source = RandomSource::Permute; },
-        [](Request& r) { r.Analysis = PaAnalysis::Factor; },
+        [](Request& r) { r.Analysis = simulation::PaAnalysis::Factor; },
         [](Request& r) { r.Simulation.Replications = 500; },
         [](Request& r) { r.Simulation.Percentile = 99.0; },
-        [](Request& r) { r.Simulation.Criterion = PaCriterion::Mean; }};
+        [](Request& r) { r.Simulation.Criterion = simulation::PaCriterion::Mean; }};
     for (const auto& change : changes) {
         Request other = study;
         change(other);

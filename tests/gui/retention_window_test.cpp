@@ -428,10 +428,11 @@ private slots:
         window->Recompute();
         QTRY_VERIFY(window->RandomMessage->text().startsWith(
             QStringLiteral("Random eigenvalues: 95th percentile of 1,000 simulations, seed 1.")));
-        SimulationSettings settings;
+        simulation::SimulationSettings settings;
         settings.Subjects = 301;
         settings.Variables = 9;
-        const SimulationResult expected = SimulateParallelAnalysis(settings);
+        const simulation::SimulationResult expected =
+            simulation::SimulateParallelAnalysis(settings);
         for (int row = 0; row < 9; ++row)
             QCOMPARE(Cell(window, row, 5), ToQString(engine::FormatPlain(
                                                expected.Criterion[static_cast<std::size_t>(row)])));
@@ -744,12 +745,12 @@ private slots:
         bool timedOut = false;
         std::atomic<bool> started{false};
         auto* runner = new SimulationRunner;
-        runner->Request("simulate held", 1, [&](const SimulationControl&) {
+        runner->Request("simulate held", 1, [&](const simulation::SimulationControl&) {
             started = true;
             std::unique_lock lock(mutex);
             // Held until the runner is gone (a runner that waited would wait out the 10 s).
             timedOut = !wake.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-            return RunResult(SimulationResult{});
+            return RunResult(simulation::SimulationResult{});
         });
         QTRY_VERIFY(started.load());
         const auto cancel = runner->CancelFlag();
@@ -772,11 +773,12 @@ private slots:
         QString kind;
         connect(&runner, &SimulationRunner::OutOfMemory, this,
                 [&] { kind = QString::fromStdString(runner.RunningKind()); });
-        runner.Request("permute short", 1,
-                       [](const SimulationControl&) -> RunResult { throw std::bad_alloc(); });
+        runner.Request("permute short", 1, [](const simulation::SimulationControl&) -> RunResult {
+            throw std::bad_alloc();
+        });
         QTRY_COMPARE(kind, QStringLiteral("permutation"));
         QVERIFY(!runner.Running());
-        QCOMPARE(runner.Cached<SimulationResult>("permute short"), nullptr);
+        QCOMPARE(runner.Cached<simulation::SimulationResult>("permute short"), nullptr);
     }
 };
 

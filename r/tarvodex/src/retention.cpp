@@ -144,14 +144,15 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
                             : r::PrepareColumns(columns, names, correlation, missing);
     if (!request.Data->FailureMessage.empty())
         r::Fail(request.Data->FailureMessage);
-    request.Analysis = analysisKind == "factor" ? PaAnalysis::Factor : PaAnalysis::Pca;
+    request.Analysis =
+        analysisKind == "factor" ? simulation::PaAnalysis::Factor : simulation::PaAnalysis::Pca;
     request.Source = source == "permute"    ? analysis::RandomSource::Permute
                      : source == "simulate" ? analysis::RandomSource::Simulate
                                             : analysis::RandomSource::None;
     request.Simulation.Replications = static_cast<std::size_t>(replications);
-    request.Simulation.Criterion = criterion == "mean"       ? PaCriterion::Mean
-                                   : criterion == "crawford" ? PaCriterion::Crawford
-                                                             : PaCriterion::Percentile;
+    request.Simulation.Criterion = criterion == "mean"       ? simulation::PaCriterion::Mean
+                                   : criterion == "crawford" ? simulation::PaCriterion::Crawford
+                                                             : simulation::PaCriterion::Percentile;
     request.Simulation.Percentile = percentile;
     request.Simulation.Seed = static_cast<std::uint64_t>(seed);
     request.Simulation.Analysis = request.Analysis;
@@ -166,8 +167,8 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
         divisor == "n-1" ? engine::DivisorChoice::SubjectsLessOne : engine::DivisorChoice::Subjects;
     request.Resamples = static_cast<std::size_t>(resamples);
 
-    const analysis::Result result =
-        r::RunInterruptibly(static_cast<unsigned>(threads), [&](const SimulationControl& control) {
+    const analysis::Result result = r::RunInterruptibly(
+        static_cast<unsigned>(threads), [&](const simulation::SimulationControl& control) {
             return analysis::Run(request, control);
         });
     if (!result.FailureMessage.empty())
@@ -182,7 +183,8 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
         Rcpp::Named("methods") = analysis::MethodsParagraph(request, result),
         Rcpp::Named("random_source") = TextOrNull(result.RandomSource),
         Rcpp::Named("bootstrap") =
-            result.Bootstrap ? Rcpp::wrap(DescribeBootstrap(*result.Bootstrap)) : R_NilValue,
+            result.Bootstrap ? Rcpp::wrap(simulation::DescribeBootstrap(*result.Bootstrap))
+                             : R_NilValue,
         Rcpp::Named("n.obs") = static_cast<double>(result.Analysis.Subjects),
         Rcpp::Named("variables") = Rcpp::wrap(data.Names),
         Rcpp::Named("rows_dropped") = static_cast<double>(data.RowsDropped),
