@@ -30,13 +30,13 @@ void BM_PaintScreePlot(benchmark::State& state) {
         observed[i] = 40.0 / static_cast<double>(i + 1);
         random[i] = 2.0 - static_cast<double>(i) / static_cast<double>(count);
     }
-    const tarvodex::ScreePlotData data =
-        tarvodex::ScreePlotDataFrom(tarvodex::engine::AnalyseRetention(observed, 500, random),
-                                    QStringLiteral("Benchmark"), true);
+    const tarvodex::plot::ScreePlotData data =
+        tarvodex::plot::ScreePlotDataFrom(tarvodex::engine::AnalyseRetention(observed, 500, random),
+                                          QStringLiteral("Benchmark"), true);
     QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        tarvodex::PaintScreePlot(painter, QRectF(0, 0, 1000, 700), data);
+        tarvodex::plot::PaintScreePlot(painter, QRectF(0, 0, 1000, 700), data);
     }
 }
 

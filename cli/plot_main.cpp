@@ -31,15 +31,15 @@ int main(int argc, char** argv) {
                               const std::string& path,
                               const tarvodex::cli::FigureOptions& options) {
         const QString file = QString::fromLocal8Bit(path.c_str());
-        tarvodex::PlotFormat format = tarvodex::PlotFormat::Png;
-        tarvodex::PlotFormatForPath(file, format);
-        const tarvodex::ScreePlotData data = tarvodex::ScreePlotDataFrom(
+        tarvodex::plot::PlotFormat format = tarvodex::plot::PlotFormat::Png;
+        tarvodex::plot::PlotFormatForPath(file, format);
+        const tarvodex::plot::ScreePlotData data = tarvodex::plot::ScreePlotDataFrom(
             analysis, QString::fromStdString(label), true, QString::fromStdString(randomSource));
-        tarvodex::PlotFigure figure;
+        tarvodex::plot::PlotFigure figure;
         figure.Inches = QSizeF(options.WidthInches, options.HeightInches);
         figure.FontPoints = options.FontPoints;
         figure.Dpi = options.Dpi;
-        return tarvodex::ExportScreePlot(data, figure, format, file).toStdString();
+        return tarvodex::plot::ExportScreePlot(data, figure, format, file).toStdString();
     };
     std::optional<std::string> sourceDateEpoch;
     if (const char* value = std::getenv("SOURCE_DATE_EPOCH"))

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 QFont PlotFont(double pixels, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -48,4 +48,4 @@ void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double sca
     painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 // Okabe and Ito's colour-blind safe palette; marker shape and line style also tell the series
 // apart in greyscale.
@@ -33,4 +33,4 @@ void DrawNoIntervalMarker(QPainter& painter, QPointF centre, double radius);
 
 void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double scale);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

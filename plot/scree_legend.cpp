@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 namespace {
 
@@ -180,4 +180,4 @@ void DrawLegend(QPainter& painter, const QRectF& box, const PlotLegend& legend) 
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

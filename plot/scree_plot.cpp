@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 namespace {
 
@@ -502,4 +502,4 @@ int ComponentAt(const QRectF& bounds, const ScreePlotData& data, QPointF positio
     return distance <= std::max(6.0, Spacing(geometry) / 2) ? static_cast<int>(nearest - 1) : -1;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

@@ -15,7 +15,7 @@
 
 class QPainter;
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 struct ScreePlotPoint {
     double Eigenvalue = 0.0;
@@ -75,4 +75,4 @@ void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData
 // The component (from 0) whose marker or whisker column holds `position`, or -1.
 int ComponentAt(const QRectF& bounds, const ScreePlotData& data, QPointF position);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

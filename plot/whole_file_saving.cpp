@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 QString SaveWholeFile(const QString& path, QByteArrayView bytes) {
 #ifdef _WIN32
@@ -20,4 +20,4 @@ QString SaveWholeFile(const QString& path, QByteArrayView bytes) {
         file, std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

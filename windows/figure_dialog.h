@@ -14,15 +14,15 @@ class QDoubleSpinBox;
 namespace tarvodex {
 
 // The figure as last chosen, or a single journal column at 8 pt and 300 dpi.
-PlotFigure SavedFigure();
-void SaveFigure(const PlotFigure& figure);
+plot::PlotFigure SavedFigure();
+void SaveFigure(const plot::PlotFigure& figure);
 
 class FigureDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FigureDialog(const PlotFigure& figure, QWidget* parent = nullptr);
-    PlotFigure Figure() const;
+    explicit FigureDialog(const plot::PlotFigure& figure, QWidget* parent = nullptr);
+    plot::PlotFigure Figure() const;
 
     QComboBox* PresetBox = nullptr;
     QDoubleSpinBox* WidthBox = nullptr;

@@ -394,8 +394,8 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
                                         [](const engine::ComponentResult& c) {
                                             return c.NotSeparated || c.NoInterval;
                                         }));
-    Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
-                                    randomSource_));
+    Plot->SetData(plot::ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
+                                          randomSource_));
     shownFields_ = CurrentRunFields();
     // What these data were analysed with, for their next opening; and as the last used, for
     // the variables dialog of a file opened for the first time.

@@ -19,7 +19,7 @@ ScreePlotWidget::ScreePlotWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-void ScreePlotWidget::SetData(const ScreePlotData& data) {
+void ScreePlotWidget::SetData(const plot::ScreePlotData& data) {
     data_ = data;
     update();
 }
@@ -30,10 +30,10 @@ void ScreePlotWidget::SetGreyed(bool greyed) {
 }
 
 QString ScreePlotWidget::ToolTipAt(QPointF position) const {
-    const int index = ComponentAt(QRectF(rect()), data_, position);
+    const int index = plot::ComponentAt(QRectF(rect()), data_, position);
     if (index < 0)
         return {};
-    const ScreePlotPoint& point = data_.Points[static_cast<std::size_t>(index)];
+    const plot::ScreePlotPoint& point = data_.Points[static_cast<std::size_t>(index)];
     QString text = QStringLiteral("Component %1\nEigenvalue %2\n%3: %4 \u2013 %5")
                        .arg(index + 1)
                        .arg(ToQString(engine::FormatPlain(point.Eigenvalue)), data_.IntervalCaption,
@@ -48,7 +48,7 @@ QString ScreePlotWidget::ToolTipAt(QPointF position) const {
 
 void ScreePlotWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintScreePlot(painter, QRectF(rect()), data_);
+    plot::PaintScreePlot(painter, QRectF(rect()), data_);
     if (greyed_)
         painter.fillRect(rect(), QColor(255, 255, 255, 170));
 }

@@ -182,7 +182,8 @@ private slots:
 
         // Hovering over a component shows its row's numbers.
         const QRectF bounds(window->Plot->rect());
-        const QPointF first = LayoutScreePlot(bounds, window->Plot->Data()).ToDevice(1, 2.945);
+        const QPointF first =
+            plot::LayoutScreePlot(bounds, window->Plot->Data()).ToDevice(1, 2.945);
         QCOMPARE(window->Plot->ToolTipAt(first),
                  QStringLiteral("Component 1\nEigenvalue 2.9450\n95% asymptotic interval: 2.4745 "
                                 "\u2013 3.4155\nRandom 1.4012\nStatus: retain"));
