@@ -108,7 +108,7 @@ void MakeDefaultView() {
 
 std::unique_ptr<Tarvodex> EarlyStartup(int& argc, char** argv) {
     EnableHighDpi();
-    FileTypes::Initialize();
+    resources::FileTypes::Initialize();
     auto app = NewAppInstance(argc, argv);
     ApplicationAddMenuHandlers(app.get());
     return app;

@@ -58,7 +58,7 @@ void AboutWnd::CreateControls0() {
 
     Canvas1 = new Canvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->SetBackdrop(TVtitle200());
+    Canvas1->SetBackdrop(resources::TVtitle200());
     Canvas1->setGeometry(78, 115, 204, 62);
     Canvas1->setAccessibleName(QStringLiteral("Tarvodex"));
 
@@ -71,7 +71,7 @@ void AboutWnd::CreateControls0() {
 
     Canvas2 = new Canvas(this);
     Canvas2->setObjectName(QStringLiteral("Canvas2"));
-    Canvas2->SetBackdrop(NormalSmall());
+    Canvas2->SetBackdrop(resources::NormalSmall());
     Canvas2->setGeometry(117, 50, 157, 66);
     Canvas2->setAccessibleName(QStringLiteral("Normal curve"));
 }

@@ -179,7 +179,7 @@ private slots:
     }
 
     void helpTextExampleMatchesTheEngine() {
-        const QString help = ToQString(kHelpText);
+        const QString help = ToQString(resources::kHelpText);
         QVERIFY(!help.endsWith(u'\n'));
         QVERIFY(help.startsWith(QStringLiteral("Tarvodex\r\n\r\n")));
         const QStringList lines = help.split(QStringLiteral("\r\n"));

@@ -54,7 +54,7 @@ SOURCE_SUFFIXES = {".cpp", ".h", ".inc"}
 # One namespace a library: a layer's code is in tarvodex::<its folder> (a file's own helpers in an
 # anonymous namespace, named parts of a library nested in its namespace), so that a name used in
 # another layer says where it lives. These layers are still in the one namespace tarvodex.
-STILL_IN_TARVODEX = {"resources", "windows"}
+STILL_IN_TARVODEX = {"windows"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
