@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 AboutWnd* AboutWnd::instance() {
     if (existing() == nullptr)
@@ -111,4 +111,4 @@ void AboutWnd::Dismiss() {
     ShowWindow(ControlWnd::instance());
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

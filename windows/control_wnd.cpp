@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -173,4 +173,4 @@ bool ControlWnd::AboutZLT_Action() {
     return AboutWnd::ShowAboutBox();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class Canvas;
 class FilteredTextArea;
@@ -76,4 +76,4 @@ private:
     bool AboutZLT_Action();
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -124,4 +124,4 @@ void ControlWnd::SetTabOrder() {
     setTabOrder(PrintBtn, NVarsFld);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -24,7 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -399,4 +399,4 @@ void RememberChoice(const QString& path, const std::vector<std::string>& chosen)
     AppSettings().setValue(ChoiceKey(path), names);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

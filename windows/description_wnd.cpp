@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -151,4 +151,4 @@ bool DescriptionWnd::Print_Action() {
     return false;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

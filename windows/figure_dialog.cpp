@@ -12,7 +12,7 @@
 #include <QFormLayout>
 #include <QSettings>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -149,4 +149,4 @@ void FigureDialog::ChangeUnit() {
     HeightBox->setValue(height);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -11,7 +11,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // The figure as last chosen, or a single journal column at 8 pt and 300 dpi.
 plot::PlotFigure SavedFigure();
@@ -40,4 +40,4 @@ private:
     double shownUnitsPerInch_ = 1.0;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

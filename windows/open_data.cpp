@@ -40,7 +40,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -273,4 +273,4 @@ void OpenDataFile(const QString& path, QPointer<QWidget> opener) {
     KeepInFront(opener);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,7 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -63,4 +63,4 @@ void SetPrompts(UserPrompts* prompts) {
     installedPrompts = prompts;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

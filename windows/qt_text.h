@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -24,4 +24,4 @@ inline QString JoinLabelLines(const QString& text) {
     return ToQString(engine::JoinLabelLines(ToStdString(text)));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -9,7 +9,7 @@
 
 #include <QTableWidgetItem>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -57,4 +57,4 @@ void MarkRecommendedRow(std::initializer_list<QTableWidgetItem*> cells,
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

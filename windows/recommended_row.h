@@ -11,7 +11,7 @@
 
 class QTableWidgetItem;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // "In the accuracy study's simulated data sets whose criteria looked like these, …"; for data
 // outside the study's design, why parallel analysis's count has no probability; empty for a
@@ -21,4 +21,4 @@ QString RecommendedRowTip(const engine::Recommendation& recommended);
 void MarkRecommendedRow(std::initializer_list<QTableWidgetItem*> cells,
                         const engine::Recommendation& recommended);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -12,7 +12,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -199,4 +199,4 @@ RetentionHelpDialog::RetentionHelpDialog(QWidget* parent) : QDialog(parent) {
     resize(560, 640);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

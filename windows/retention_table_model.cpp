@@ -4,7 +4,7 @@
 #include "engine/number_format.h"
 #include "windows/qt_text.h"
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -97,4 +97,4 @@ QVariant RetentionTableModel::headerData(int section, Qt::Orientation orientatio
     return QString::fromLatin1(kHeaders[section]);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

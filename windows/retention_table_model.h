@@ -7,7 +7,7 @@
 
 #include <QAbstractTableModel>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class RetentionTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -40,4 +40,4 @@ private:
     engine::RetentionAnalysis analysis_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -52,7 +52,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -542,4 +542,4 @@ void RetentionWnd::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -34,7 +34,7 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 struct CalculationInputs;
 struct LoadedData;
@@ -198,4 +198,4 @@ private:
     QTimer* recomputeTimer_ = nullptr;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

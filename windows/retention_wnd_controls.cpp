@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -327,4 +327,4 @@ void RetentionWnd::ConnectInputs() {
     });
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -37,7 +37,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -193,4 +193,4 @@ void RetentionWnd::CopyMethodsText() {
     QGuiApplication::clipboard()->setText(ToQString(analysis::MethodsParagraph(request, result_)));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

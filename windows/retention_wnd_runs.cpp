@@ -36,7 +36,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 void RetentionWnd::AnalyseAndShow(const analysis::Request& request,
                                   const analysis::ObservedValues& observed,
@@ -257,4 +257,4 @@ int& RetentionWnd::progressDelay() {
     return milliseconds;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

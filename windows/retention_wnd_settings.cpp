@@ -29,7 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -88,4 +88,4 @@ void RetentionWnd::SaveSettings() const {
     sessionRandomList() = random;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

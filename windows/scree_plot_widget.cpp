@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 ScreePlotWidget::ScreePlotWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ScreePlot"));
@@ -66,4 +66,4 @@ bool ScreePlotWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

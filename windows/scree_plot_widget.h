@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class ScreePlotWidget : public QWidget {
     Q_OBJECT
@@ -33,4 +33,4 @@ private:
     bool greyed_ = false;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -237,4 +237,4 @@ void SimulationPanel::ShowProgress(std::size_t done, std::size_t total, const ch
     Progress->setAccessibleDescription(text);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class SimulationPanel : public QWidget {
     Q_OBJECT
@@ -87,4 +87,4 @@ private:
     QString runUnit_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -6,7 +6,7 @@
 
 #include <QMetaObject>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -146,4 +146,4 @@ void SimulationRunner::Request(const std::string& key, std::size_t total, RunJob
         });
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

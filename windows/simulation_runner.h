@@ -22,7 +22,7 @@
 
 #include <QObject>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 using RunResult = std::variant<simulation::SimulationResult, simulation::BootstrapResult,
                                analysis::ModelCriteriaResult, factor::SolutionBootstrap>;
@@ -100,4 +100,4 @@ std::string SimulationKey(const simulation::SimulationSettings& settings, bool p
                           bool ordinal = false);
 std::string BootstrapKey(const simulation::BootstrapSettings& settings);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

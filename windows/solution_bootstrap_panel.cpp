@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -174,4 +174,4 @@ void SolutionBootstrapPanel::ShowProgress() {
     Progress->setAccessibleDescription(text);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

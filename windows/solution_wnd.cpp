@@ -33,7 +33,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -431,4 +431,4 @@ void SolutionWnd::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

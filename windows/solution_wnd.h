@@ -21,7 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 struct LoadedData;
 class SolutionBootstrapPanel;
@@ -115,4 +115,4 @@ private:
     QSize fittedSize_;         // the size FitToContent last gave
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -20,7 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 void SolutionWnd::CopyTsv() {
     if (report_)
@@ -131,4 +131,4 @@ QString SolutionWnd::SuggestedFileName() const {
                                                     : QStringLiteral("factors")));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

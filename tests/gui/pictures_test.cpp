@@ -23,7 +23,7 @@ class PicturesTest : public QObject {
 
     static void CloseWindows() {
         // Ended as Qt ends any object later, without closing the main window (which would quit).
-        QObject* const windows[] = {ControlWnd::existing(), AboutWnd::existing()};
+        QObject* const windows[] = {windows::ControlWnd::existing(), windows::AboutWnd::existing()};
         for (QObject* window : windows)
             if (window != nullptr)
                 window->deleteLater();
@@ -38,8 +38,8 @@ private slots:
     }
 
     void windowsOpenWithoutPictureFiles() {
-        AboutWnd* about = AboutWnd::instance();
-        ControlWnd* main = ControlWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
+        windows::ControlWnd* main = windows::ControlWnd::instance();
         QVERIFY(about->Canvas1->Backdrop().isNull());
         QVERIFY(about->Canvas2->Backdrop().isNull());
         QVERIFY(main->Canvas1->Backdrop().isNull());
@@ -58,8 +58,8 @@ private slots:
         QVERIFY(QFile::remove(folder.filePath("NormalSmall.png")));
         QCOMPARE(resources::NormalSmall().cacheKey(), first.cacheKey()); // not read again
 
-        AboutWnd* about = AboutWnd::instance();
-        ControlWnd* main = ControlWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
+        windows::ControlWnd* main = windows::ControlWnd::instance();
         QCOMPARE(main->ImageWell1->Backdrop().cacheKey(), about->Canvas2->Backdrop().cacheKey());
         QCOMPARE(main->Canvas2->Backdrop().cacheKey(), about->Canvas1->Backdrop().cacheKey());
         QVERIFY(!main->Canvas1->Backdrop().isNull());

@@ -74,7 +74,7 @@ QString Fixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString Cell(const RetentionWnd* window, int row, int column) {
+QString Cell(const windows::RetentionWnd* window, int row, int column) {
     return window->Table->model()->index(row, column).data().toString();
 }
 
@@ -85,8 +85,8 @@ class RetentionWindowTest : public QObject {
 
     RecordingPrompts prompts;
     QTemporaryDir folder;
-    ControlWnd* main = nullptr;
-    RetentionWnd* window = nullptr;
+    windows::ControlWnd* main = nullptr;
+    windows::RetentionWnd* window = nullptr;
 
     void CalculateInMain(const QString& subjects, const QString& eigenvalues,
                          const QString& label) {
@@ -107,7 +107,7 @@ private slots:
     // Before the first Calculate there is nothing to save or copy, and the window says where the
     // data come from.
     void beforeAnyCalculateItAsksForOne() {
-        RetentionWnd* early = RetentionWnd::instance();
+        windows::RetentionWnd* early = windows::RetentionWnd::instance();
         QCOMPARE(early->ObservedMessage->text(), QStringLiteral("No eigenvalues yet."));
         QCOMPARE(early->SummaryText->text(),
                  QStringLiteral("Calculate in the main window first, or open a data file with "
@@ -116,18 +116,18 @@ private slots:
              {early->SavePlotBtn, early->CopyImageBtn, early->CopyMethodsBtn, early->PrintPlotBtn})
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
         early->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
     }
 
     void menuOpensOneWindowFilledByTheLastCalculate() {
         CalculateInMain(QStringLiteral("301"), kWorkedExample, QStringLiteral("Worked example"));
         QVERIFY(prompts.messages.isEmpty());
         main->RetentionMenuItem()->trigger();
-        window = RetentionWnd::existing();
+        window = windows::RetentionWnd::existing();
         QVERIFY(window != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         main->RetentionMenuItem()->trigger();
-        QCOMPARE(testing::CountWindows<RetentionWnd>(), 1);
+        QCOMPARE(testing::CountWindows<windows::RetentionWnd>(), 1);
         // These tests paste their random eigenvalues; the simulated ones have tests of their own.
         window->Simulation->SourceBox->setCurrentIndex(1);
         window->Recompute();
@@ -217,8 +217,8 @@ private slots:
             engine::AnalyseRetention({2.945, 1.778}, 301, {}, settings);
         for (int row = 0; row < 2; ++row) {
             const auto& interval = expected.Components[static_cast<std::size_t>(row)].Interval;
-            QCOMPARE(Cell(window, row, 3), ToQString(engine::FormatPlain(interval.Lower)));
-            QCOMPARE(Cell(window, row, 4), ToQString(engine::FormatPlain(interval.Upper)));
+            QCOMPARE(Cell(window, row, 3), windows::ToQString(engine::FormatPlain(interval.Lower)));
+            QCOMPARE(Cell(window, row, 4), windows::ToQString(engine::FormatPlain(interval.Upper)));
         }
     }
 
@@ -295,12 +295,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->Table->setFocus();
         window->Table->clearSelection();
-        Menu::instance()->UpdateEnabling();
+        windows::Menu::instance()->UpdateEnabling();
         QVERIFY(window->EditSelectAll()->isEnabled());
         QVERIFY(!window->EditCopy()->isEnabled());
         window->EditSelectAll()->trigger();
         QCOMPARE(window->Table->selectionModel()->selectedRows().size(), 9);
-        Menu::instance()->UpdateEnabling();
+        windows::Menu::instance()->UpdateEnabling();
         QVERIFY(window->EditCopy()->isEnabled());
         window->EditCopy()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 10);
@@ -435,7 +435,7 @@ private slots:
         const simulation::SimulationResult expected =
             simulation::SimulateParallelAnalysis(settings);
         for (int row = 0; row < 9; ++row)
-            QCOMPARE(Cell(window, row, 5), ToQString(engine::FormatPlain(
+            QCOMPARE(Cell(window, row, 5), windows::ToQString(engine::FormatPlain(
                                                expected.Criterion[static_cast<std::size_t>(row)])));
         QVERIFY(!window->Plot->Greyed());
         QCOMPARE(window->Plot->Data().RandomSource,
@@ -514,7 +514,7 @@ private slots:
     // A long run shows its progress bar (without waiting for the delay, a seam for tests) and can
     // be cancelled; nothing stale is then offered for saving.
     void longSimulationShowsProgressAndCancels() {
-        RetentionWnd::progressDelay() = 0;
+        windows::RetentionWnd::progressDelay() = 0;
         window->Simulation->ReplicationsBox->setValue(100000);
         window->Simulation->VariablesBox->setValue(400);
         window->Recompute();
@@ -552,7 +552,7 @@ private slots:
         QTRY_VERIFY(window->Simulation->Progress->isVisible());
         window->Simulation->CancelBtn->click();
         QCOMPARE(window->Simulation->ReplicationsBox->value(), 1000);
-        RetentionWnd::progressDelay() = 300;
+        windows::RetentionWnd::progressDelay() = 300;
         window->Simulation->VariablesBox->setValue(0);
         window->Recompute();
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
@@ -598,13 +598,13 @@ private slots:
                            "was neither trained nor judged on data like them")));
         QVERIFY(text.contains(
             QStringLiteral("trained on %1 simulated data sets of known structure")
-                .arg(ToQString(engine::WithThousands(engine::kLearnedTrainingSets)))));
-        QVERIFY(
-            text.contains(QStringLiteral("On %1 held-out data sets, which it had not seen, its "
-                                         "count was right in %2, parallel analysis's in %3.")
-                              .arg(ToQString(engine::WithThousands(engine::kLearnedHeldOutSets)),
-                                   ToQString(engine::PercentText(engine::kLearnedHeldOutRight)),
-                                   ToQString(engine::PercentText(engine::kParallelHeldOutRight)))));
+                .arg(windows::ToQString(engine::WithThousands(engine::kLearnedTrainingSets)))));
+        QVERIFY(text.contains(
+            QStringLiteral("On %1 held-out data sets, which it had not seen, its "
+                           "count was right in %2, parallel analysis's in %3.")
+                .arg(windows::ToQString(engine::WithThousands(engine::kLearnedHeldOutSets)),
+                     windows::ToQString(engine::PercentText(engine::kLearnedHeldOutRight)),
+                     windows::ToQString(engine::PercentText(engine::kParallelHeldOutRight)))));
         QVERIFY(!text.contains(u'{'));
         window->Help->close();
         QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
@@ -614,7 +614,7 @@ private slots:
 
     // Each catalogued criterion's paragraphs stand in the help under their section's heading.
     void howToReadThisExplainsEveryCatalogedCriterion() {
-        const QString html = RetentionHelpHtml();
+        const QString html = windows::RetentionHelpHtml();
         const auto heading = [](engine::HelpSection section) {
             switch (section) {
             case engine::HelpSection::Status:
@@ -684,7 +684,7 @@ private slots:
         for (const auto& [recommended, tip] : cases) {
             QTableWidgetItem name(QStringLiteral("Recommended"));
             QTableWidgetItem count(QString::number(recommended.Count));
-            MarkRecommendedRow({&name, &count}, recommended);
+            windows::MarkRecommendedRow({&name, &count}, recommended);
             for (const QTableWidgetItem* cell : {&name, &count}) {
                 QVERIFY(cell->font().bold());
                 QCOMPARE(cell->toolTip(), tip);
@@ -698,8 +698,8 @@ private slots:
         window->MethodBox->setCurrentIndex(1);
         window->ReferenceLineBox->setChecked(false);
         window->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
-        window = RetentionWnd::instance();
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
+        window = windows::RetentionWnd::instance();
         QCOMPARE(window->MethodBox->currentIndex(), 1);
         QVERIFY(!window->ReferenceLineBox->isChecked());
         QCOMPARE(window->SourceFld->text(), QStringLiteral("parallel analysis, 95th percentile"));
@@ -710,13 +710,13 @@ private slots:
     // A run that finds too little memory ends as a cancelled one, saying why; closing the window
     // during a run cancels it, as Cancel does, and its threads end.
     void aRunEndsWhenMemoryRunsOutOrTheWindowCloses() {
-        window = RetentionWnd::instance();
+        window = windows::RetentionWnd::instance();
         window->show();
         window->Simulation->SourceBox->setCurrentIndex(0);
         window->Simulation->ReplicationsBox->setValue(100000);
         window->Simulation->VariablesBox->setValue(400);
         window->Recompute();
-        auto* runner = window->findChild<SimulationRunner*>();
+        auto* runner = window->findChild<windows::SimulationRunner*>();
         QVERIFY(runner != nullptr);
         QTRY_VERIFY(runner->Running());
         emit runner->OutOfMemory();
@@ -732,7 +732,7 @@ private slots:
         QVERIFY(!cancel->load());
         window->close();
         QVERIFY(cancel->load());
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
         QTRY_VERIFY(ended->load());
         window = nullptr;
     }
@@ -745,13 +745,13 @@ private slots:
         bool released = false;
         bool timedOut = false;
         std::atomic<bool> started{false};
-        auto* runner = new SimulationRunner;
+        auto* runner = new windows::SimulationRunner;
         runner->Request("simulate held", 1, [&](const simulation::SimulationControl&) {
             started = true;
             std::unique_lock lock(mutex);
             // Held until the runner is gone (a runner that waited would wait out the 10 s).
             timedOut = !wake.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-            return RunResult(simulation::SimulationResult{});
+            return windows::RunResult(simulation::SimulationResult{});
         });
         QTRY_VERIFY(started.load());
         const auto cancel = runner->CancelFlag();
@@ -770,13 +770,14 @@ private slots:
 
     // A run whose memory runs out says so to the window, naming itself, and ends.
     void aRunWithoutMemoryTellsTheWindow() {
-        SimulationRunner runner;
+        windows::SimulationRunner runner;
         QString kind;
-        connect(&runner, &SimulationRunner::OutOfMemory, this,
+        connect(&runner, &windows::SimulationRunner::OutOfMemory, this,
                 [&] { kind = QString::fromStdString(runner.RunningKind()); });
-        runner.Request("permute short", 1, [](const simulation::SimulationControl&) -> RunResult {
-            throw std::bad_alloc();
-        });
+        runner.Request("permute short", 1,
+                       [](const simulation::SimulationControl&) -> windows::RunResult {
+                           throw std::bad_alloc();
+                       });
         QTRY_COMPARE(kind, QStringLiteral("permutation"));
         QVERIFY(!runner.Running());
         QCOMPARE(runner.Cached<simulation::SimulationResult>("permute short"), nullptr);
