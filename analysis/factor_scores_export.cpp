@@ -130,7 +130,7 @@ FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const Solutio
         result.FailureMessage = *refusal;
         return result;
     }
-    const OrdinalItems& items = data.Items;
+    const simulation::OrdinalItems& items = data.Items;
     const factor::FactorSolution& solution = report.Solution;
     if (items.Rows != data.Data.StoredRows ||
         static_cast<Eigen::Index>(items.Cut.size()) != solution.Rotated.Pattern.rows()) {
@@ -150,11 +150,12 @@ FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const Solutio
 }
 
 std::string EbmScoresSummary(const FactorScoresExport& scores) {
-    std::string text = "Empirical Bayes modal factor scores for " + WithThousands(scores.Scored) +
+    std::string text = "Empirical Bayes modal factor scores for " +
+                       engine::WithThousands(scores.Scored) +
                        (scores.Scored == 1 ? " row" : " rows");
     if (scores.LeftOut > 0)
-        text += "; " + WithThousands(scores.LeftOut) + (scores.LeftOut == 1 ? " row" : " rows") +
-                " left out for missing values";
+        text += "; " + engine::WithThousands(scores.LeftOut) +
+                (scores.LeftOut == 1 ? " row" : " rows") + " left out for missing values";
     return text + ". Each is the mode of the factors' posterior given the row's responses, "
                   "under the solution's loadings, factor correlations and the items' thresholds "
                   "(as lavaan's lavPredict(method = \"EBM\") gives them).";
@@ -175,10 +176,11 @@ std::string ScoreMethodDescription(factor::ScoreMethod method) {
 std::string FactorScoresSummary(const PreparedData& data, const FactorScoresExport& scores) {
     const factor::ScoreWeights& weights = scores.Weights;
     std::string text = "Factor scores by " + ScoreMethodDescription(weights.Method) + " for " +
-                       WithThousands(scores.Scored) + (scores.Scored == 1 ? " row" : " rows");
+                       engine::WithThousands(scores.Scored) +
+                       (scores.Scored == 1 ? " row" : " rows");
     if (scores.LeftOut > 0)
-        text += "; " + WithThousands(scores.LeftOut) + (scores.LeftOut == 1 ? " row" : " rows") +
-                " left out for missing values" +
+        text += "; " + engine::WithThousands(scores.LeftOut) +
+                (scores.LeftOut == 1 ? " row" : " rows") + " left out for missing values" +
                 (data.Data.Pairwise ? " (scores need every item; pairwise deletion kept them "
                                       "only for the correlations)"
                                     : "");

@@ -30,7 +30,7 @@ Eigen::MatrixXd PearsonOf(const Eigen::MatrixXd& columns) {
     return scale.asDiagonal() * product * scale.asDiagonal();
 }
 
-void Mark(ModelCriterion& criterion, bool chosen, const std::string& unavailable) {
+void Mark(engine::ModelCriterion& criterion, bool chosen, const std::string& unavailable) {
     criterion.Chosen = chosen;
     criterion.Unavailable = chosen ? unavailable : std::string();
 }
@@ -38,7 +38,7 @@ void Mark(ModelCriterion& criterion, bool chosen, const std::string& unavailable
 // A simulated criterion's count or why it has none; false (the whole run cancelled) when it was
 // cancelled.
 template <typename Run>
-bool Record(const Run& run, ModelCriterion& criterion, ModelCriteriaResult& result) {
+bool Record(const Run& run, engine::ModelCriterion& criterion, ModelCriteriaResult& result) {
     if (run.Cancelled) {
         result.Cancelled = true;
         return false;
@@ -58,9 +58,9 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 }
 
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
-                                     ModelCriteriaSettings settings,
+                                     engine::ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control) {
+                                     const simulation::SimulationControl& control) {
     ModelCriteriaResult result;
     const std::string missing = data == nullptr ? kNeedsTheData : "";
     Mark(result.Nest, choice.Nest, missing);
@@ -98,7 +98,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
         else
             result.SequentialTest.Unavailable =
                 "every model up to " +
-                Counted(static_cast<std::size_t>(test.LargestTested), "factor", "factors") +
+                engine::Counted(static_cast<std::size_t>(test.LargestTested), "factor", "factors") +
                 " is rejected";
     }
     if (cancelled())
@@ -124,7 +124,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
             return result;
     }
     // The Heywood cases of the models the fitted criteria chose (comparison data fits none).
-    for (ModelCriterion* criterion : {&result.Nest, &result.Hull, &result.SequentialTest})
+    for (engine::ModelCriterion* criterion : {&result.Nest, &result.Hull, &result.SequentialTest})
         if (criterion->Count && *criterion->Count > 0)
             criterion->HeywoodCases = static_cast<std::size_t>(
                 factor::FitMaximumLikelihood(correlation, static_cast<int>(*criterion->Count), rows)
@@ -149,7 +149,7 @@ ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriter
 }
 
 std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
-                              const ModelCriteriaSettings& settings,
+                              const engine::ModelCriteriaSettings& settings,
                               std::optional<std::size_t> parallel) {
     // Each method tests no more factors than its own most: NEST up to 80% of the variables,
     // comparison data as many as leave degrees of freedom too.
@@ -167,7 +167,7 @@ std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoic
     return std::max<std::size_t>(work, 1);
 }
 
-void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& criteria) {
+void ApplyModelCriteria(const ModelCriteriaResult& result, engine::CriteriaCounts& criteria) {
     criteria.Nest = result.Nest;
     criteria.ComparisonData = result.ComparisonData;
     criteria.Hull = result.Hull;
@@ -178,7 +178,7 @@ void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& crite
 }
 
 std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,
-                             const ModelCriteriaSettings& settings,
+                             const engine::ModelCriteriaSettings& settings,
                              std::optional<std::size_t> parallel) {
     return "criteria " + std::to_string(choice.Nest) + std::to_string(choice.ComparisonData) +
            std::to_string(choice.Hull) + std::to_string(choice.SequentialTest) + " " +

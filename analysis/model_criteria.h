@@ -33,10 +33,10 @@ inline constexpr const char* kNeedsWholeRowsFiml =
 inline constexpr const char* kNeedsRows = "needs the data's rows (not a correlation matrix)";
 
 struct ModelCriteriaResult {
-    ModelCriterion Nest, ComparisonData, Hull, SequentialTest;
+    engine::ModelCriterion Nest, ComparisonData, Hull, SequentialTest;
     std::vector<double> HullFits; // each model Hull fitted: its CFI, from 0 factors on
-    std::optional<Recommendation> Recommended;
-    ModelCriteriaSettings Settings;
+    std::optional<engine::Recommendation> Recommended;
+    engine::ModelCriteriaSettings Settings;
     bool Cancelled = false;
 };
 
@@ -48,21 +48,21 @@ std::size_t HullMost(std::size_t variables, std::optional<std::size_t> parallel)
 // control.Done counts NEST's replications and comparison data's samples. The recommendation,
 // which reads every criterion's count, is RunModelCriteriaFor's (analysis/pipeline.h).
 ModelCriteriaResult RunModelCriteria(const PreparedData* data, const ModelCriteriaChoice& choice,
-                                     ModelCriteriaSettings settings,
+                                     engine::ModelCriteriaSettings settings,
                                      std::optional<std::size_t> parallel,
-                                     const SimulationControl& control = {});
+                                     const simulation::SimulationControl& control = {});
 
 // About how many replications and samples a run takes, for a progress bar: each simulated method
 // for as many steps as the parallel analysis's count plus two, or as it tests at most.
 std::size_t ModelCriteriaWork(const PreparedData& data, const ModelCriteriaChoice& choice,
-                              const ModelCriteriaSettings& settings,
+                              const engine::ModelCriteriaSettings& settings,
                               std::optional<std::size_t> parallel);
 
-void ApplyModelCriteria(const ModelCriteriaResult& result, CriteriaCounts& criteria);
+void ApplyModelCriteria(const ModelCriteriaResult& result, engine::CriteriaCounts& criteria);
 
 // A key that tells runs apart (for the window's cache of results).
 std::string ModelCriteriaKey(const ModelCriteriaChoice& choice,
-                             const ModelCriteriaSettings& settings,
+                             const engine::ModelCriteriaSettings& settings,
                              std::optional<std::size_t> parallel);
 
 } // namespace tarvodex::analysis

@@ -26,9 +26,9 @@ std::string OrdinalCorrelationName(const Request& request) {
 }
 
 // "principal components analysis" or "common factor analysis".
-std::string AnalysisName(PaAnalysis analysis) {
-    return analysis == PaAnalysis::Factor ? "common factor analysis"
-                                          : "principal components analysis";
+std::string AnalysisName(simulation::PaAnalysis analysis) {
+    return analysis == simulation::PaAnalysis::Factor ? "common factor analysis"
+                                                      : "principal components analysis";
 }
 
 // The share of the values missing in the rows with any value, as "0.6%" (one decimal; "under
@@ -51,27 +51,28 @@ std::string MissingShare(const data::DataSet& data) {
 // left out listwise".
 std::string RowsText(const data::DataSet& data) {
     if (data.FullInformation) {
-        std::string text = "N = " + WithThousands(data.Rows) +
+        std::string text = "N = " + engine::WithThousands(data.Rows) +
                            " rows with any value, with full-information maximum likelihood; " +
-                           WithThousands(data.RowsDropped) + " of " +
-                           WithThousands(data.StoredRows) + " rows have missing values, " +
+                           engine::WithThousands(data.RowsDropped) + " of " +
+                           engine::WithThousands(data.StoredRows) + " rows have missing values, " +
                            MissingShare(data) + " of the values";
         if (data.StoredRows > data.Rows)
-            text += ", and " + WithThousands(data.StoredRows - data.Rows) +
+            text += ", and " + engine::WithThousands(data.StoredRows - data.Rows) +
                     (data.StoredRows - data.Rows == 1 ? " row" : " rows") +
                     " without any value were left out";
         return text;
     }
     const std::size_t all = data.Pairwise ? data.StoredRows : data.Rows + data.RowsDropped;
     if (data.Pairwise)
-        return "N = " + WithThousands(data.Rows) +
+        return "N = " + engine::WithThousands(data.Rows) +
                ", the fewest rows any two variables share, with pairwise deletion (each "
                "correlation from the rows its two variables share; " +
-               WithThousands(data.RowsDropped) + " of " + WithThousands(all) +
+               engine::WithThousands(data.RowsDropped) + " of " + engine::WithThousands(all) +
                " rows have missing values)";
-    std::string text = "N = " + WithThousands(data.Rows) + " rows";
+    std::string text = "N = " + engine::WithThousands(data.Rows) + " rows";
     if (data.RowsDropped > 0)
-        text += "; " + WithThousands(data.RowsDropped) + " of " + WithThousands(all) + " rows " +
+        text += "; " + engine::WithThousands(data.RowsDropped) + " of " +
+                engine::WithThousands(all) + " rows " +
                 "with missing values were left out listwise";
     return text;
 }
@@ -92,7 +93,7 @@ std::string ReducedSentence(const ObservedValues& observed) {
 // What full-information ML estimated and what ran on it: the EM estimate, and its matrix with the
 // rows with any value as N.
 std::string FullInformationSentence(const PreparedData& data, bool simulated) {
-    const std::string n = WithThousands(data.Data.Rows);
+    const std::string n = engine::WithThousands(data.Data.Rows);
     return " The means and covariances were estimated by maximum likelihood from every row with a "
            "value, missing values included, by the EM algorithm (Dempster, Laird & Rubin, 1977; "
            "converged in " +
@@ -110,21 +111,22 @@ std::string FullInformationSentence(const PreparedData& data, bool simulated) {
 // The paragraph's opening: the software, the analysis, the variables and N; for a data file the
 // correlation and its estimator, the rows used, the smoothing; and what reduced eigenvalues are.
 std::string OpeningSentence(const Request& request, const ObservedValues& observed) {
-    const std::string software = "Tarvodex " + std::to_string(kMajorVersion) + "." +
-                                 std::to_string(kMinorVersion) + "." + std::to_string(kBugVersion);
-    const std::string variables =
-        WithThousands(observed.Variables) + " variable" + (observed.Variables == 1 ? "" : "s");
+    const std::string software = "Tarvodex " + std::to_string(engine::kMajorVersion) + "." +
+                                 std::to_string(engine::kMinorVersion) + "." +
+                                 std::to_string(engine::kBugVersion);
+    const std::string variables = engine::WithThousands(observed.Variables) + " variable" +
+                                  (observed.Variables == 1 ? "" : "s");
     if (!request.Data) {
         return software + " was used to analyse the eigenvalues of a " +
                AnalysisName(request.Analysis) + " of " + variables +
-               " with N = " + WithThousands(static_cast<std::size_t>(observed.Subjects)) +
+               " with N = " + engine::WithThousands(static_cast<std::size_t>(observed.Subjects)) +
                " subjects.";
     }
     const PreparedData& data = *request.Data;
     if (data.FromMatrix) {
         std::string text = software + " was used to analyse the eigenvalues of a " +
                            AnalysisName(request.Analysis) + " of a given correlation matrix of " +
-                           variables + " (N = " + WithThousands(data.Data.Rows) + ").";
+                           variables + " (N = " + engine::WithThousands(data.Data.Rows) + ").";
         if (data.Smoothed.Applied)
             text += " The matrix was not positive definite and was smoothed: " +
                     DescribeSmoothing(data.Smoothed) + " (Wothke, 1993).";
@@ -156,19 +158,19 @@ std::string OpeningSentence(const Request& request, const ObservedValues& observ
 std::string MethodsSource(const Request& request, const Result& result) {
     if (!result.Simulation)
         return request.GivenSource;
-    const SimulationSettings& settings = *result.Simulation;
+    const simulation::SimulationSettings& settings = *result.Simulation;
     const std::string seed = " (seed " + std::to_string(settings.Seed) + ")";
-    const std::string count = WithThousands(settings.Replications);
+    const std::string count = engine::WithThousands(settings.Replications);
     if (Permutes(request))
-        return "the " + DescribeCriterion(settings) + " of " + count + " permutations of the data" +
-               seed + ", each variable shuffled on its own" +
+        return "the " + simulation::DescribeCriterion(settings) + " of " + count +
+               " permutations of the data" + seed + ", each variable shuffled on its own" +
                (OrdinalReference(request)
                     ? ", with the same " + OrdinalCorrelationName(request) + " correlations"
                     : "");
-    std::string text = "the " + DescribeCriterion(settings) + " of " + count +
+    std::string text = "the " + simulation::DescribeCriterion(settings) + " of " + count +
                        " simulated normal data sets" + seed + " with " +
-                       WithThousands(static_cast<std::size_t>(settings.Subjects)) +
-                       " subjects and " + WithThousands(settings.Variables) + " variables";
+                       engine::WithThousands(static_cast<std::size_t>(settings.Subjects)) +
+                       " subjects and " + engine::WithThousands(settings.Variables) + " variables";
     if (OrdinalReference(request))
         text += ", cut at each item's observed thresholds and analysed with " +
                 OrdinalCorrelationName(request) + " correlations";
@@ -178,14 +180,14 @@ std::string MethodsSource(const Request& request, const Result& result) {
 } // namespace
 
 std::string FullEigenvaluesUnderFactor(double sum, std::size_t variables) {
-    return "The eigenvalues add up to " + FormatPlain(sum) + ", the number of variables (" +
+    return "The eigenvalues add up to " + engine::FormatPlain(sum) + ", the number of variables (" +
            std::to_string(variables) +
            "): these are principal-component eigenvalues. Choose principal components, or open "
            "the data file so that Tarvodex can compute the reduced matrix's.";
 }
 
 std::string VariablesNeededUnderFactor(double sum, std::size_t count) {
-    return "The eigenvalues add up to " + FormatPlain(sum) + ", about their number (" +
+    return "The eigenvalues add up to " + engine::FormatPlain(sum) + ", about their number (" +
            std::to_string(count) +
            "), as a principal components analysis's do when they are all there. If they are, "
            "choose principal components; if they are the first of a reduced matrix's, give the "
@@ -196,7 +198,7 @@ ObservedValues ObservedFor(const Request& request) {
     ObservedValues observed;
     if (request.Data) {
         const PreparedData& data = *request.Data;
-        observed.Reduced = request.Analysis == PaAnalysis::Factor;
+        observed.Reduced = request.Analysis == simulation::PaAnalysis::Factor;
         observed.Eigenvalues = observed.Reduced ? data.Reduced.Values : data.Full.Values;
         observed.Subjects = static_cast<std::int64_t>(data.Data.Rows);
         observed.Variables = data.Variables();
@@ -218,8 +220,9 @@ ObservedValues ObservedFor(const Request& request) {
     // Eigenvalues that add up to p are a full correlation matrix's: compared with reduced random
     // eigenvalues every one would look retained. Without p, the first few of a larger reduced
     // matrix's can add up to their number too, and only the number of variables tells them apart.
-    if (request.Analysis == PaAnalysis::Factor && request.Source != RandomSource::None &&
-        observed.Eigenvalues.size() == observed.Variables && observed.Variables > 0) {
+    if (request.Analysis == simulation::PaAnalysis::Factor &&
+        request.Source != RandomSource::None && observed.Eigenvalues.size() == observed.Variables &&
+        observed.Variables > 0) {
         const double sum =
             std::accumulate(observed.Eigenvalues.begin(), observed.Eigenvalues.end(), 0.0);
         const auto p = static_cast<double>(observed.Variables);
@@ -239,44 +242,47 @@ bool OrdinalReference(const Request& request) {
     return IsPolychoric(request) && (request.Source == RandomSource::Simulate || Permutes(request));
 }
 
-SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed) {
-    SimulationSettings settings = request.Simulation;
+simulation::SimulationSettings SimulationFor(const Request& request,
+                                             const ObservedValues& observed) {
+    simulation::SimulationSettings settings = request.Simulation;
     settings.Subjects = observed.Subjects;
     settings.Variables = observed.Variables;
     settings.Analysis = request.Analysis;
     return settings;
 }
 
-std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings) {
-    std::string text =
-        DescribeSimulation(settings, Permutes(request) ? "permutations" : "simulations");
+std::string DescribeRandomSource(const Request& request,
+                                 const simulation::SimulationSettings& settings) {
+    std::string text = simulation::DescribeSimulation(settings, Permutes(request) ? "permutations"
+                                                                                  : "simulations");
     if (OrdinalReference(request))
         text += Permutes(request) ? ", " + OrdinalCorrelationName(request)
                                   : std::string(", ordinal data cut at the items' thresholds");
     return text;
 }
 
-SimulationResult RunRandomSource(const Request& request, const SimulationSettings& settings,
-                                 const SimulationControl& control) {
+simulation::SimulationResult RunRandomSource(const Request& request,
+                                             const simulation::SimulationSettings& settings,
+                                             const simulation::SimulationControl& control) {
     const bool ordinal = IsPolychoric(request);
     if (Permutes(request)) {
         const PreparedData& data = *request.Data;
-        return ordinal ? OrdinalPermutationAnalysis(data.Items, settings, control)
-                       : PermutationParallelAnalysis(data.Data.Values, data.Data.StoredRows,
-                                                     settings, control);
+        return ordinal ? simulation::OrdinalPermutationAnalysis(data.Items, settings, control)
+                       : simulation::PermutationParallelAnalysis(
+                             data.Data.Values, data.Data.StoredRows, settings, control);
     }
     if (ordinal)
-        return OrdinalSimulationAnalysis(request.Data->Items, settings, control);
-    return SimulateParallelAnalysis(settings, control);
+        return simulation::OrdinalSimulationAnalysis(request.Data->Items, settings, control);
+    return simulation::SimulateParallelAnalysis(settings, control);
 }
 
 bool WantsBootstrap(const Request& request) {
-    return request.Interval.Method == IntervalMethod::Bootstrap && request.Data &&
+    return request.Interval.Method == engine::IntervalMethod::Bootstrap && request.Data &&
            request.Data->Resamplable();
 }
 
-BootstrapSettings BootstrapFor(const Request& request) {
-    BootstrapSettings settings;
+simulation::BootstrapSettings BootstrapFor(const Request& request) {
+    simulation::BootstrapSettings settings;
     settings.Resamples = request.Resamples;
     settings.Level = request.Interval.Level;
     settings.Seed = request.Simulation.Seed;
@@ -284,18 +290,20 @@ BootstrapSettings BootstrapFor(const Request& request) {
         settings.Ranks = request.Data->Kind == Correlation::Spearman;
         settings.Polychoric = request.Data->Kind == Correlation::Polychoric;
     }
-    settings.Reduced = request.Analysis == PaAnalysis::Factor;
+    settings.Reduced = request.Analysis == simulation::PaAnalysis::Factor;
     return settings;
 }
 
-BootstrapResult RunBootstrap(const Request& request, const SimulationControl& control) {
+simulation::BootstrapResult RunBootstrap(const Request& request,
+                                         const simulation::SimulationControl& control) {
     const data::DataSet& data = request.Data->Data;
-    return BootstrapEigenvalues(data.Values, data.StoredRows, data.Names.size(),
-                                BootstrapFor(request), control);
+    return simulation::BootstrapEigenvalues(data.Values, data.StoredRows, data.Names.size(),
+                                            BootstrapFor(request), control);
 }
 
 Result Assemble(const Request& request, const ObservedValues& observed,
-                const SimulationResult* random, const BootstrapResult* bootstrap) {
+                const simulation::SimulationResult* random,
+                const simulation::BootstrapResult* bootstrap) {
     Result result;
     result.Observed = observed;
     if (!observed.FailureMessage.empty()) {
@@ -316,13 +324,14 @@ Result Assemble(const Request& request, const ObservedValues& observed,
                             random->Criterion.begin() +
                                 static_cast<std::ptrdiff_t>(std::min(n, random->Criterion.size())));
         if (!request.Data)
-            for (std::string& warning : EigenvalueSumWarnings(
-                     observed.Eigenvalues, observed.Variables, request.Analysis == PaAnalysis::Pca))
+            for (std::string& warning :
+                 engine::EigenvalueSumWarnings(observed.Eigenvalues, observed.Variables,
+                                               request.Analysis == simulation::PaAnalysis::Pca))
                 warnings.push_back(std::move(warning));
     } else if (request.Source == RandomSource::Given) {
         randomValues = request.GivenRandom;
     }
-    BootstrapBounds bounds;
+    engine::BootstrapBounds bounds;
     if (bootstrap != nullptr) {
         if (!bootstrap->FailureMessage.empty()) {
             result.FailureMessage = bootstrap->FailureMessage;
@@ -331,15 +340,15 @@ Result Assemble(const Request& request, const ObservedValues& observed,
         result.Bootstrap = bootstrap->Settings;
         bounds = {bootstrap->Lower, bootstrap->Upper, bootstrap->StdDev, bootstrap->Separated};
     }
-    result.Analysis = AnalyseRetention(observed.Eigenvalues, observed.Subjects, randomValues,
-                                       request.Interval, &bounds);
+    result.Analysis = engine::AnalyseRetention(observed.Eigenvalues, observed.Subjects,
+                                               randomValues, request.Interval, &bounds);
     result.Analysis.Warnings.insert(result.Analysis.Warnings.begin(), warnings.begin(),
                                     warnings.end());
-    result.Analysis.Factors = request.Analysis == PaAnalysis::Factor;
+    result.Analysis.Factors = request.Analysis == simulation::PaAnalysis::Factor;
     result.Analysis.Reduced = observed.Reduced;
-    const bool components = request.Analysis == PaAnalysis::Pca;
-    result.Criteria = CountCriteria(observed.Eigenvalues, observed.Subjects, observed.Variables,
-                                    randomValues, components);
+    const bool components = request.Analysis == simulation::PaAnalysis::Pca;
+    result.Criteria = engine::CountCriteria(observed.Eigenvalues, observed.Subjects,
+                                            observed.Variables, randomValues, components);
     if (request.Data) {
         result.Criteria.MapSquared = request.Data->MapSquared;
         result.Criteria.MapFourth = request.Data->MapFourth;
@@ -347,7 +356,7 @@ Result Assemble(const Request& request, const ObservedValues& observed,
     return result;
 }
 
-Result Run(const Request& request, const SimulationControl& control) {
+Result Run(const Request& request, const simulation::SimulationControl& control) {
     return Runner(request).Straight(control);
 }
 
@@ -358,8 +367,8 @@ std::optional<std::size_t> ParallelCount(const Result& result) {
 }
 
 ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
-                                        const SimulationControl& control) {
-    ModelCriteriaSettings settings = request.ModelSettings;
+                                        const simulation::SimulationControl& control) {
+    engine::ModelCriteriaSettings settings = request.ModelSettings;
     settings.Seed = request.Simulation.Seed;
     ModelCriteriaResult criteria = RunModelCriteria(request.Data.get(), request.ModelCriteria,
                                                     settings, ParallelCount(result), control);
@@ -383,11 +392,11 @@ std::size_t ModelCriteriaWorkFor(const Request& request, const Result& result) {
 }
 
 std::string MethodsParagraph(const Request& request, const Result& result) {
-    MethodsExtras extras;
+    engine::MethodsExtras extras;
     extras.Criteria = &result.Criteria;
     if (result.Simulation) {
-        extras.CitesGlorfeld = result.Simulation->Criterion != PaCriterion::Mean;
-        extras.CitesCrawford = result.Simulation->Criterion == PaCriterion::Crawford;
+        extras.CitesGlorfeld = result.Simulation->Criterion != simulation::PaCriterion::Mean;
+        extras.CitesCrawford = result.Simulation->Criterion == simulation::PaCriterion::Crawford;
         extras.CitesBuja = Permutes(request);
     }
     if (result.Bootstrap) {
@@ -399,7 +408,7 @@ std::string MethodsParagraph(const Request& request, const Result& result) {
     extras.CitesWothke = IsPolychoric(request) && request.Data->Smoothed.Applied;
     extras.CitesGarrido = OrdinalReference(request);
     extras.CitesFullInformation = request.Data && request.Data->FullInformation();
-    return MethodsText(result.Analysis, MethodsSource(request, result), extras);
+    return engine::MethodsText(result.Analysis, MethodsSource(request, result), extras);
 }
 
 } // namespace tarvodex::analysis

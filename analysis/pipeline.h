@@ -37,16 +37,16 @@ struct Request {
     std::vector<double> Typed;
     std::optional<std::size_t> Variables; // p when only the first few eigenvalues are typed
     std::shared_ptr<const PreparedData> Data;
-    PaAnalysis Analysis = PaAnalysis::Pca;
+    simulation::PaAnalysis Analysis = simulation::PaAnalysis::Pca;
     RandomSource Source = RandomSource::None;
-    SimulationSettings Simulation; // replications, criterion, percentile and seed
+    simulation::SimulationSettings Simulation; // replications, criterion, percentile and seed
     std::vector<double> GivenRandom;
     std::string GivenSource; // where the given list came from, in the user's words
-    IntervalSettings Interval;
+    engine::IntervalSettings Interval;
     std::size_t Resamples = 1000; // the bootstrap's
     // The criteria on fitted factor models to run, and their settings (the seed is Simulation's).
     ModelCriteriaChoice ModelCriteria;
-    ModelCriteriaSettings ModelSettings;
+    engine::ModelCriteriaSettings ModelSettings;
 };
 
 // The eigenvalues the analysis looks at: the data's full or reduced ones, or those typed.
@@ -62,26 +62,30 @@ ObservedValues ObservedFor(const Request& request);
 
 // The random source's settings for these eigenvalues; whether it permutes; whether the data's
 // ordinal items shape it.
-SimulationSettings SimulationFor(const Request& request, const ObservedValues& observed);
+simulation::SimulationSettings SimulationFor(const Request& request,
+                                             const ObservedValues& observed);
 bool Permutes(const Request& request);
 bool OrdinalReference(const Request& request);
 // "95th percentile of 1,000 permutations, seed 1", with the kind of reference data for ordinal
 // items: what the random line, the table and the methods paragraph name.
-std::string DescribeRandomSource(const Request& request, const SimulationSettings& settings);
-SimulationResult RunRandomSource(const Request& request, const SimulationSettings& settings,
-                                 const SimulationControl& control = {});
+std::string DescribeRandomSource(const Request& request,
+                                 const simulation::SimulationSettings& settings);
+simulation::SimulationResult RunRandomSource(const Request& request,
+                                             const simulation::SimulationSettings& settings,
+                                             const simulation::SimulationControl& control = {});
 
 bool WantsBootstrap(const Request& request);
-BootstrapSettings BootstrapFor(const Request& request);
-BootstrapResult RunBootstrap(const Request& request, const SimulationControl& control = {});
+simulation::BootstrapSettings BootstrapFor(const Request& request);
+simulation::BootstrapResult RunBootstrap(const Request& request,
+                                         const simulation::SimulationControl& control = {});
 
 struct Result {
     ObservedValues Observed;
-    RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
-    CriteriaCounts Criteria;
-    std::string RandomSource;                     // described, or empty without random eigenvalues
-    std::optional<SimulationSettings> Simulation; // of a simulated or permuted source
-    std::optional<BootstrapSettings> Bootstrap;   // of bootstrap intervals
+    engine::RetentionAnalysis Analysis; // its warnings: the data's, the random source's and its own
+    engine::CriteriaCounts Criteria;
+    std::string RandomSource; // described, or empty without random eigenvalues
+    std::optional<simulation::SimulationSettings> Simulation; // of a simulated or permuted source
+    std::optional<simulation::BootstrapSettings> Bootstrap;   // of bootstrap intervals
     std::string FailureMessage;
     bool Cancelled = false;
 };
@@ -89,14 +93,15 @@ struct Result {
 // The result from the stages' outputs: `random` for a simulated or permuted source, `bootstrap`
 // where WantsBootstrap.
 Result Assemble(const Request& request, const ObservedValues& observed,
-                const SimulationResult* random, const BootstrapResult* bootstrap);
+                const simulation::SimulationResult* random,
+                const simulation::BootstrapResult* bootstrap);
 
 // The parallel analysis's count of a result, when it had random eigenvalues.
 std::optional<std::size_t> ParallelCount(const Result& result);
 
 // The model criteria of a request, after the result that gives Hull its parallel analysis count.
 ModelCriteriaResult RunModelCriteriaFor(const Request& request, const Result& result,
-                                        const SimulationControl& control = {});
+                                        const simulation::SimulationControl& control = {});
 // About how many replications and samples RunModelCriteriaFor counts in control.Done, for its
 // progress bar: the model criteria's (ModelCriteriaWork) and the recommendation's own parallel
 // analysis where it runs one.
@@ -104,7 +109,7 @@ std::size_t ModelCriteriaWorkFor(const Request& request, const Result& result);
 
 // Every stage in turn (Runner::Straight); control.Done counts the replications and then the
 // resamples.
-Result Run(const Request& request, const SimulationControl& control = {});
+Result Run(const Request& request, const simulation::SimulationControl& control = {});
 
 // The methods paragraph of a result.
 std::string MethodsParagraph(const Request& request, const Result& result);

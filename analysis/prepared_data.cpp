@@ -20,7 +20,7 @@ namespace {
 AcceptedEigenvalues Accept(const std::vector<double>& all) {
     AcceptedEigenvalues accepted;
     for (const double value : all) {
-        if (value >= kSmallestEigenvalue)
+        if (value >= engine::kSmallestEigenvalue)
             accepted.Values.push_back(value);
         else
             ++accepted.LeftOut;
@@ -29,22 +29,23 @@ AcceptedEigenvalues Accept(const std::vector<double>& all) {
 }
 
 std::vector<double> ReducedEigenvalues(const std::vector<double>& matrix, std::size_t p,
-                                       const Smoothing& smoothing) {
+                                       const simulation::Smoothing& smoothing) {
     const auto size = static_cast<Eigen::Index>(p);
     Eigen::MatrixXd reduced = Eigen::Map<const Eigen::MatrixXd>(matrix.data(), size, size);
-    ReduceToCommonParts(reduced, smoothing.Raised);
+    simulation::ReduceToCommonParts(reduced, smoothing.Raised);
     return data::SymmetricMatrixEigenvalues(
         std::vector<double>(reduced.data(), reduced.data() + reduced.size()), p);
 }
 
 bool PreparePolychoric(PreparedData& prepared) {
     const data::DataSet& data = prepared.Data;
-    prepared.Items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+    prepared.Items = simulation::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
     if (!prepared.Items.FailureMessage.empty()) {
         prepared.FailureMessage = prepared.Items.FailureMessage;
         return false;
     }
-    PolychoricMatrix polychoric = PolychoricCorrelations(prepared.Items, data.Names);
+    simulation::PolychoricMatrix polychoric =
+        simulation::PolychoricCorrelations(prepared.Items, data.Names);
     if (!polychoric.FailureMessage.empty()) {
         prepared.FailureMessage = polychoric.FailureMessage;
         return false;
@@ -55,7 +56,7 @@ bool PreparePolychoric(PreparedData& prepared) {
     prepared.AtBound = polychoric.AtBound;
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     Eigen::MatrixXd matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
-    prepared.Smoothed = SmoothCorrelation(matrix);
+    prepared.Smoothed = simulation::SmoothCorrelation(matrix);
     prepared.Matrix.assign(matrix.data(), matrix.data() + matrix.size());
     const std::string name = prepared.Tetrachoric ? "tetrachoric" : "polychoric";
     prepared.Notes.push_back(
@@ -124,15 +125,16 @@ std::string_view CorrelationName(Correlation kind, bool tetrachoric) {
     return "pearson";
 }
 
-std::string DescribeSmoothing(const Smoothing& smoothing) {
+std::string DescribeSmoothing(const simulation::Smoothing& smoothing) {
     if (!smoothing.Applied)
         return {};
     const double smallest = smoothing.SmallestBefore;
     return "the smallest eigenvalue was " +
-           (std::abs(smallest) < 0.00005 ? FormatShortest(smallest) : FormatPlain(smallest)) +
+           (std::abs(smallest) < 0.00005 ? engine::FormatShortest(smallest)
+                                         : engine::FormatPlain(smallest)) +
            "; " + std::to_string(smoothing.Raised) +
            (smoothing.Raised == 1 ? " eigenvalue was" : " eigenvalues were") + " raised to " +
-           FormatPlain(kSmoothingFloor) +
+           engine::FormatPlain(simulation::kSmoothingFloor) +
            " and the matrix rescaled to unit diagonal (the eigenvalue method)";
 }
 
@@ -160,7 +162,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
                                             static_cast<Eigen::Index>(p),
                                             static_cast<Eigen::Index>(p));
         Eigen::MatrixXd smoothed = pearson;
-        SmoothCorrelation(smoothed);
+        simulation::SmoothCorrelation(smoothed);
         pearson = smoothed;
     } else {
         if (kind == Correlation::Spearman) {
@@ -194,7 +196,7 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
     Eigen::Map<Eigen::MatrixXd> given(matrix.data(), static_cast<Eigen::Index>(p),
                                       static_cast<Eigen::Index>(p));
     Eigen::MatrixXd smoothed = given;
-    prepared.Smoothed = SmoothCorrelation(smoothed);
+    prepared.Smoothed = simulation::SmoothCorrelation(smoothed);
     prepared.Matrix.assign(smoothed.data(), smoothed.data() + smoothed.size());
     prepared.Notes.push_back("Correlation matrix: " + std::to_string(p) + " variables" +
                              (facts.LowerTriangle ? " (lower triangle)" : "") +
@@ -281,8 +283,9 @@ std::string UncoveredPairsWarning(const data::DataSet& data) {
     for (std::size_t a = 0; a < p; ++a)
         for (std::size_t b = a + 1; b < p; ++b)
             if (covered[a * p + b] == 0)
-                return (pairs == 1 ? std::string()
-                                   : WithThousands(pairs) + " pairs of variables, the first ") +
+                return (pairs == 1
+                            ? std::string()
+                            : engine::WithThousands(pairs) + " pairs of variables, the first ") +
                        data::Quoted(data.Names[a]) + " and " + data::Quoted(data.Names[b]) +
                        (pairs == 1 ? " have" : ", have") +
                        " no row with both values: the EM estimate of their correlation rests "

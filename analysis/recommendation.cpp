@@ -62,7 +62,7 @@ std::string MixedKinds(const data::DataSet& data) {
     std::vector<std::string> parts;
     for (std::size_t kind : {1u, 2u, 3u, 0u})
         if (counts[kind] > 0)
-            parts.push_back(Counted(counts[kind], nouns[kind].first, nouns[kind].second));
+            parts.push_back(engine::Counted(counts[kind], nouns[kind].first, nouns[kind].second));
     std::string text = "variables of more than one kind: ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
@@ -76,17 +76,17 @@ std::vector<std::string> DataOutsideDesign(const PreparedData& data) {
     const std::size_t rows = data.Data.Rows;
     const std::size_t p = data.Variables();
     if (rows < design.FewestRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", below its smallest, " +
-                          WithThousands(design.FewestRows));
+        reasons.push_back("N of " + engine::WithThousands(rows) + ", below its smallest, " +
+                          engine::WithThousands(design.FewestRows));
     else if (rows > design.MostRows)
-        reasons.push_back("N of " + WithThousands(rows) + ", above its largest, " +
-                          WithThousands(design.MostRows));
+        reasons.push_back("N of " + engine::WithThousands(rows) + ", above its largest, " +
+                          engine::WithThousands(design.MostRows));
     if (p < design.FewestVariables)
-        reasons.push_back(WithThousands(p) + " variables, fewer than its " +
-                          WithThousands(design.FewestVariables));
+        reasons.push_back(engine::WithThousands(p) + " variables, fewer than its " +
+                          engine::WithThousands(design.FewestVariables));
     else if (p > design.MostVariables)
-        reasons.push_back(WithThousands(p) + " variables, more than its " +
-                          WithThousands(design.MostVariables));
+        reasons.push_back(engine::WithThousands(p) + " variables, more than its " +
+                          engine::WithThousands(design.MostVariables));
     // The learned combination reads comparison data's count, which needs whole rows.
     if (data.FromMatrix)
         reasons.push_back("a correlation matrix: the study's criteria ran on the data's rows");
@@ -111,7 +111,7 @@ std::string Percentile(double percentile) {
                      : whole % 10 == 3 ? "rd"
                                        : "th";
     }
-    return FormatShortest(percentile) + suffix;
+    return engine::FormatShortest(percentile) + suffix;
 }
 
 // Why the run differs from the study's default run in what the learned combination reads, or
@@ -120,9 +120,9 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
     std::vector<std::string> reasons;
     if (request.Data->Kind != Correlation::Pearson)
         reasons.push_back("polychoric correlations: the study's runs had Pearson ones");
-    if (request.Analysis != PaAnalysis::Pca)
+    if (request.Analysis != simulation::PaAnalysis::Pca)
         reasons.push_back("common factor analysis: the study's runs were of principal components");
-    const SimulationSettings study;
+    const simulation::SimulationSettings study;
     if (request.Source != RandomSource::Simulate || !run.Simulation) {
         reasons.push_back(request.Source == RandomSource::Permute
                               ? "random eigenvalues from permutations: the study's were simulated"
@@ -130,25 +130,26 @@ std::vector<std::string> SettingsOutsideStudy(const Request& request, const Resu
                               ? "random eigenvalues from a list: the study's were simulated"
                               : "no random eigenvalues: the study's runs simulated them");
     } else {
-        const SimulationSettings& settings = *run.Simulation;
+        const simulation::SimulationSettings& settings = *run.Simulation;
         if (settings.Replications != study.Replications)
-            reasons.push_back("parallel analysis of " + WithThousands(settings.Replications) +
+            reasons.push_back("parallel analysis of " +
+                              engine::WithThousands(settings.Replications) +
                               " simulated data sets: the study's had " +
-                              WithThousands(study.Replications));
+                              engine::WithThousands(study.Replications));
         if (settings.Criterion != study.Criterion ||
-            (settings.Criterion == PaCriterion::Percentile &&
+            (settings.Criterion == simulation::PaCriterion::Percentile &&
              settings.Percentile != study.Percentile))
             reasons.push_back("parallel analysis against " +
-                              (settings.Criterion == PaCriterion::Percentile
+                              (settings.Criterion == simulation::PaCriterion::Percentile
                                    ? "the " + Percentile(settings.Percentile) + " percentile"
                                    : std::string("another criterion")) +
                               ": the study's against the " + Percentile(study.Percentile));
     }
-    const CriteriaCounts& c = run.Criteria;
+    const engine::CriteriaCounts& c = run.Criteria;
     if (!(c.Nest.Chosen && c.ComparisonData.Chosen && c.Hull.Chosen && c.SequentialTest.Chosen))
         reasons.push_back("not every criterion on fitted factor models ran: the study's runs had "
                           "all four");
-    const ModelCriteriaSettings defaults, &ran = c.ModelSettings;
+    const engine::ModelCriteriaSettings defaults, &ran = c.ModelSettings;
     if (ran.NestReplications != defaults.NestReplications || ran.NestAlpha != defaults.NestAlpha ||
         ran.ComparisonPopulation != defaults.ComparisonPopulation ||
         ran.ComparisonSamples != defaults.ComparisonSamples ||
@@ -166,16 +167,17 @@ std::string CountOutsideDesign(std::size_t variables, std::size_t count,
                                std::optional<std::size_t> parallel) {
     const LearnedDesign& design = LearnedStudyDesign();
     if (parallel && *parallel > design.MostCount)
-        return "parallel analysis's " + Counted(*parallel, "factor", "factors") +
+        return "parallel analysis's " + engine::Counted(*parallel, "factor", "factors") +
                ", more than its " + std::to_string(design.MostCount);
     if (count == 0)
         return {};
     const double perFactor = static_cast<double>(variables) / static_cast<double>(count);
     if (perFactor >= design.FewestPerFactor && perFactor <= design.MostPerFactor)
         return {};
-    return FormatShortest(std::round(perFactor * 10.0) / 10.0) + " variables per factor of " +
-           Counted(count, "factor", "factors") + ", outside its " +
-           FormatShortest(design.FewestPerFactor) + " to " + FormatShortest(design.MostPerFactor);
+    return engine::FormatShortest(std::round(perFactor * 10.0) / 10.0) +
+           " variables per factor of " + engine::Counted(count, "factor", "factors") +
+           ", outside its " + engine::FormatShortest(design.FewestPerFactor) + " to " +
+           engine::FormatShortest(design.MostPerFactor);
 }
 
 // The full matrix's eigenvalues the rule compares: the Pearson correlations' (for polychoric
@@ -192,11 +194,11 @@ bool RunIsTheRule(const Request& request, const Result& run) {
 }
 
 // The rule's parallel analysis of the request's data, as the recommendation simulates it.
-SimulationSettings RuleSimulation(const Request& request) {
-    SimulationSettings settings;
+simulation::SimulationSettings RuleSimulation(const Request& request) {
+    simulation::SimulationSettings settings;
     settings.Subjects = static_cast<std::int64_t>(request.Data->Data.Rows);
     settings.Variables = request.Data->Variables();
-    settings.Analysis = PaAnalysis::Pca;
+    settings.Analysis = simulation::PaAnalysis::Pca;
     settings.Seed = request.Simulation.Seed;
     return settings;
 }
@@ -204,14 +206,14 @@ SimulationSettings RuleSimulation(const Request& request) {
 // Parallel analysis of the full Pearson matrix: the run's own where it is the rule's, else
 // simulated with the rule's settings; none when that cannot run or was cancelled.
 std::optional<std::size_t> RuleCount(const Request& request, const Result& run,
-                                     const SimulationControl& control) {
+                                     const simulation::SimulationControl& control) {
     const PreparedData& data = *request.Data;
     if (RunIsTheRule(request, run))
         return ParallelCount(run);
-    const SimulationSettings settings = RuleSimulation(request);
+    const simulation::SimulationSettings settings = RuleSimulation(request);
     if (!SimulationProblem(settings).empty())
         return std::nullopt;
-    const SimulationResult random = SimulateParallelAnalysis(settings, control);
+    const simulation::SimulationResult random = SimulateParallelAnalysis(settings, control);
     if (random.Cancelled)
         return std::nullopt;
     const std::vector<double> observed = FullEigenvalues(data);
@@ -230,7 +232,7 @@ std::string Joined(const std::vector<std::string>& reasons) {
 }
 
 // The held-out figures of the study's cell for the data: their kind of items and band of N.
-void AddEvidence(const PreparedData& data, Recommendation& recommendation) {
+void AddEvidence(const PreparedData& data, engine::Recommendation& recommendation) {
     const ItemKind kind = KindOfItems(data.Data);
     const std::size_t rows = data.Data.Rows;
     std::size_t band = 0;
@@ -265,19 +267,20 @@ ItemKind KindOfItems(const data::DataSet& data) {
                        : ItemKind::ManyCategories;
 }
 
-bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings) {
-    const SimulationSettings rule;
-    return data.Kind == Correlation::Pearson && settings.Analysis == PaAnalysis::Pca &&
+bool IsRecommendationRule(const PreparedData& data,
+                          const simulation::SimulationSettings& settings) {
+    const simulation::SimulationSettings rule;
+    return data.Kind == Correlation::Pearson && settings.Analysis == simulation::PaAnalysis::Pca &&
            settings.Replications == rule.Replications && settings.Criterion == rule.Criterion &&
            settings.Percentile == rule.Percentile;
 }
 
 std::string RecommendationKey(const Request& request) {
-    const SimulationSettings& s = request.Simulation;
+    const simulation::SimulationSettings& s = request.Simulation;
     return "recommendation " + std::to_string(static_cast<int>(request.Source)) + " " +
            std::to_string(static_cast<int>(request.Analysis)) + " " +
            std::to_string(s.Replications) + " " + std::to_string(static_cast<int>(s.Criterion)) +
-           " " + FormatShortest(s.Percentile);
+           " " + engine::FormatShortest(s.Percentile);
 }
 
 std::size_t RecommendationWork(const Request& request, const Result& run) {
@@ -285,12 +288,12 @@ std::size_t RecommendationWork(const Request& request, const Result& run) {
     // the learned count never stands in for the rule's simulation there.
     if (!request.Data || request.Data->Kind == Correlation::Spearman || RunIsTheRule(request, run))
         return 0;
-    const SimulationSettings settings = RuleSimulation(request);
+    const simulation::SimulationSettings settings = RuleSimulation(request);
     return SimulationProblem(settings).empty() ? settings.Replications : 0;
 }
 
-std::optional<Recommendation> Recommend(const Request& request, const Result& run,
-                                        const SimulationControl& control) {
+std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
+                                                const simulation::SimulationControl& control) {
     // The study measured the criteria on Pearson correlations; rank correlations get no
     // recommendation rather than one whose evidence is not theirs.
     if (!request.Data || request.Data->Kind == Correlation::Spearman)
@@ -299,7 +302,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
     std::vector<std::string> reasons = DataOutsideDesign(data);
     if (reasons.empty())
         reasons = SettingsOutsideStudy(request, run);
-    Recommendation recommendation;
+    engine::Recommendation recommendation;
     if (reasons.empty()) {
         const std::vector<double> probabilities =
             LearnedCountProbabilities(RecommendationFeatures(data, run));
@@ -313,7 +316,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
             CountOutsideDesign(data.Variables(), order[0], ParallelCount(run));
         if (beyond.empty()) {
             recommendation.Count = order[0];
-            recommendation.Rule = kLearnedRule;
+            recommendation.Rule = engine::kLearnedRule;
             recommendation.Probability = probabilities[order[0]];
             recommendation.RunnerUp = order[1];
             recommendation.RunnerUpProbability = probabilities[order[1]];
@@ -321,7 +324,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
                 recommendation.Caution =
                     "this count was right in fewer than half of such data sets; weigh the "
                     "runner-up, " +
-                    Counted(order[1], "factor", "factors") +
+                    engine::Counted(order[1], "factor", "factors") +
                     ", as well, by how the two solutions read";
             AddEvidence(data, recommendation);
             return recommendation;
@@ -332,7 +335,7 @@ std::optional<Recommendation> Recommend(const Request& request, const Result& ru
     if (!count)
         return std::nullopt;
     recommendation.Count = *count;
-    recommendation.Rule = kRecommendationRule;
+    recommendation.Rule = engine::kRecommendationRule;
     recommendation.OutsideDesign = Joined(reasons);
     return recommendation;
 }

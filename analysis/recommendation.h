@@ -30,8 +30,8 @@ ItemKind KindOfItems(const data::DataSet& data);
 // none for typed eigenvalues, for Spearman's correlations (not what the study measured) or when
 // the simulation of parallel analysis's count was cancelled. A run other than the study's default
 // one simulates the rule's parallel analysis unless its own is the rule's.
-std::optional<Recommendation> Recommend(const Request& request, const Result& run,
-                                        const SimulationControl& control = {});
+std::optional<engine::Recommendation> Recommend(const Request& request, const Result& run,
+                                                const simulation::SimulationControl& control = {});
 
 // The replications of the parallel analysis that Recommend(request, run) simulates of its own,
 // for a progress bar: the rule's where the run's parallel analysis is not the rule's, else none.
@@ -43,6 +43,6 @@ std::string RecommendationKey(const Request& request);
 
 // Whether a principal-component parallel analysis with `settings` on `data` is the rule's own, so
 // that its count is the rule's.
-bool IsRecommendationRule(const PreparedData& data, const SimulationSettings& settings);
+bool IsRecommendationRule(const PreparedData& data, const simulation::SimulationSettings& settings);
 
 } // namespace tarvodex::analysis

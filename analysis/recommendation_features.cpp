@@ -18,7 +18,7 @@ double Value(std::optional<std::size_t> count) {
     return count ? static_cast<double>(*count) : kMissing;
 }
 
-double Value(const ModelCriterion& criterion) {
+double Value(const engine::ModelCriterion& criterion) {
     return Value(criterion.Count);
 }
 
@@ -106,7 +106,7 @@ const std::vector<std::string>& RecommendationFeatureNames() {
 }
 
 std::vector<double> RecommendationFeatures(const PreparedData& data, const Result& run) {
-    const CriteriaCounts& c = run.Criteria;
+    const engine::CriteriaCounts& c = run.Criteria;
     const double p = static_cast<double>(data.Variables());
     const double n = static_cast<double>(run.Observed.Subjects);
 

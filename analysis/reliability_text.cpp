@@ -91,7 +91,7 @@ std::vector<std::string> ReliabilityLines(const SolutionReport& report, bool wit
     for (std::size_t s = 0; s < reliability.Scales.size(); ++s) {
         const ScaleReliability& scale = reliability.Scales[s];
         std::string line = FactorName(scale.Factor) + ": " +
-                           Counted(scale.Items.size(), "item", "items") +
+                           engine::Counted(scale.Items.size(), "item", "items") +
                            ", alpha = " + Text(scale.Alpha, 2);
         if (scale.RawAlpha)
             line += ", raw alpha = " + FixedDecimals(*scale.RawAlpha, 2);

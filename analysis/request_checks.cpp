@@ -26,7 +26,7 @@ std::string MatrixSubjectsProblem(std::size_t variables, std::int64_t subjects,
 std::string VariablesProblem(std::size_t eigenvalues, std::size_t variables, Asker asker) {
     if (variables >= eigenvalues)
         return {};
-    const std::string reason = TooFewVariables(eigenvalues);
+    const std::string reason = simulation::TooFewVariables(eigenvalues);
     switch (asker) {
     case Asker::CommandLine:
         return reason + ": --variables " + std::to_string(variables) + " is too few.";
@@ -38,12 +38,12 @@ std::string VariablesProblem(std::size_t eigenvalues, std::size_t variables, Ask
     return reason + ": the number of variables, " + std::to_string(variables) + ", is too few.";
 }
 
-std::string RandomSourceProblem(const SimulationSettings& settings, std::size_t eigenvalues,
-                                Asker asker) {
+std::string RandomSourceProblem(const simulation::SimulationSettings& settings,
+                                std::size_t eigenvalues, Asker asker) {
     if (std::string problem = VariablesProblem(eigenvalues, settings.Variables, asker);
         !problem.empty())
         return problem;
-    return SimulationProblem(settings);
+    return simulation::SimulationProblem(settings);
 }
 
 } // namespace tarvodex::analysis

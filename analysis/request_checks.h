@@ -34,7 +34,7 @@ std::string VariablesProblem(std::size_t eigenvalues, std::size_t variables, Ask
 
 // Every check of a simulation's or a permutation's settings for `eigenvalues` observed ones: the
 // variables first, then the simulation's own (SimulationProblem).
-std::string RandomSourceProblem(const SimulationSettings& settings, std::size_t eigenvalues,
-                                Asker asker);
+std::string RandomSourceProblem(const simulation::SimulationSettings& settings,
+                                std::size_t eigenvalues, Asker asker);
 
 } // namespace tarvodex::analysis

@@ -16,9 +16,10 @@ Result CancelledResult() {
 }
 
 // `ordinal`: reference data that keep the data's ordinal items (a polychoric matrix each).
-std::string SimulationKeyOf(const SimulationSettings& settings, bool permuted, bool ordinal) {
+std::string SimulationKeyOf(const simulation::SimulationSettings& settings, bool permuted,
+                            bool ordinal) {
     const double percentile =
-        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 0.0;
+        settings.Criterion == simulation::PaCriterion::Percentile ? settings.Percentile : 0.0;
     return std::string(permuted ? "permute " : "simulate ") + (ordinal ? "ordinal " : "") +
            std::to_string(settings.Subjects) + ' ' + std::to_string(settings.Variables) + ' ' +
            std::to_string(settings.Replications) + ' ' +
@@ -27,7 +28,7 @@ std::string SimulationKeyOf(const SimulationSettings& settings, bool permuted, b
            std::to_string(settings.Seed);
 }
 
-std::string BootstrapKeyOf(const BootstrapSettings& settings) {
+std::string BootstrapKeyOf(const simulation::BootstrapSettings& settings) {
     return "bootstrap " + std::to_string(settings.Resamples) + ' ' +
            std::to_string(settings.Level) + ' ' + std::to_string(settings.Seed) + ' ' +
            (settings.Ranks        ? "ranks"
@@ -54,7 +55,7 @@ bool Runner::NeedsRandom() const {
     return request_.Source == RandomSource::Simulate || Permutes(request_);
 }
 
-bool Runner::RandomStage(const SimulationControl& control) {
+bool Runner::RandomStage(const simulation::SimulationControl& control) {
     return UseRandom(ComputeRandom(control));
 }
 
@@ -62,11 +63,12 @@ std::string Runner::RandomKey() const {
     return SimulationKeyOf(settings_, Permutes(request_), OrdinalReference(request_));
 }
 
-SimulationResult Runner::ComputeRandom(const SimulationControl& control) const {
+simulation::SimulationResult
+Runner::ComputeRandom(const simulation::SimulationControl& control) const {
     return RunRandomSource(request_, settings_, control);
 }
 
-bool Runner::UseRandom(SimulationResult random) {
+bool Runner::UseRandom(simulation::SimulationResult random) {
     random_ = std::move(random);
     return !random_->Cancelled;
 }
@@ -75,7 +77,7 @@ void Runner::GiveRandom(std::vector<double> values) {
     request_.GivenRandom = std::move(values);
 }
 
-bool Runner::BootstrapStage(const SimulationControl& control) {
+bool Runner::BootstrapStage(const simulation::SimulationControl& control) {
     return UseBootstrap(ComputeBootstrap(control));
 }
 
@@ -83,11 +85,12 @@ std::string Runner::BootstrapKey() const {
     return BootstrapKeyOf(BootstrapFor(request_));
 }
 
-BootstrapResult Runner::ComputeBootstrap(const SimulationControl& control) const {
+simulation::BootstrapResult
+Runner::ComputeBootstrap(const simulation::SimulationControl& control) const {
     return RunBootstrap(request_, control);
 }
 
-bool Runner::UseBootstrap(BootstrapResult bootstrap) {
+bool Runner::UseBootstrap(simulation::BootstrapResult bootstrap) {
     bootstrap_ = std::move(bootstrap);
     return !bootstrap_->Cancelled;
 }
@@ -102,21 +105,21 @@ std::size_t Runner::CriteriaWork() const {
     return ModelCriteriaWorkFor(request_, result_);
 }
 
-bool Runner::Criteria(const SimulationControl& control) {
+bool Runner::Criteria(const simulation::SimulationControl& control) {
     if (!request_.ModelCriteria.Any())
         return true;
     return UseCriteria(ComputeCriteria(control));
 }
 
 std::string Runner::CriteriaKey() const {
-    ModelCriteriaSettings settings = request_.ModelSettings;
+    engine::ModelCriteriaSettings settings = request_.ModelSettings;
     settings.Seed = request_.Simulation.Seed;
     // The recommendation among them reads the run's parallel analysis too.
     return ModelCriteriaKey(request_.ModelCriteria, settings, ParallelCount(result_)) + " " +
            RecommendationKey(request_);
 }
 
-ModelCriteriaResult Runner::ComputeCriteria(const SimulationControl& control) const {
+ModelCriteriaResult Runner::ComputeCriteria(const simulation::SimulationControl& control) const {
     return RunModelCriteriaFor(request_, result_, control);
 }
 
@@ -127,7 +130,7 @@ bool Runner::UseCriteria(const ModelCriteriaResult& criteria) {
     return true;
 }
 
-Result Runner::Straight(const SimulationControl& control) {
+Result Runner::Straight(const simulation::SimulationControl& control) {
     if (const std::string problem = Prepare(); !problem.empty()) {
         // The observed values' refusal comes with them, as the result of a failed Assemble.
         if (!observed_.FailureMessage.empty())

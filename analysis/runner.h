@@ -29,25 +29,29 @@ public:
 
     // Whether a simulated or permuted source is to run, and its settings (after Prepare).
     bool NeedsRandom() const;
-    const SimulationSettings& RandomSettings() const { return settings_; }
+    const simulation::SimulationSettings& RandomSettings() const { return settings_; }
     // False when cancelled.
-    bool RandomStage(const SimulationControl& control = {});
+    bool RandomStage(const simulation::SimulationControl& control = {});
     // Its result's key ("simulate …" or "permute …"), computation and use (false when cancelled).
     std::string RandomKey() const;
-    SimulationResult ComputeRandom(const SimulationControl& control = {}) const;
-    bool UseRandom(SimulationResult random);
+    simulation::SimulationResult
+    ComputeRandom(const simulation::SimulationControl& control = {}) const;
+    bool UseRandom(simulation::SimulationResult random);
 
     // A list of random eigenvalues from another program, for a given source.
     void GiveRandom(std::vector<double> values);
 
     bool NeedsBootstrap() const { return WantsBootstrap(request_); }
     // False when cancelled; a bootstrap that failed says so in Bootstrap()'s FailureMessage.
-    bool BootstrapStage(const SimulationControl& control = {});
-    const BootstrapResult* Bootstrap() const { return bootstrap_ ? &*bootstrap_ : nullptr; }
+    bool BootstrapStage(const simulation::SimulationControl& control = {});
+    const simulation::BootstrapResult* Bootstrap() const {
+        return bootstrap_ ? &*bootstrap_ : nullptr;
+    }
     // Its result's key ("bootstrap …"), computation and use (false when cancelled).
     std::string BootstrapKey() const;
-    BootstrapResult ComputeBootstrap(const SimulationControl& control = {}) const;
-    bool UseBootstrap(BootstrapResult bootstrap);
+    simulation::BootstrapResult
+    ComputeBootstrap(const simulation::SimulationControl& control = {}) const;
+    bool UseBootstrap(simulation::BootstrapResult bootstrap);
 
     // The result of the stages run so far; a failure is in its FailureMessage.
     Result& Assemble();
@@ -55,25 +59,25 @@ public:
     // The criteria on fitted factor models, into the assembled result's counts: their work for
     // a progress bar, and the run (false when cancelled).
     std::size_t CriteriaWork() const;
-    bool Criteria(const SimulationControl& control = {});
+    bool Criteria(const simulation::SimulationControl& control = {});
     // Whether Criteria fits models to data, a long run; else it says at once what each needs.
     bool CriteriaFitModels() const { return request_.Data && request_.ModelCriteria.Any(); }
     // After Assemble: the key ("criteria …") of the criteria with the recommendation among them,
     // which reads the result's parallel analysis; their computation and use.
     std::string CriteriaKey() const;
-    ModelCriteriaResult ComputeCriteria(const SimulationControl& control = {}) const;
+    ModelCriteriaResult ComputeCriteria(const simulation::SimulationControl& control = {}) const;
     bool UseCriteria(const ModelCriteriaResult& criteria);
 
     // Every stage in turn; control.Done counts the replications and then the resamples.
-    Result Straight(const SimulationControl& control = {});
+    Result Straight(const simulation::SimulationControl& control = {});
 
 private:
     Request request_;
     Asker asker_;
     ObservedValues observed_;
-    SimulationSettings settings_;
-    std::optional<SimulationResult> random_;
-    std::optional<BootstrapResult> bootstrap_;
+    simulation::SimulationSettings settings_;
+    std::optional<simulation::SimulationResult> random_;
+    std::optional<simulation::BootstrapResult> bootstrap_;
     Result result_;
 };
 

@@ -41,7 +41,7 @@ SolutionBootstrapSettingsFor(const PreparedData& data, std::size_t resamples, st
 
 factor::SolutionBootstrap BootstrapReport(const PreparedData& data, const SolutionReport& report,
                                           const factor::SolutionBootstrapSettings& settings,
-                                          const SimulationControl& control) {
+                                          const simulation::SimulationControl& control) {
     return factor::BootstrapSolution(
         data.Data.Values, data.Data.StoredRows, data.Variables(), report.Solution, report.Rotation,
         settings, control, report.Reliability.Scales.empty() ? nullptr : &report.Reliability);

@@ -27,6 +27,6 @@ SolutionBootstrapSettingsFor(const PreparedData& data, std::size_t resamples, st
 // The intervals of `report`'s solution (from `data`, which the bootstrap can resample).
 factor::SolutionBootstrap BootstrapReport(const PreparedData& data, const SolutionReport& report,
                                           const factor::SolutionBootstrapSettings& settings,
-                                          const SimulationControl& control = {});
+                                          const simulation::SimulationControl& control = {});
 
 } // namespace tarvodex::analysis

@@ -74,7 +74,7 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
                               const std::optional<Eigen::MatrixXd>& covariances,
-                              const OrdinalItems* items) {
+                              const simulation::OrdinalItems* items) {
     SolutionReport report;
     report.Names = std::move(names);
     report.Rows = rows;
@@ -266,7 +266,7 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
     out << method << ", " << k << (k == 1 ? " factor" : " factors") << ", "
         << factor::RotationMethodName(rotated.Method) << " rotation"
         << (Normalised(report.Rotation) ? " with Kaiser normalisation" : "")
-        << "; N = " << WithThousands(report.Rows)
+        << "; N = " << engine::WithThousands(report.Rows)
         << (report.Pairwise ? std::string(" (") + kPairwiseRowsNote + ")" : std::string())
         << (report.FullInformation ? " (full-information maximum likelihood: every row with a "
                                      "value)"
@@ -361,9 +361,9 @@ void WriteSolutionTable(const SolutionReport& report, std::ostream& out) {
     if (report.Bootstrap) {
         const factor::SolutionBootstrap& boot = *report.Bootstrap;
         out << "\nBootstrap " << FixedDecimals(boot.Settings.Level, 0) << "% intervals ("
-            << WithThousands(boot.Used) << " of " << WithThousands(boot.Settings.Resamples)
-            << " resamples, seed " << boot.Settings.Seed << "; " << WithThousands(boot.Reordered)
-            << " needed"
+            << engine::WithThousands(boot.Used) << " of "
+            << engine::WithThousands(boot.Settings.Resamples) << " resamples, seed "
+            << boot.Settings.Seed << "; " << engine::WithThousands(boot.Reordered) << " needed"
             << " another order or sign of the factors)\n";
         out << std::left << std::setw(static_cast<int>(nameWidth)) << "Item" << std::right;
         for (int f = 0; f < k; ++f)
@@ -572,13 +572,13 @@ std::string SolutionSentence(const SolutionReport& report) {
         report.FullInformation
             ? "Full-information maximum likelihood factor analysis (Arbuckle, 1996; Enders, "
               "2010) of every row with a value (N = " +
-                  WithThousands(report.Rows) +
+                  engine::WithThousands(report.Rows) +
                   "), missing values included, tested against the means and covariances "
                   "estimated by EM (Dempster, Laird & Rubin, 1977; " +
                   std::to_string(report.EmIterations) + " iterations), with " + std::to_string(k) +
                   (k == 1 ? " factor" : " factors")
             : method + " factor analysis of the " + correlation +
-                  " correlations (N = " + WithThousands(report.Rows) +
+                  " correlations (N = " + engine::WithThousands(report.Rows) +
                   (report.Pairwise ? std::string("; ") + kPairwiseRowsNote : std::string()) +
                   ") with " + std::to_string(k) + (k == 1 ? " factor" : " factors");
     if (k > 1 && rotated.Method != factor::RotationMethod::None) {
@@ -673,7 +673,7 @@ std::string LargeBiasSentence(const factor::SolutionBootstrap& boot) {
 
 std::string BootstrapSentence(const factor::SolutionBootstrap& boot) {
     return FixedDecimals(boot.Settings.Level, 0) + "% intervals came from " +
-           WithThousands(boot.Used) + " bootstrap resamples of the rows (seed " +
+           engine::WithThousands(boot.Used) + " bootstrap resamples of the rows (seed " +
            std::to_string(boot.Settings.Seed) +
            "), each refitted and rotated from the full sample's solution and matched to it " +
            "(basic bootstrap intervals, the resamples reflected about the estimate, which " +

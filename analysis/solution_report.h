@@ -53,7 +53,7 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
                               const std::optional<Eigen::MatrixXd>& covariances = std::nullopt,
-                              const OrdinalItems* items = nullptr);
+                              const simulation::OrdinalItems* items = nullptr);
 
 // The warnings the solution calls for (Heywood cases, a best minimum found by few starts, a
 // rotation or fit that stopped short, no degrees of freedom), one sentence each.

@@ -36,8 +36,10 @@ void EnableHighDpi() {
 
 std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
     auto app = std::make_unique<Tarvodex>(argc, argv);
-    app->SetVersionData({kMajorVersion, kMinorVersion, kBugVersion, 0, kFinalRelease,
-                         ToQString(kRightsLine), ToQString(kProductName), ToQString(kProductName)});
+    app->SetVersionData({engine::kMajorVersion, engine::kMinorVersion, engine::kBugVersion, 0,
+                         kFinalRelease, windows::ToQString(engine::kRightsLine),
+                         windows::ToQString(engine::kProductName),
+                         windows::ToQString(engine::kProductName)});
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvodex.Tarvodex"));
     return app;
 }
@@ -47,7 +49,7 @@ std::unique_ptr<Tarvodex> NewAppInstance(int& argc, char** argv) {
 // theme (its lookup reads the theme and loads every image-format plugin). Both come once the
 // splash has been drawn, so that the user sees it as early as possible.
 void FinishStartup() {
-    Menu::instance();
+    windows::Menu::instance();
     // The installed icon theme entry; where it is not installed the windows keep the default.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tarvodex.Tarvodex")));
 }
@@ -75,39 +77,41 @@ void AfterFirstFrame(QWidget* window, std::function<void()> work) {
 }
 
 void ApplicationAddMenuHandlers(Tarvodex* app) {
-    AddMenuHandler(app, MenuItemId::AboutZLT, [app] { return app->AboutZLT_Action(); });
-    AddMenuHandler(app, MenuItemId::AboutMenuItem, [app] { return app->AboutMenuItem_Action(); });
+    windows::AddMenuHandler(app, windows::MenuItemId::AboutZLT,
+                            [app] { return app->AboutZLT_Action(); });
+    windows::AddMenuHandler(app, windows::MenuItemId::AboutMenuItem,
+                            [app] { return app->AboutMenuItem_Action(); });
     // The retention window is built only when first asked for, so start-up does not wait for it.
-    AddMenuHandler(app, MenuItemId::RetentionMenuItem, [] {
-        ShowWindow(RetentionWnd::instance());
+    windows::AddMenuHandler(app, windows::MenuItemId::RetentionMenuItem, [] {
+        windows::ShowWindow(windows::RetentionWnd::instance());
         return false;
     });
-    AddMenuHandler(app, MenuItemId::FactorSolutionMenuItem, [] {
-        ShowWindow(SolutionWnd::instance());
+    windows::AddMenuHandler(app, windows::MenuItemId::FactorSolutionMenuItem, [] {
+        windows::ShowWindow(windows::SolutionWnd::instance());
         return false;
     });
-    AddMenuHandler(app, MenuItemId::OpenMatrixMenuItem, [] {
-        OpenCorrelationMatrix();
+    windows::AddMenuHandler(app, windows::MenuItemId::OpenMatrixMenuItem, [] {
+        windows::OpenCorrelationMatrix();
         return false;
     });
-    AddMenuHandler(app, MenuItemId::OpenDataMenuItem, [] {
-        OpenData();
+    windows::AddMenuHandler(app, windows::MenuItemId::OpenDataMenuItem, [] {
+        windows::OpenData();
         return false;
     });
-    SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
+    windows::SetEnableMenuItemsEvent(app, [app] { app->Event_EnableMenuItems(); });
 }
 
 void MakeDefaultView() {
-    AfterFirstFrame(AboutWnd::instance(), FinishStartup);
+    AfterFirstFrame(windows::AboutWnd::instance(), FinishStartup);
     if (StartupTimingRequested())
-        ReportStartupTimeWhenExposed(AboutWnd::instance());
+        ReportStartupTimeWhenExposed(windows::AboutWnd::instance());
 }
 
 } // namespace
 
 std::unique_ptr<Tarvodex> EarlyStartup(int& argc, char** argv) {
     EnableHighDpi();
-    FileTypes::Initialize();
+    resources::FileTypes::Initialize();
     auto app = NewAppInstance(argc, argv);
     ApplicationAddMenuHandlers(app.get());
     return app;

@@ -16,7 +16,7 @@ Tarvodex::~Tarvodex() {
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : topLevelWidgets())
         windows.append(window);
-    Menu::Destroy();
+    windows::Menu::Destroy();
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
 }
@@ -35,7 +35,7 @@ void Tarvodex::SetVersionData(const VersionData& data) {
 }
 
 QAction* Tarvodex::AboutZLT() const {
-    return Menu::instance()->Item(MenuItemId::AboutZLT);
+    return windows::Menu::instance()->Item(windows::MenuItemId::AboutZLT);
 }
 
 void Tarvodex::Event_EnableMenuItems() {
@@ -43,11 +43,11 @@ void Tarvodex::Event_EnableMenuItems() {
 }
 
 bool Tarvodex::AboutZLT_Action() {
-    return AboutWnd::ShowAboutBox();
+    return windows::AboutWnd::ShowAboutBox();
 }
 
 bool Tarvodex::AboutMenuItem_Action() {
-    return AboutWnd::ShowAboutBox();
+    return windows::AboutWnd::ShowAboutBox();
 }
 
 } // namespace tarvodex::app

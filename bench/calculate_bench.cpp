@@ -31,7 +31,8 @@ void BM_Calculate(benchmark::State& state) {
     const std::string text = EigenvalueText(state.range(0));
     std::size_t reportBytes = 0;
     for (auto _ : state) {
-        auto outcome = tarvodex::Calculate({"301", text, "Benchmark", "13/12/2026", "14:05"});
+        auto outcome =
+            tarvodex::engine::Calculate({"301", text, "Benchmark", "13/12/2026", "14:05"});
         reportBytes = outcome.Text.size();
         benchmark::DoNotOptimize(outcome);
     }

@@ -148,11 +148,12 @@ BENCHMARK(BM_ReadSav<true>)
 void BM_Bootstrap(benchmark::State& state) {
     std::istringstream in(Csv(10'000, 50));
     const tarvodex::data::DataSet data = tarvodex::data::ReadDelimitedData(in, {});
-    tarvodex::BootstrapSettings settings;
+    tarvodex::simulation::BootstrapSettings settings;
     settings.Resamples = 1000;
     for (auto _ : state) {
-        const tarvodex::BootstrapResult result = tarvodex::BootstrapEigenvalues(
-            data.Values, data.StoredRows, data.Names.size(), settings);
+        const tarvodex::simulation::BootstrapResult result =
+            tarvodex::simulation::BootstrapEigenvalues(data.Values, data.StoredRows,
+                                                       data.Names.size(), settings);
         benchmark::DoNotOptimize(result.Lower.data());
     }
 }
@@ -162,13 +163,13 @@ BENCHMARK(BM_Bootstrap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_Permutation(benchmark::State& state) {
     std::istringstream in(Csv(10'000, 50));
     const tarvodex::data::DataSet data = tarvodex::data::ReadDelimitedData(in, {});
-    tarvodex::SimulationSettings settings;
+    tarvodex::simulation::SimulationSettings settings;
     settings.Subjects = static_cast<std::int64_t>(data.Rows);
     settings.Variables = data.Names.size();
     settings.Replications = 1000;
     for (auto _ : state) {
-        const tarvodex::SimulationResult result =
-            tarvodex::PermutationParallelAnalysis(data.Values, data.Rows, settings);
+        const tarvodex::simulation::SimulationResult result =
+            tarvodex::simulation::PermutationParallelAnalysis(data.Values, data.Rows, settings);
         benchmark::DoNotOptimize(result.Criterion.data());
     }
 }

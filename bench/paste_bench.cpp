@@ -55,21 +55,21 @@ QString EigenvalueList(qsizetype bytes) {
     return list;
 }
 
-tarvodex::ControlWnd* ReadyWindow() {
-    tarvodex::ControlWnd* window = tarvodex::ControlWnd::instance();
+tarvodex::windows::ControlWnd* ReadyWindow() {
+    tarvodex::windows::ControlWnd* window = tarvodex::windows::ControlWnd::instance();
     (void)QTest::qWaitForWindowExposed(window);
     window->NVarsFld->setText(QStringLiteral("301"));
     return window;
 }
 
-void Paste(tarvodex::ControlWnd* window) {
+void Paste(tarvodex::windows::ControlWnd* window) {
     window->EigenFld->setFocus();
     window->EditPaste()->trigger();
     window->EigenFld->viewport()->repaint();
 }
 
 void BM_PasteText(benchmark::State& state, QString text) {
-    tarvodex::ControlWnd* window = ReadyWindow();
+    tarvodex::windows::ControlWnd* window = ReadyWindow();
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,7 +84,7 @@ void BM_PasteText(benchmark::State& state, QString text) {
 // Run alone (--benchmark_filter=CalculatePastedList) for a meaningful peak: the memory that one
 // paste and Calculate of 1 MB add above what the program held before.
 void BM_CalculatePastedList(benchmark::State& state) {
-    tarvodex::ControlWnd* window = ReadyWindow();
+    tarvodex::windows::ControlWnd* window = ReadyWindow();
     QGuiApplication::clipboard()->setText(EigenvalueList(1'000'000));
     static const double before = ResidentMB(); // the first run's start: later runs reuse memory
     for (auto _ : state) {

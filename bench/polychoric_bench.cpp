@@ -39,23 +39,26 @@ std::vector<double> LikertItems() {
 }
 
 void BM_PolychoricMatrix(benchmark::State& state) {
-    const tarvodex::OrdinalItems items = tarvodex::CodeOrdinalItems(LikertItems(), kRows, {});
+    const tarvodex::simulation::OrdinalItems items =
+        tarvodex::simulation::CodeOrdinalItems(LikertItems(), kRows, {});
     for (auto _ : state) {
-        const tarvodex::PolychoricMatrix matrix = tarvodex::PolychoricCorrelations(items);
+        const tarvodex::simulation::PolychoricMatrix matrix =
+            tarvodex::simulation::PolychoricCorrelations(items);
         benchmark::DoNotOptimize(matrix.Matrix.data());
     }
 }
 BENCHMARK(BM_PolychoricMatrix)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OrdinalPermutation(benchmark::State& state) {
-    const tarvodex::OrdinalItems items = tarvodex::CodeOrdinalItems(LikertItems(), kRows, {});
-    tarvodex::SimulationSettings settings;
+    const tarvodex::simulation::OrdinalItems items =
+        tarvodex::simulation::CodeOrdinalItems(LikertItems(), kRows, {});
+    tarvodex::simulation::SimulationSettings settings;
     settings.Subjects = kRows;
     settings.Variables = kItems;
     settings.Replications = 1000;
     for (auto _ : state) {
-        const tarvodex::SimulationResult result =
-            tarvodex::OrdinalPermutationAnalysis(items, settings);
+        const tarvodex::simulation::SimulationResult result =
+            tarvodex::simulation::OrdinalPermutationAnalysis(items, settings);
         benchmark::DoNotOptimize(result.Criterion.data());
     }
 }
@@ -64,8 +67,9 @@ BENCHMARK(BM_OrdinalPermutation)->Unit(benchmark::kSecond)->UseRealTime()->Itera
 void BM_SolutionBootstrap(benchmark::State& state) {
     using namespace tarvodex::factor;
     const std::vector<double> values = LikertItems();
-    const tarvodex::PolychoricMatrix matrix =
-        tarvodex::PolychoricCorrelations(tarvodex::CodeOrdinalItems(values, kRows, {}));
+    const tarvodex::simulation::PolychoricMatrix matrix =
+        tarvodex::simulation::PolychoricCorrelations(
+            tarvodex::simulation::CodeOrdinalItems(values, kRows, {}));
     const Eigen::Map<const Eigen::MatrixXd> correlation(matrix.Matrix.data(), kItems, kItems);
     const RotationSettings rotation;
     const FactorSolution full =

@@ -58,8 +58,8 @@ void BM_RetentionToCsv(benchmark::State& state) {
     std::ostream out(&buffer);
     for (auto _ : state) {
         buffer.Count = 0;
-        const tarvodex::RetentionAnalysis analysis =
-            tarvodex::AnalyseRetention(observed, 301, random);
+        const tarvodex::engine::RetentionAnalysis analysis =
+            tarvodex::engine::AnalyseRetention(observed, 301, random);
         tarvodex::cli::WriteTable(analysis, ',', out);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -91,7 +91,7 @@ void BM_CommandLine(benchmark::State& state, const char* format) {
     for (const auto& [path, seed] : {std::pair{observedPath, 1u}, std::pair{randomPath, 2u}}) {
         std::ofstream file(path);
         for (const double value : Eigenvalues(count, seed))
-            file << tarvodex::FormatShortest(value) << '\n';
+            file << tarvodex::engine::FormatShortest(value) << '\n';
     }
     const char* argv[] = {
         "tarvodex-cli",     "--subjects",        "301", "--format", format, "--random",

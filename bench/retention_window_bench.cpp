@@ -30,25 +30,26 @@ void BM_PaintScreePlot(benchmark::State& state) {
         observed[i] = 40.0 / static_cast<double>(i + 1);
         random[i] = 2.0 - static_cast<double>(i) / static_cast<double>(count);
     }
-    const tarvodex::ScreePlotData data = tarvodex::ScreePlotDataFrom(
-        tarvodex::AnalyseRetention(observed, 500, random), QStringLiteral("Benchmark"), true);
+    const tarvodex::plot::ScreePlotData data =
+        tarvodex::plot::ScreePlotDataFrom(tarvodex::engine::AnalyseRetention(observed, 500, random),
+                                          QStringLiteral("Benchmark"), true);
     QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        tarvodex::PaintScreePlot(painter, QRectF(0, 0, 1000, 700), data);
+        tarvodex::plot::PaintScreePlot(painter, QRectF(0, 0, 1000, 700), data);
     }
 }
 
 void BM_OpenRetentionWindow(benchmark::State& state) {
-    tarvodex::LastCalculation::instance()->Set(
+    tarvodex::windows::LastCalculation::instance()->Set(
         {QStringLiteral("301"),
          QStringLiteral("2.945\n1.778\n1.396\n0.717\n0.629\n0.535\n0.478\n0.289\n0.251\n"),
          QStringLiteral("Worked example")});
-    tarvodex::ControlWnd* main = tarvodex::ControlWnd::instance();
+    tarvodex::windows::ControlWnd* main = tarvodex::windows::ControlWnd::instance();
     (void)QTest::qWaitForWindowExposed(main);
     for (auto _ : state) {
         main->RetentionMenuItem()->trigger();
-        tarvodex::RetentionWnd* window = tarvodex::RetentionWnd::existing();
+        tarvodex::windows::RetentionWnd* window = tarvodex::windows::RetentionWnd::existing();
         window->repaint();
         state.PauseTiming();
         window->close();
@@ -65,7 +66,7 @@ void BM_SurveyDefaultRunInWindow(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const QString message = tarvodex::FillMainWindowFromData(
+        const QString message = tarvodex::windows::FillMainWindowFromData(
             QString::fromStdString(survey.Path()), tarvodex::data::DataOptions{},
             tarvodex::analysis::Correlation::Polychoric);
         if (!message.isEmpty()) {
@@ -73,12 +74,14 @@ void BM_SurveyDefaultRunInWindow(benchmark::State& state) {
             return;
         }
         state.counters["data_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
-        tarvodex::RetentionWnd* window = tarvodex::RetentionWnd::instance();
+        tarvodex::windows::RetentionWnd* window = tarvodex::windows::RetentionWnd::instance();
         window->show();
-        window->Simulation->SourceBox->setCurrentIndex(tarvodex::SimulationPanel::SimulateSource);
+        window->Simulation->SourceBox->setCurrentIndex(
+            tarvodex::windows::SimulationPanel::SimulateSource);
         window->Recompute();
         // Waits as the event loop would, sleeping between events; a minute is far beyond the goal.
-        const tarvodex::LoadedData& data = *tarvodex::LastCalculation::instance()->Data();
+        const tarvodex::windows::LoadedData& data =
+            *tarvodex::windows::LastCalculation::instance()->Data();
         if (!QTest::qWaitFor(
                 [window, &data] { return window->RecommendedFactorsFor(data).has_value(); },
                 60'000)) {

@@ -8,12 +8,13 @@
 namespace {
 
 void BM_ParallelAnalysis(benchmark::State& state) {
-    tarvodex::SimulationSettings settings;
+    tarvodex::simulation::SimulationSettings settings;
     settings.Subjects = state.range(0);
     settings.Variables = static_cast<std::size_t>(state.range(1));
     settings.Replications = 1000;
     for (auto _ : state) {
-        const tarvodex::SimulationResult result = tarvodex::SimulateParallelAnalysis(settings);
+        const tarvodex::simulation::SimulationResult result =
+            tarvodex::simulation::SimulateParallelAnalysis(settings);
         benchmark::DoNotOptimize(result.Criterion.data());
     }
 }

@@ -82,7 +82,7 @@ Population MakePopulation(const Design& design) {
 
 // N rows of the population: common factors with correlations Φ, unique parts for the rest.
 Eigen::MatrixXd Draw(const Design& design, const Population& population, std::size_t set) {
-    auto stream = MethodStream(1, kCoverageDomain, 0, set);
+    auto stream = simulation::MethodStream(1, kCoverageDomain, 0, set);
     boost::random::normal_distribution<double> normal;
     const Eigen::MatrixXd root = population.Phi.llt().matrixL();
     const Eigen::Index p = design.Variables();
@@ -123,7 +123,7 @@ Eigen::MatrixXd LeaveOneOut(const Eigen::MatrixXd& data, const Eigen::VectorXd& 
 const boost::math::normal kNormal;
 
 double Quantile(const std::vector<double>& sorted, double fraction) {
-    return QuantileType7(sorted, std::clamp(fraction, 0.0, 1.0));
+    return simulation::QuantileType7(sorted, std::clamp(fraction, 0.0, 1.0));
 }
 
 // Efron's z0: the normal quantile of the share of resamples below the estimate (ties halved).
@@ -328,7 +328,7 @@ SetResult RunSet(const Design& design, const Population& population, const Facto
     SolutionBootstrapSettings settings;
     settings.Resamples = design.Resamples;
     settings.Seed = set + 1;
-    SimulationControl serial;
+    simulation::SimulationControl serial;
     serial.Threads = 1;
     ResampledSolutions resampled =
         ResampleSolutions(values, n, static_cast<std::size_t>(p), full, rotation, settings, serial);
@@ -372,7 +372,7 @@ SetResult RunSet(const Design& design, const Population& population, const Facto
         Eigen::MatrixXd rows(data.rows(), p);
         for (std::size_t b = 0; b < design.Resamples; ++b) {
             std::size_t redrawn = 0;
-            if (!DrawResampleRows(map, settings.Seed, b, rows, redrawn))
+            if (!simulation::DrawResampleRows(map, settings.Seed, b, rows, redrawn))
                 continue;
             const auto outer =
                 SolveNear(Correlations(rows), n, full.Method, rotation, full.Rotated.Pattern);
@@ -488,7 +488,7 @@ int main(int argc, char** argv) {
             for (std::size_t set = next++; set < design.Sets; set = next++)
                 results[set] = RunSet(design, population, truth, methods, set);
         };
-        const unsigned cores = UsableCores();
+        const unsigned cores = simulation::UsableCores();
         const unsigned threads = design.Threads == 0 ? cores : std::min(design.Threads, cores);
         std::vector<std::jthread> helpers;
         for (unsigned t = 1; t < threads; ++t)

@@ -22,7 +22,7 @@ QString PastedList(int entries) {
 }
 
 void BM_WindowCalculate(benchmark::State& state) {
-    tarvodex::ControlWnd* window = tarvodex::ControlWnd::instance();
+    tarvodex::windows::ControlWnd* window = tarvodex::windows::ControlWnd::instance();
     (void)QTest::qWaitForWindowExposed(window);
     const QString list = PastedList(static_cast<int>(state.range(0)));
     window->NVarsFld->setText(QStringLiteral("301"));

@@ -24,9 +24,10 @@ void BM_WlsmvBfi(benchmark::State& state) {
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     tarvodex::factor::RotationSettings rotation;
     for (auto _ : state) {
-        const tarvodex::OrdinalItems items =
-            tarvodex::CodeOrdinalItems(data.Values, data.Rows, data.Names);
-        const tarvodex::PolychoricMatrix polychoric = tarvodex::PolychoricCorrelations(items);
+        const tarvodex::simulation::OrdinalItems items =
+            tarvodex::simulation::CodeOrdinalItems(data.Values, data.Rows, data.Names);
+        const tarvodex::simulation::PolychoricMatrix polychoric =
+            tarvodex::simulation::PolychoricCorrelations(items);
         const tarvodex::factor::FactorSolution solution = tarvodex::factor::SolveOrdinalFactors(
             items, Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p), 5,
             tarvodex::factor::FitMethod::Wlsmv, rotation);
@@ -36,7 +37,7 @@ void BM_WlsmvBfi(benchmark::State& state) {
 BENCHMARK(BM_WlsmvBfi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2,500 rows of `p` five-category items, five factors of p/5 items each, loadings .6.
-tarvodex::OrdinalItems SimulatedItems(std::size_t p) {
+tarvodex::simulation::OrdinalItems SimulatedItems(std::size_t p) {
     constexpr std::size_t kRows = 2500;
     std::mt19937_64 random(7);
     std::normal_distribution<double> normal;
@@ -54,18 +55,19 @@ tarvodex::OrdinalItems SimulatedItems(std::size_t p) {
             columns[j * kRows + i] = category;
         }
     }
-    return tarvodex::CodeOrdinalItems(columns, kRows, {});
+    return tarvodex::simulation::CodeOrdinalItems(columns, kRows, {});
 }
 
-Eigen::MatrixXd PolychoricOf(const tarvodex::OrdinalItems& items) {
+Eigen::MatrixXd PolychoricOf(const tarvodex::simulation::OrdinalItems& items) {
     const auto p = static_cast<Eigen::Index>(items.Categories.size());
-    const tarvodex::PolychoricMatrix polychoric = tarvodex::PolychoricCorrelations(items);
+    const tarvodex::simulation::PolychoricMatrix polychoric =
+        tarvodex::simulation::PolychoricCorrelations(items);
     return Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
 }
 
 void BM_PolychoricGamma(benchmark::State& state) {
     const auto p = static_cast<std::size_t>(state.range(0));
-    const tarvodex::OrdinalItems items = SimulatedItems(p);
+    const tarvodex::simulation::OrdinalItems items = SimulatedItems(p);
     const Eigen::MatrixXd polychoric = PolychoricOf(items);
     for (auto _ : state) {
         const Eigen::MatrixXd gamma = tarvodex::factor::PolychoricGamma(items, polychoric);
@@ -83,7 +85,7 @@ BENCHMARK(BM_PolychoricGamma)
 
 void BM_WlsmvFit(benchmark::State& state) {
     const auto p = static_cast<std::size_t>(state.range(0));
-    const tarvodex::OrdinalItems items = SimulatedItems(p);
+    const tarvodex::simulation::OrdinalItems items = SimulatedItems(p);
     const Eigen::MatrixXd polychoric = PolychoricOf(items);
     tarvodex::factor::RotationSettings rotation;
     for (auto _ : state) {

@@ -36,8 +36,8 @@ constexpr const char* kUsageLine =
     "                     [--plot-dpi DPI] [--plot-font-size POINTS]] [FILE|-]\n";
 
 std::string VersionText() {
-    return "tarvodex-cli " + std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) +
-           "." + std::to_string(kBugVersion);
+    return "tarvodex-cli " + std::to_string(engine::kMajorVersion) + "." +
+           std::to_string(engine::kMinorVersion) + "." + std::to_string(engine::kBugVersion);
 }
 
 constexpr const char* kSimulateUsageLine =
@@ -73,7 +73,7 @@ std::string ReportConflict(const CliOptions& options) {
         return "";
     if (!options.RandomFile.empty() || options.Simulate || options.Permute)
         return "the report has no random eigenvalues; choose --format summary, csv, tsv or json";
-    const IntervalSettings defaults;
+    const engine::IntervalSettings defaults;
     if (options.Settings.Method != defaults.Method || options.Settings.Level != defaults.Level ||
         options.Settings.Divisor != defaults.Divisor)
         return "the report shows the 95% asymptotic interval with divisor n; choose --format "
@@ -88,11 +88,12 @@ constexpr Choice<OutputFormat> kFormats[] = {
     {"report", OutputFormat::Report},   {"csv", OutputFormat::Csv},
     {"tsv", OutputFormat::Tsv},         {"json", OutputFormat::Json},
     {"methods", OutputFormat::Methods}, {"summary", OutputFormat::Summary}};
-constexpr Choice<IntervalMethod> kMethods[] = {{"asymptotic", IntervalMethod::Asymptotic},
-                                               {"log", IntervalMethod::Log},
-                                               {"bootstrap", IntervalMethod::Bootstrap}};
-constexpr Choice<DivisorChoice> kDivisors[] = {{"n", DivisorChoice::Subjects},
-                                               {"n-1", DivisorChoice::SubjectsLessOne}};
+constexpr Choice<engine::IntervalMethod> kMethods[] = {
+    {"asymptotic", engine::IntervalMethod::Asymptotic},
+    {"log", engine::IntervalMethod::Log},
+    {"bootstrap", engine::IntervalMethod::Bootstrap}};
+constexpr Choice<engine::DivisorChoice> kDivisors[] = {
+    {"n", engine::DivisorChoice::Subjects}, {"n-1", engine::DivisorChoice::SubjectsLessOne}};
 
 // Sets `value` to the choice named `text`, or says which names the option takes.
 template <typename Value, std::size_t Count>
@@ -209,7 +210,7 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
         return UsageError("--subjects: " + options.SubjectText +
                               " is more subjects than this program can count",
                           kSimulateUsageLine);
-    options.Simulation.Subjects = ReadSubjectCount(options.SubjectText);
+    options.Simulation.Subjects = engine::ReadSubjectCount(options.SubjectText);
     if (options.Simulation.Subjects < 4)
         return UsageError("--subjects: a parallel analysis needs at least 4 subjects",
                           kSimulateUsageLine);
@@ -226,7 +227,8 @@ CommandLine ParseSimulateCommand(int argc, const char* const* argv) {
     std::string problem;
     if (!Choose("--format", format, kTableFormats, options.Format, problem))
         return UsageError(problem, kSimulateUsageLine);
-    if (const std::string invalid = SimulationProblem(options.Simulation); !invalid.empty())
+    if (const std::string invalid = simulation::SimulationProblem(options.Simulation);
+        !invalid.empty())
         return UsageError(invalid, kSimulateUsageLine);
     line.Run = true;
     return line;
@@ -392,8 +394,8 @@ CommandLine ParseFitCommand(int argc, const char* const* argv) {
         double count = 0;
         if (!ReadWholeNumber(resamples, count) ||
             count != static_cast<double>(static_cast<std::size_t>(count)) ||
-            count < static_cast<double>(kFewestResamples) ||
-            count > static_cast<double>(kMostResamples))
+            count < static_cast<double>(simulation::kFewestResamples) ||
+            count > static_cast<double>(simulation::kMostResamples))
             return UsageError("--bootstrap: give a whole number from 100 to 100000", kFitUsageLine);
         if (!options.MatrixFile.empty())
             return UsageError("--bootstrap resamples the data's rows, which a correlation matrix "
@@ -637,11 +639,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                   !(options.Figure.FontPoints >= kSmallestFontPoints &&
                                     options.Figure.FontPoints <= kLargestFontPoints)))
         return UsageError("--plot-font-size: give a size from 4 to 36 points");
-    if (!IsLevelInRange(options.Settings.Level))
+    if (!engine::IsLevelInRange(options.Settings.Level))
         return UsageError("--level: the level must be from 50 to 99.9 percent");
-    options.Label = JoinLabelLines(label);
-    if (CharacterCount(options.Label) > kLabelMaxLength)
-        return UsageError("--label: at most " + std::to_string(kLabelMaxLength) + " characters");
+    options.Label = engine::JoinLabelLines(label);
+    if (engine::CharacterCount(options.Label) > engine::kLabelMaxLength)
+        return UsageError("--label: at most " + std::to_string(engine::kLabelMaxLength) +
+                          " characters");
     options.Columns = dataTexts.Columns;
     if (const std::string invalid = ReadCorrelation(dataTexts.Correlation, options.Correlation);
         !invalid.empty())
@@ -655,7 +658,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         options.ModelCriteria = {};
     if (const std::string invalid = ReadMissing(dataTexts.Missing, options); !invalid.empty())
         return UsageError(invalid);
-    const bool bootstrap = options.Settings.Method == IntervalMethod::Bootstrap;
+    const bool bootstrap = options.Settings.Method == engine::IntervalMethod::Bootstrap;
     if (!options.MatrixFile.empty()) {
         if (!options.DataFile.empty())
             return UsageError("--data and --matrix: give one of them");
@@ -675,8 +678,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return UsageError("--resamples needs --interval bootstrap");
         if (!ReadWholeNumber(resamples, count) ||
             count != static_cast<double>(static_cast<std::size_t>(count)) ||
-            count < static_cast<double>(kFewestResamples) ||
-            count > static_cast<double>(kMostResamples))
+            count < static_cast<double>(simulation::kFewestResamples) ||
+            count > static_cast<double>(simulation::kMostResamples))
             return UsageError("--resamples: give a whole number from 100 to 100000");
         options.Resamples = static_cast<std::size_t>(count);
     }

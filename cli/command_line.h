@@ -28,7 +28,7 @@ struct CliOptions {
     std::string RandomFile;  // empty: no random eigenvalues
     std::string RandomColumn;
     bool DecimalComma = false;
-    IntervalSettings Settings;
+    engine::IntervalSettings Settings;
     std::string EigenvalueFile; // empty or "-": standard input
     std::string PlotFile;       // also draw the scree plot here (.svg, .png or .pdf)
     FigureOptions Figure;       // its size, font size and PNG resolution
@@ -39,7 +39,7 @@ struct CliOptions {
     // with SimulateCommand, the random eigenvalues alone are the output.
     bool Simulate = false;
     bool SimulateCommand = false;
-    SimulationSettings Simulation;
+    simulation::SimulationSettings Simulation;
     std::optional<std::size_t> SimulationVariables; // default: the number of eigenvalues
     // A data file in place of the subject count and the eigenvalues.
     std::string DataFile;

@@ -24,8 +24,8 @@ void AppendNumber(std::string& out, double value) {
         out += "null";
         return;
     }
-    char buffer[kMaxShortestLength];
-    out.append(buffer, WriteShortest(buffer, value));
+    char buffer[engine::kMaxShortestLength];
+    out.append(buffer, engine::WriteShortest(buffer, value));
 }
 
 // A string with JSON's escapes; text that is not valid UTF-8 gets replacement characters instead
@@ -34,17 +34,18 @@ void AppendString(std::string& out, std::string_view text) {
     out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void AppendSettings(std::string& out, const RetentionAnalysis& analysis, std::string_view label) {
+void AppendSettings(std::string& out, const engine::RetentionAnalysis& analysis,
+                    std::string_view label) {
     out += "{\n    \"subjects\": " + std::to_string(analysis.Subjects) + ",\n    \"label\": ";
     AppendString(out, label);
     out += ",\n    \"method\": ";
-    AppendString(out, MethodName(analysis.Settings.Method));
+    AppendString(out, engine::MethodName(analysis.Settings.Method));
     out += ",\n    \"level\": ";
     AppendNumber(out, analysis.Settings.Level);
     out += ",\n    \"z\": ";
     AppendNumber(out, analysis.Z);
     out += ",\n    \"divisor\": ";
-    AppendString(out, DivisorName(analysis.Settings.Divisor));
+    AppendString(out, engine::DivisorName(analysis.Settings.Divisor));
     out += "\n  }";
 }
 
@@ -55,8 +56,9 @@ void AppendMember(std::string& out, std::string_view name) {
 }
 
 // One element of "components", laid out at the depth it has in the document.
-void AppendComponent(std::string& out, const RetentionAnalysis& analysis, std::size_t index) {
-    const ComponentResult& component = analysis.Components[index];
+void AppendComponent(std::string& out, const engine::RetentionAnalysis& analysis,
+                     std::size_t index) {
+    const engine::ComponentResult& component = analysis.Components[index];
     out += "{\n      \"component\": ";
     out += std::to_string(index + 1);
     AppendMember(out, "eigenvalue");
@@ -75,27 +77,27 @@ void AppendComponent(std::string& out, const RetentionAnalysis& analysis, std::s
         AppendMember(out, "random");
         component.Random ? AppendNumber(out, *component.Random) : void(out += "null");
         AppendMember(out, "status");
-        if (component.Status == RetentionStatus::None) {
+        if (component.Status == engine::RetentionStatus::None) {
             out += "null";
         } else {
             out += '"';
-            out += StatusName(component.Status);
+            out += engine::StatusName(component.Status);
             out += '"';
         }
         AppendMember(out, "overlaps_next");
         out += component.OverlapsNext ? (*component.OverlapsNext ? "true" : "false") : "null";
     }
-    if (analysis.Settings.Method == IntervalMethod::Bootstrap) {
+    if (analysis.Settings.Method == engine::IntervalMethod::Bootstrap) {
         // Which interval the bounds are, and why a component kept the asymptotic one.
         AppendMember(out, "interval");
         out += component.Bootstrapped ? "\"bootstrap\"" : "\"asymptotic\"";
         AppendMember(out, "note");
-        component.NotSeparated ? AppendString(out, kNotSeparated) : void(out += "null");
+        component.NotSeparated ? AppendString(out, engine::kNotSeparated) : void(out += "null");
     }
     out += "\n    }";
 }
 
-Json Retained(const RetentionAnalysis& analysis) {
+Json Retained(const engine::RetentionAnalysis& analysis) {
     if (!analysis.HasRandom)
         return Json{{"interval_rule", nullptr}, {"parallel_analysis", nullptr}};
     return Json{{"interval_rule", analysis.RetainedByIntervals},
@@ -147,7 +149,7 @@ void AppendData(std::string& out, const analysis::PreparedData& prepared, bool r
                      Json{{"method", "eigenvalue"},
                           {"smallest_eigenvalue_before", prepared.Smoothed.SmallestBefore},
                           {"eigenvalues_raised", prepared.Smoothed.Raised},
-                          {"floor", kSmoothingFloor}},
+                          {"floor", simulation::kSmoothingFloor}},
                      2);
     else
         out += "null";
@@ -164,32 +166,32 @@ void AppendCount(std::string& out, std::string_view name, std::optional<std::siz
 }
 
 // Each criterion's count of retained components; null where it does not apply.
-void AppendCriteria(std::string& out, const RetentionAnalysis& analysis,
-                    const CriteriaCounts& criteria) {
+void AppendCriteria(std::string& out, const engine::RetentionAnalysis& analysis,
+                    const engine::CriteriaCounts& criteria) {
     out += ",\n  \"criteria\": {\n";
     const auto withRandom = [&](std::size_t count) {
         return analysis.HasRandom ? std::optional<std::size_t>(count) : std::nullopt;
     };
-    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
         AppendCount(out, entry.JsonKey, entry.Count(analysis, criteria));
         if (entry.SecondCount != nullptr)
             AppendCount(out, entry.SecondJsonKey, entry.SecondCount(analysis, criteria));
     }
     out += "    \"agreement\": ";
     const std::string agreement =
-        AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));
+        engine::AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));
     agreement.empty() ? void(out += "null") : AppendString(out, agreement);
     out += "\n  }";
 }
 
 // Why a chosen model criterion has no count (null when it has one), or nothing when not chosen.
-Json Unavailable(const ModelCriterion& criterion) {
+Json Unavailable(const engine::ModelCriterion& criterion) {
     return criterion.Unavailable.empty() ? Json(nullptr) : Json(criterion.Unavailable);
 }
 
 // The settings of the criteria on fitted factor models that were asked for.
-void AppendModelCriteriaSettings(std::string& out, const CriteriaCounts& criteria) {
-    const ModelCriteriaSettings& settings = criteria.ModelSettings;
+void AppendModelCriteriaSettings(std::string& out, const engine::CriteriaCounts& criteria) {
+    const engine::ModelCriteriaSettings& settings = criteria.ModelSettings;
     Json block = Json::object();
     block["seed"] = settings.Seed;
     if (settings.OnPearsonOfItems)
@@ -229,7 +231,8 @@ Json Probability(std::optional<double> probability) {
     return probability && std::isfinite(*probability) ? Json(*probability) : Json(nullptr);
 }
 
-void AppendRecommendation(std::string& out, const std::optional<Recommendation>& recommended) {
+void AppendRecommendation(std::string& out,
+                          const std::optional<engine::Recommendation>& recommended) {
     out += ",\n  \"recommended\": ";
     if (!recommended)
         out += "null";
@@ -239,12 +242,12 @@ void AppendRecommendation(std::string& out, const std::optional<Recommendation>&
 
 } // namespace
 
-std::string RecommendationJson(const Recommendation& recommended) {
+std::string RecommendationJson(const engine::Recommendation& recommended) {
     // Data beyond the study's design get no figure, only the reason.
     const bool outside = !recommended.OutsideDesign.empty();
     // Every criterion's hit rate on the same held-out data sets, as the Criteria tab gives it.
     Json criteria = Json::array();
-    for (const CriterionEvidence& evidence : recommended.Criteria)
+    for (const engine::CriterionEvidence& evidence : recommended.Criteria)
         criteria.push_back(
             {{"criterion", evidence.Name}, {"hit_rate", Share(evidence.Hits, evidence.Sets)}});
     const Json runnerUp = recommended.RunnerUp
@@ -260,8 +263,8 @@ std::string RecommendationJson(const Recommendation& recommended) {
         Json{{"count", recommended.Count},
              {"probability", Probability(recommended.Probability)},
              {"runner_up", runnerUp},
-             {"rule",
-              recommended.Rule.empty() ? std::string(kRecommendationRule) : recommended.Rule},
+             {"rule", recommended.Rule.empty() ? std::string(engine::kRecommendationRule)
+                                               : recommended.Rule},
              {"outside_design", outside ? Json(recommended.OutsideDesign) : Json(nullptr)},
              {"hit_rate", measured ? Json(recommended.HitRate) : Json(nullptr)},
              {"items",
@@ -273,19 +276,20 @@ std::string RecommendationJson(const Recommendation& recommended) {
     return text;
 }
 
-std::string BootstrapSettingsJson(const BootstrapSettings& settings) {
+std::string BootstrapSettingsJson(const simulation::BootstrapSettings& settings) {
     std::string level;
     AppendNumber(level, settings.Level);
     return "{\n    \"resamples\": " + std::to_string(settings.Resamples) +
            ",\n    \"level\": " + level + ",\n    \"seed\": " + std::to_string(settings.Seed) +
            ",\n    \"ranks\": " + (settings.Ranks ? "true" : "false") +
-           ",\n    \"generator\": " + Json(std::string(kGeneratorName)).dump() + "\n  }";
+           ",\n    \"generator\": " + Json(std::string(simulation::kGeneratorName)).dump() +
+           "\n  }";
 }
 
 // Written member by member, one component at a time, in the layout of a whole document dumped
 // with an indent of two.
-void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::ostream& stream,
-               const JsonExtras& extras) {
+void WriteJson(const engine::RetentionAnalysis& analysis, std::string_view label,
+               std::ostream& stream, const JsonExtras& extras) {
     BufferedOutput output(stream);
     std::string& out = output.Text();
     out += "{\n  \"settings\": ";
@@ -320,7 +324,7 @@ void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::o
     out += "\n}\n";
 }
 
-std::string WriteJson(const RetentionAnalysis& analysis, std::string_view label) {
+std::string WriteJson(const engine::RetentionAnalysis& analysis, std::string_view label) {
     std::ostringstream out;
     WriteJson(analysis, label, out);
     return std::move(out).str();

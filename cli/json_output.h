@@ -17,22 +17,23 @@ namespace tarvodex::cli {
 // What the document adds to the analysis: the simulation's settings when the random eigenvalues
 // were simulated, and the counts of the other retention criteria.
 struct JsonExtras {
-    const SimulationSettings* Simulation = nullptr;
-    const CriteriaCounts* Criteria = nullptr;
-    const SimulationSettings* Permutation = nullptr; // a parallel analysis by permutation
-    const analysis::PreparedData* Data = nullptr;    // the data file read
+    const simulation::SimulationSettings* Simulation = nullptr;
+    const engine::CriteriaCounts* Criteria = nullptr;
+    const simulation::SimulationSettings* Permutation =
+        nullptr;                                  // a parallel analysis by permutation
+    const analysis::PreparedData* Data = nullptr; // the data file read
     bool Reduced = false;                         // the eigenvalues are the data's reduced matrix's
-    const BootstrapSettings* Bootstrap = nullptr; // the bootstrap interval's settings
+    const simulation::BootstrapSettings* Bootstrap = nullptr; // the bootstrap interval's settings
 };
 
-void WriteJson(const RetentionAnalysis& analysis, std::string_view label, std::ostream& out,
+void WriteJson(const engine::RetentionAnalysis& analysis, std::string_view label, std::ostream& out,
                const JsonExtras& extras = {});
-std::string WriteJson(const RetentionAnalysis& analysis, std::string_view label);
+std::string WriteJson(const engine::RetentionAnalysis& analysis, std::string_view label);
 
 // The document's "recommended" object, laid out at the depth it has there: the count, the learned
 // combination's probability for it and its runner-up (null under parallel analysis's rule), the
 // rule, why the data lie outside the accuracy study's design (or null), and the older rule's
 // held-out figures (null where they were not measured).
-std::string RecommendationJson(const Recommendation& recommended);
+std::string RecommendationJson(const engine::Recommendation& recommended);
 
 } // namespace tarvodex::cli

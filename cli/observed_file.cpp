@@ -61,7 +61,7 @@ PreparedEigenvalues PrepareEigenvalueFile(std::string_view text) {
                 prepared.Text += '\n';
             continue;
         }
-        const std::size_t numberLength = LeadingNumberLength(line);
+        const std::size_t numberLength = engine::LeadingNumberLength(line);
         if (numberLength > 0 && numberLength < line.size()) {
             prepared.Text.clear();
             prepared.FailureMessage = "Line " + std::to_string(lineNumber) + ": " + Quoted(line) +
@@ -78,24 +78,24 @@ PreparedEigenvalues PrepareEigenvalueFile(std::string_view text) {
 }
 
 std::string SubjectCountProblem(std::string_view text) {
-    const std::size_t length = LeadingNumberLength(text);
+    const std::size_t length = engine::LeadingNumberLength(text);
     if (length == 0 || length < text.size())
         return "\"" + std::string(text) + "\" is not a number of subjects";
-    const double value = LeadingNumber(text);
+    const double value = engine::LeadingNumber(text);
     if (std::isfinite(value) && value != std::trunc(value))
         return "\"" + std::string(text) + "\" is not a whole number of subjects";
     return "";
 }
 
 bool IsBeyondCount(std::string_view text) {
-    return ReadSubjectCount(text) == std::numeric_limits<std::int64_t>::min() &&
-           LeadingNumber(text) > 0;
+    return engine::ReadSubjectCount(text) == std::numeric_limits<std::int64_t>::min() &&
+           engine::LeadingNumber(text) > 0;
 }
 
-std::string ObservedInputDetail(const ObservedInput& input, std::string_view subjectText) {
-    if (input.FailureMessage == kTooFewSubjectsMessage) {
+std::string ObservedInputDetail(const engine::ObservedInput& input, std::string_view subjectText) {
+    if (input.FailureMessage == engine::kTooFewSubjectsMessage) {
         // A count beyond the 64-bit range reads as none at all.
-        if (ReadSubjectCount(subjectText) == std::numeric_limits<std::int64_t>::min())
+        if (engine::ReadSubjectCount(subjectText) == std::numeric_limits<std::int64_t>::min())
             return "--subjects " + std::string(subjectText) +
                    " is more subjects than this program can count.";
         return "";
@@ -107,14 +107,14 @@ std::string ObservedInputDetail(const ObservedInput& input, std::string_view sub
     if (text.empty())
         return entry + " is an empty line.";
     const std::string reads = entry + " reads " + Quoted(text);
-    if (LeadingNumberLength(text) == 0)
+    if (engine::LeadingNumberLength(text) == 0)
         return reads + ", which is not a number.";
-    const double value = LeadingNumber(text);
+    const double value = engine::LeadingNumber(text);
     if (std::isinf(value))
         return reads + ", beyond the largest number that can be read (1.8e308).";
-    if (!HasFiniteInterval(std::fabs(value)))
+    if (!engine::HasFiniteInterval(std::fabs(value)))
         return reads + ": its confidence interval would not be a finite number.";
-    if (value > 0 && value < kSmallestEigenvalue)
+    if (value > 0 && value < engine::kSmallestEigenvalue)
         return reads + ": the smallest eigenvalue an interval is computed for is 0.0001.";
     return reads + ".";
 }

@@ -33,7 +33,7 @@ bool IsBeyondCount(std::string_view text);
 // A line to follow the message that refuses the typed eigenvalues or the subject count, naming
 // what was read and why it cannot be used: the message, the same as the window's, says only which
 // entry. Empty when the input was accepted.
-std::string ObservedInputDetail(const ObservedInput& input, std::string_view subjectText);
+std::string ObservedInputDetail(const engine::ObservedInput& input, std::string_view subjectText);
 
 // A UTF-8 byte-order mark at the start of `text`, which spreadsheet programs write, removed.
 std::string_view WithoutByteOrderMark(std::string_view text);

@@ -26,19 +26,20 @@ int main(int argc, char** argv) {
     int toolkitArgc = 1;
     QGuiApplication app(toolkitArgc, argv);
 
-    const auto writePlot = [](const tarvodex::RetentionAnalysis& analysis, const std::string& label,
-                              const std::string& randomSource, const std::string& path,
+    const auto writePlot = [](const tarvodex::engine::RetentionAnalysis& analysis,
+                              const std::string& label, const std::string& randomSource,
+                              const std::string& path,
                               const tarvodex::cli::FigureOptions& options) {
         const QString file = QString::fromLocal8Bit(path.c_str());
-        tarvodex::PlotFormat format = tarvodex::PlotFormat::Png;
-        tarvodex::PlotFormatForPath(file, format);
-        const tarvodex::ScreePlotData data = tarvodex::ScreePlotDataFrom(
+        tarvodex::plot::PlotFormat format = tarvodex::plot::PlotFormat::Png;
+        tarvodex::plot::PlotFormatForPath(file, format);
+        const tarvodex::plot::ScreePlotData data = tarvodex::plot::ScreePlotDataFrom(
             analysis, QString::fromStdString(label), true, QString::fromStdString(randomSource));
-        tarvodex::PlotFigure figure;
+        tarvodex::plot::PlotFigure figure;
         figure.Inches = QSizeF(options.WidthInches, options.HeightInches);
         figure.FontPoints = options.FontPoints;
         figure.Dpi = options.Dpi;
-        return tarvodex::ExportScreePlot(data, figure, format, file).toStdString();
+        return tarvodex::plot::ExportScreePlot(data, figure, format, file).toStdString();
     };
     std::optional<std::string> sourceDateEpoch;
     if (const char* value = std::getenv("SOURCE_DATE_EPOCH"))

@@ -34,7 +34,8 @@ ProgressLine::ProgressLine(std::ostream& err, ProgressMode mode, std::size_t tot
         do {
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
             std::string line =
-                "Simulating: " + ProgressText(done.load(), total, "replications", elapsed.count());
+                "Simulating: " +
+                engine::ProgressText(done.load(), total, "replications", elapsed.count());
             if (terminal) {
                 width = std::max(width, line.size());
                 line.resize(width, ' ');

@@ -103,27 +103,28 @@ template <typename Write> int WriteStandardOutput(Streams& streams, Write write)
     const int error = errno;
     streams.Err << "tarvodex-cli: could not write the output.";
     if (error != 0)
-        streams.Err << ' ' << WriteFailureReason({error, std::generic_category()});
+        streams.Err << ' ' << engine::WriteFailureReason({error, std::generic_category()});
     streams.Err << '\n';
     return kExitBadData;
 }
 
 // The report's rows are the analysis's intervals: the report is printed only with the default
 // settings, which compute exactly the report's rows.
-std::vector<IntervalRow> ReportRows(const RetentionAnalysis& analysis) {
-    std::vector<IntervalRow> rows;
+std::vector<engine::IntervalRow> ReportRows(const engine::RetentionAnalysis& analysis) {
+    std::vector<engine::IntervalRow> rows;
     rows.reserve(analysis.Components.size());
-    for (const ComponentResult& component : analysis.Components)
+    for (const engine::ComponentResult& component : analysis.Components)
         rows.push_back(component.Interval);
     return rows;
 }
 
-void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
-                 const CriteriaCounts& criteria, const ReportMoment& moment,
+void WriteOutput(const CliOptions& options, const engine::RetentionAnalysis& analysis,
+                 const engine::CriteriaCounts& criteria, const ReportMoment& moment,
                  const JsonExtras& extras, const std::string& methods, std::ostream& out) {
     switch (options.Format) {
     case OutputFormat::Report:
-        out << BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time, "\n");
+        out << engine::BuildReport(options.Label, ReportRows(analysis), moment.Date, moment.Time,
+                                   "\n");
         return;
     case OutputFormat::Csv:
         WriteTable(analysis, ',', out);
@@ -144,7 +145,7 @@ void WriteOutput(const CliOptions& options, const RetentionAnalysis& analysis,
 }
 
 // The reader's message with what to do about it in this program's terms.
-std::string RandomListFailure(const RandomListReading& random) {
+std::string RandomListFailure(const engine::RandomListReading& random) {
     if (random.NeedsColumnChoice)
         return random.FailureMessage + " Give it with --random-column.";
     if (random.AmbiguousComma)
@@ -162,15 +163,16 @@ auto WithProgress(std::size_t total, const CliOptions& options, Streams& streams
                               : streams.ErrIsTerminal ? ProgressMode::Terminal
                                                       : ProgressMode::Log;
     const ProgressLine progress(streams.Err, mode, total, done);
-    return run(SimulationControl{nullptr, &done, options.Threads});
+    return run(simulation::SimulationControl{nullptr, &done, options.Threads});
 }
 
 int RunSimulateCommand(const CliOptions& options, Streams& streams, std::string& task) {
     task = "simulate " + std::to_string(options.Simulation.Replications) + " data sets";
-    const SimulationResult result = WithProgress(
-        options.Simulation.Replications, options, streams, [&](const SimulationControl& control) {
-            return SimulateParallelAnalysis(options.Simulation, control);
-        });
+    const simulation::SimulationResult result =
+        WithProgress(options.Simulation.Replications, options, streams,
+                     [&](const simulation::SimulationControl& control) {
+                         return simulation::SimulateParallelAnalysis(options.Simulation, control);
+                     });
     for (const std::string& warning : result.Warnings)
         streams.Err << "Warning: " << warning << '\n';
     return WriteStandardOutput(streams, [&](std::ostream& out) {
@@ -192,7 +194,7 @@ struct MatrixSubjects {
 MatrixSubjects ReadMatrixSubjects(const std::string& text, std::size_t variables) {
     if (IsBeyondCount(text))
         return {0, "--subjects " + text + " is more subjects than this program can count."};
-    const std::int64_t count = ReadSubjectCount(text);
+    const std::int64_t count = engine::ReadSubjectCount(text);
     if (std::string problem =
             analysis::MatrixSubjectsProblem(variables, count, text, analysis::Asker::CommandLine);
         !problem.empty())
@@ -295,7 +297,7 @@ int SaveFactorScores(const CliOptions& options, const analysis::PreparedData& da
         return BadData(streams, scores.FailureMessage);
     const std::filesystem::path path(
         std::u8string(options.ScoresFile.begin(), options.ScoresFile.end()));
-    if (const std::string reason = WriteWholeFile(path, scores.Text); !reason.empty())
+    if (const std::string reason = engine::WriteWholeFile(path, scores.Text); !reason.empty())
         return BadData(streams, "Could not write the factor scores to \"" + options.ScoresFile +
                                     "\". " + reason);
     if (options.EbmScores) {
@@ -343,8 +345,8 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
         const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
             data, options.SolutionResamples, options.Rotation.Seed);
         task = "resample the data " + std::to_string(settings.Resamples) + " times";
-        report.Bootstrap =
-            WithProgress(settings.Resamples, options, streams, [&](const SimulationControl& c) {
+        report.Bootstrap = WithProgress(
+            settings.Resamples, options, streams, [&](const simulation::SimulationControl& c) {
                 return analysis::BootstrapReport(data, report, settings, c);
             });
         if (!report.Bootstrap->FailureMessage.empty())
@@ -374,14 +376,15 @@ int RunFitCommand(const CliOptions& options, Streams& streams, std::string& task
 }
 
 // The reader's notes on the data, and the eigenvalues that the analysis leaves out.
-void WriteDataNotes(const analysis::PreparedData& data, PaAnalysis analysis, Streams& streams) {
+void WriteDataNotes(const analysis::PreparedData& data, simulation::PaAnalysis analysis,
+                    Streams& streams) {
     for (const std::string& note : data.Notes)
         streams.Err << "Note: " << note << '\n';
     const std::size_t leftOut =
-        analysis == PaAnalysis::Factor ? data.Reduced.LeftOut : data.Full.LeftOut;
+        analysis == simulation::PaAnalysis::Factor ? data.Reduced.LeftOut : data.Full.LeftOut;
     if (leftOut > 0)
         streams.Err << "Note: " << leftOut << " eigenvalue" << (leftOut == 1 ? "" : "s")
-                    << (analysis == PaAnalysis::Factor ? " of the reduced matrix" : "")
+                    << (analysis == simulation::PaAnalysis::Factor ? " of the reduced matrix" : "")
                     << (leftOut == 1 ? " is" : " are")
                     << " below 0.0001, the smallest an interval is computed for, and left "
                        "out.\n";
@@ -447,8 +450,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
         if (!prepared.FailureMessage.empty())
             return BadData(streams, prepared.FailureMessage);
         // A common factor analysis's reduced eigenvalues may be at or below zero.
-        ObservedInput typed = ReadObservedInput(options.SubjectText, std::move(prepared.Text),
-                                                request.Analysis == PaAnalysis::Factor);
+        engine::ObservedInput typed =
+            engine::ReadObservedInput(options.SubjectText, std::move(prepared.Text),
+                                      request.Analysis == simulation::PaAnalysis::Factor);
         if (!typed.FailureMessage.empty()) {
             const std::string detail = ObservedInputDetail(typed, options.SubjectText);
             return BadData(streams, typed.FailureMessage + (detail.empty() ? "" : "\n" + detail));
@@ -466,13 +470,14 @@ int RunParsed(const CliOptions& options, Streams& streams,
         task = options.Permute ? "permute the data " + count + " times"
                                : "simulate " + count + " data sets";
         WithProgress(runner.RandomSettings().Replications, options, streams,
-                     [&](const SimulationControl& c) { return runner.RandomStage(c); });
+                     [&](const simulation::SimulationControl& c) { return runner.RandomStage(c); });
     }
     if (!options.RandomFile.empty()) {
         task = "read " + InputName(options.RandomFile);
         if (!ReadInput(options.RandomFile, streams.In, text, message))
             return BadData(streams, message);
-        RandomListReading list = ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
+        engine::RandomListReading list =
+            engine::ReadRandomList(text, {options.DecimalComma, options.RandomColumn});
         if (!list.FailureMessage.empty())
             return BadData(streams, RandomListFailure(list));
         if (!list.Note.empty())
@@ -483,12 +488,14 @@ int RunParsed(const CliOptions& options, Streams& streams,
 
     if (runner.NeedsBootstrap()) {
         task = "resample the data " + std::to_string(options.Resamples) + " times";
-        WithProgress(options.Resamples, options, streams,
-                     [&](const SimulationControl& c) { return runner.BootstrapStage(c); });
-        const BootstrapResult& bootstrap = *runner.Bootstrap();
+        WithProgress(
+            options.Resamples, options, streams,
+            [&](const simulation::SimulationControl& c) { return runner.BootstrapStage(c); });
+        const simulation::BootstrapResult& bootstrap = *runner.Bootstrap();
         if (!bootstrap.FailureMessage.empty())
             return BadData(streams, bootstrap.FailureMessage);
-        streams.Err << "Note: Bootstrap: " << DescribeBootstrap(bootstrap.Settings) << ".\n";
+        streams.Err << "Note: Bootstrap: " << simulation::DescribeBootstrap(bootstrap.Settings)
+                    << ".\n";
         if (bootstrap.Redrawn > 0)
             streams.Err << "Note: " << bootstrap.Redrawn
                         << (bootstrap.Redrawn == 1 ? " resample had" : " resamples had")
@@ -496,14 +503,14 @@ int RunParsed(const CliOptions& options, Streams& streams,
                         << (bootstrap.Redrawn == 1 ? "was" : "were") << " drawn again.\n";
     }
 
-    task = "analyse " + Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
+    task = "analyse " + engine::Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues");
     analysis::Result& result = runner.Assemble();
     if (!result.FailureMessage.empty())
         return BadData(streams, result.FailureMessage);
     if (runner.Requested().ModelCriteria.Any()) {
         task = "run the criteria on fitted factor models";
         WithProgress(runner.CriteriaWork(), options, streams,
-                     [&](const SimulationControl& c) { return runner.Criteria(c); });
+                     [&](const simulation::SimulationControl& c) { return runner.Criteria(c); });
     }
     if (!options.PlotFile.empty()) {
         if (const std::string error =
@@ -517,7 +524,8 @@ int RunParsed(const CliOptions& options, Streams& streams,
         for (const std::string& warning : result.Analysis.Warnings)
             streams.Err << "Warning: " << warning << '\n';
         if (result.Criteria.Recommended)
-            streams.Err << "Note: " << RecommendationLine(*result.Criteria.Recommended) << '\n';
+            streams.Err << "Note: " << engine::RecommendationLine(*result.Criteria.Recommended)
+                        << '\n';
     }
     task = "write the output";
     JsonExtras extras{options.Simulate ? &*result.Simulation : nullptr, &result.Criteria};
@@ -530,9 +538,9 @@ int RunParsed(const CliOptions& options, Streams& streams,
     const std::string methods = analysis::MethodsParagraph(runner.Requested(), result);
     if (!options.MethodsFile.empty()) {
         if (const std::string reason =
-                WriteWholeFile(std::filesystem::path(std::u8string(options.MethodsFile.begin(),
-                                                                   options.MethodsFile.end())),
-                               methods);
+                engine::WriteWholeFile(std::filesystem::path(std::u8string(
+                                           options.MethodsFile.begin(), options.MethodsFile.end())),
+                                       methods);
             !reason.empty())
             return BadData(streams, "Could not write the methods paragraph to \"" +
                                         options.MethodsFile + "\". " + reason);

@@ -24,8 +24,8 @@ struct Streams {
 // (as the legend names them), into `path`; returns an empty text, or why the file could not be
 // written.
 using PlotWriter = std::function<std::string(
-    const RetentionAnalysis& analysis, const std::string& label, const std::string& randomSource,
-    const std::string& path, const FigureOptions& figure)>;
+    const engine::RetentionAnalysis& analysis, const std::string& label,
+    const std::string& randomSource, const std::string& path, const FigureOptions& figure)>;
 
 // Exit codes: 0 success, 1 bad data (its message on standard error, nothing on standard output),
 // 2 a usage error. Warnings go to standard error and leave the exit code at 0. Without a

@@ -31,7 +31,8 @@ void AddSimulationOptions(CLI::App& app, SimulationTexts& texts, const std::stri
         ->type_name("pca|factor");
 }
 
-std::string ReadSimulationOptions(const SimulationTexts& texts, SimulationSettings& settings,
+std::string ReadSimulationOptions(const SimulationTexts& texts,
+                                  simulation::SimulationSettings& settings,
                                   std::optional<std::size_t>& variables) {
     if (!texts.Variables.empty()) {
         std::size_t value = 0;
@@ -39,16 +40,16 @@ std::string ReadSimulationOptions(const SimulationTexts& texts, SimulationSettin
             return "--variables: give a whole number of variables, at least 1";
         variables = value;
     }
-    if (!texts.Replications.empty() &&
-        (!ReadWhole(texts.Replications, settings.Replications) ||
-         settings.Replications < kFewestReplications || settings.Replications > kMostReplications))
+    if (!texts.Replications.empty() && (!ReadWhole(texts.Replications, settings.Replications) ||
+                                        settings.Replications < simulation::kFewestReplications ||
+                                        settings.Replications > simulation::kMostReplications))
         return "--replications: give a whole number from 10 to 100000";
     if (texts.Criterion == "mean") {
-        settings.Criterion = PaCriterion::Mean;
+        settings.Criterion = simulation::PaCriterion::Mean;
     } else if (texts.Criterion == "crawford") {
-        settings.Criterion = PaCriterion::Crawford;
+        settings.Criterion = simulation::PaCriterion::Crawford;
     } else if (!texts.Criterion.empty()) {
-        settings.Criterion = PaCriterion::Percentile;
+        settings.Criterion = simulation::PaCriterion::Percentile;
         if (!ReadWhole(texts.Criterion, settings.Percentile) ||
             !(settings.Percentile >= 50.0 && settings.Percentile <= 99.9))
             return "--criterion: give mean, crawford or a percentile from 50 to 99.9";
@@ -56,9 +57,9 @@ std::string ReadSimulationOptions(const SimulationTexts& texts, SimulationSettin
     if (!texts.Seed.empty() && !ReadWhole(texts.Seed, settings.Seed))
         return "--seed: give a whole number from 0 to 18446744073709551615";
     if (texts.Analysis == "factor")
-        settings.Analysis = PaAnalysis::Factor;
+        settings.Analysis = simulation::PaAnalysis::Factor;
     else if (texts.Analysis == "pca" || texts.Analysis.empty())
-        settings.Analysis = PaAnalysis::Pca;
+        settings.Analysis = simulation::PaAnalysis::Pca;
     else
         return "--analysis: \"" + texts.Analysis + "\" is not one of pca, factor";
     return "";

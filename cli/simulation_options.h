@@ -28,7 +28,8 @@ void AddSimulationOptions(CLI::App& app, SimulationTexts& texts, const std::stri
 
 // Fills `settings` from the texts (subjects aside); returns the usage problem, or an empty text.
 // A --variables not given leaves `variables` empty.
-std::string ReadSimulationOptions(const SimulationTexts& texts, SimulationSettings& settings,
+std::string ReadSimulationOptions(const SimulationTexts& texts,
+                                  simulation::SimulationSettings& settings,
                                   std::optional<std::size_t>& variables);
 
 } // namespace tarvodex::cli

@@ -10,16 +10,16 @@ namespace tarvodex::cli {
 namespace {
 
 std::string Number(double value) {
-    return FormatShortest(value);
+    return engine::FormatShortest(value);
 }
 
-std::string CriterionName(PaCriterion criterion) {
+std::string CriterionName(simulation::PaCriterion criterion) {
     switch (criterion) {
-    case PaCriterion::Mean:
+    case simulation::PaCriterion::Mean:
         return "mean";
-    case PaCriterion::Crawford:
+    case simulation::PaCriterion::Crawford:
         return "crawford";
-    case PaCriterion::Percentile:
+    case simulation::PaCriterion::Percentile:
         break;
     }
     return "percentile";
@@ -31,20 +31,21 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-std::string SimulationSettingsJson(const SimulationSettings& settings) {
+std::string SimulationSettingsJson(const simulation::SimulationSettings& settings) {
     const double percentile =
-        settings.Criterion == PaCriterion::Percentile ? settings.Percentile : 95.0;
+        settings.Criterion == simulation::PaCriterion::Percentile ? settings.Percentile : 95.0;
     return "{\n    \"subjects\": " + std::to_string(settings.Subjects) +
            ",\n    \"variables\": " + std::to_string(settings.Variables) +
            ",\n    \"replications\": " + std::to_string(settings.Replications) +
            ",\n    \"criterion\": " + Quoted(CriterionName(settings.Criterion)) +
            ",\n    \"percentile\": " + Number(percentile) + ",\n    \"analysis\": " +
-           Quoted(settings.Analysis == PaAnalysis::Factor ? "factor" : "pca") +
+           Quoted(settings.Analysis == simulation::PaAnalysis::Factor ? "factor" : "pca") +
            ",\n    \"seed\": " + std::to_string(settings.Seed) +
-           ",\n    \"generator\": " + Quoted(kGeneratorName) + "\n  }";
+           ",\n    \"generator\": " + Quoted(simulation::kGeneratorName) + "\n  }";
 }
 
-void WriteSimulationTable(const SimulationResult& result, char separator, std::ostream& out) {
+void WriteSimulationTable(const simulation::SimulationResult& result, char separator,
+                          std::ostream& out) {
     std::string text = "component" + std::string(1, separator) + "mean" + separator + "sd" +
                        separator + "percentile\n";
     for (std::size_t k = 0; k < result.Mean.size(); ++k)
@@ -53,7 +54,7 @@ void WriteSimulationTable(const SimulationResult& result, char separator, std::o
     out << text;
 }
 
-void WriteSimulationJson(const SimulationResult& result, std::ostream& out) {
+void WriteSimulationJson(const simulation::SimulationResult& result, std::ostream& out) {
     std::string text =
         "{\n  \"settings\": " + SimulationSettingsJson(result.Settings) + ",\n  \"components\": [";
     for (std::size_t k = 0; k < result.Mean.size(); ++k)

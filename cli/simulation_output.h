@@ -10,11 +10,12 @@
 
 namespace tarvodex::cli {
 
-void WriteSimulationTable(const SimulationResult& result, char separator, std::ostream& out);
-void WriteSimulationJson(const SimulationResult& result, std::ostream& out);
+void WriteSimulationTable(const simulation::SimulationResult& result, char separator,
+                          std::ostream& out);
+void WriteSimulationJson(const simulation::SimulationResult& result, std::ostream& out);
 
 // The settings as a JSON object at the second level of a document (the retention output's
 // "simulation" member uses it too).
-std::string SimulationSettingsJson(const SimulationSettings& settings);
+std::string SimulationSettingsJson(const simulation::SimulationSettings& settings);
 
 } // namespace tarvodex::cli

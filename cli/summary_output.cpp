@@ -57,10 +57,10 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
     return out;
 }
 
-std::string CountSentence(const RetentionAnalysis& analysis) {
+std::string CountSentence(const engine::RetentionAnalysis& analysis) {
     const auto count = [&analysis](std::size_t n) {
-        return analysis.Factors ? Counted(n, "factor", "factors")
-                                : Counted(n, "component", "components");
+        return analysis.Factors ? engine::Counted(n, "factor", "factors")
+                                : engine::Counted(n, "component", "components");
     };
     if (!analysis.HasRandom)
         return "No random eigenvalues were given, so no count of " +
@@ -72,8 +72,8 @@ std::string CountSentence(const RetentionAnalysis& analysis) {
 
 // The eigenvalues with their intervals (and random eigenvalues and statuses), numbers as the
 // report rounds them, in columns aligned on the right.
-std::string EigenvalueTable(const RetentionAnalysis& analysis) {
-    const std::string level = FormatShortest(analysis.Settings.Level) + "% interval";
+std::string EigenvalueTable(const engine::RetentionAnalysis& analysis) {
+    const std::string level = engine::FormatShortest(analysis.Settings.Level) + "% interval";
     std::vector<std::vector<std::string>> rows;
     rows.push_back({analysis.Factors ? "Factor" : "Component", "Eigenvalue", level, ""});
     if (analysis.HasRandom) {
@@ -81,19 +81,19 @@ std::string EigenvalueTable(const RetentionAnalysis& analysis) {
         rows.front().push_back("Status");
     }
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
-        const ComponentResult& component = analysis.Components[i];
+        const engine::ComponentResult& component = analysis.Components[i];
         std::vector<std::string> row = {std::to_string(i + 1),
-                                        FormatPlain(component.Interval.Eigenvalue)};
+                                        engine::FormatPlain(component.Interval.Eigenvalue)};
         if (component.NoInterval) {
             row.push_back("none (at or below 0)");
             row.push_back("");
         } else {
-            row.push_back(FormatPlain(component.Interval.Lower));
-            row.push_back(FormatPlain(component.Interval.Upper));
+            row.push_back(engine::FormatPlain(component.Interval.Lower));
+            row.push_back(engine::FormatPlain(component.Interval.Upper));
         }
         if (analysis.HasRandom) {
-            row.push_back(component.Random ? FormatPlain(*component.Random) : "");
-            row.push_back(std::string(StatusName(component.Status)));
+            row.push_back(component.Random ? engine::FormatPlain(*component.Random) : "");
+            row.push_back(std::string(engine::StatusName(component.Status)));
         }
         rows.push_back(std::move(row));
     }
@@ -126,15 +126,16 @@ std::string EigenvalueTable(const RetentionAnalysis& analysis) {
     return out;
 }
 
-std::string CriteriaTableText(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
-    const std::vector<CriterionRow> rows = CriteriaRows(analysis, criteria);
+std::string CriteriaTableText(const engine::RetentionAnalysis& analysis,
+                              const engine::CriteriaCounts& criteria) {
+    const std::vector<engine::CriterionRow> rows = engine::CriteriaRows(analysis, criteria);
     std::size_t nameWidth = 0;
-    for (const CriterionRow& row : rows)
+    for (const engine::CriterionRow& row : rows)
         nameWidth = std::max(nameWidth, Columns(row.Name));
     constexpr std::size_t kCountWidth = 5;
     const std::size_t indent = 2 + nameWidth + 2 + kCountWidth + 2;
     std::string out;
-    for (const CriterionRow& row : rows) {
+    for (const engine::CriterionRow& row : rows) {
         std::string line = "  " + PadRight(row.Name, nameWidth) + "  " +
                            PadLeft(row.Count ? std::to_string(*row.Count) : "-", kCountWidth);
         if (!row.Note.empty())
@@ -146,10 +147,11 @@ std::string CriteriaTableText(const RetentionAnalysis& analysis, const CriteriaC
 
 } // namespace
 
-std::string SummaryText(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
+std::string SummaryText(const engine::RetentionAnalysis& analysis,
+                        const engine::CriteriaCounts& criteria) {
     std::string out;
     if (criteria.Recommended)
-        out += Wrapped(RecommendationLine(*criteria.Recommended), 0, kLineWidth) + "\n\n";
+        out += Wrapped(engine::RecommendationLine(*criteria.Recommended), 0, kLineWidth) + "\n\n";
     out += Wrapped(CountSentence(analysis), 0, kLineWidth) + "\n\n";
     out += EigenvalueTable(analysis) + '\n';
     out += "Criteria\n" + CriteriaTableText(analysis, criteria);
@@ -166,7 +168,7 @@ std::string SummaryText(const RetentionAnalysis& analysis, const CriteriaCounts&
     return out;
 }
 
-void WriteSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria,
+void WriteSummary(const engine::RetentionAnalysis& analysis, const engine::CriteriaCounts& criteria,
                   std::ostream& out) {
     out << SummaryText(analysis, criteria);
 }

@@ -13,8 +13,9 @@
 
 namespace tarvodex::cli {
 
-std::string SummaryText(const RetentionAnalysis& analysis, const CriteriaCounts& criteria);
-void WriteSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria,
+std::string SummaryText(const engine::RetentionAnalysis& analysis,
+                        const engine::CriteriaCounts& criteria);
+void WriteSummary(const engine::RetentionAnalysis& analysis, const engine::CriteriaCounts& criteria,
                   std::ostream& out);
 
 } // namespace tarvodex::cli

@@ -35,8 +35,8 @@ public:
 
     void Number(double value) {
         Next();
-        char buffer[kMaxShortestLength];
-        Out.append(buffer, WriteShortest(buffer, value));
+        char buffer[engine::kMaxShortestLength];
+        Out.append(buffer, engine::WriteShortest(buffer, value));
     }
 
     void Count(std::size_t count) {
@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream& stream) {
+void WriteTable(const engine::RetentionAnalysis& analysis, char separator, std::ostream& stream) {
     BufferedOutput output(stream);
     TableWriter table(output.Text(), separator);
     for (const std::string_view column : kIntervalColumns)
@@ -73,14 +73,14 @@ void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream&
     if (analysis.HasRandom)
         for (const std::string_view column : kRandomColumns)
             table.Text(column);
-    const bool bootstrap = analysis.Settings.Method == IntervalMethod::Bootstrap;
+    const bool bootstrap = analysis.Settings.Method == engine::IntervalMethod::Bootstrap;
     if (bootstrap) {
         table.Text("interval");
         table.Text("note");
     }
     table.EndRow();
     for (std::size_t i = 0; i < analysis.Components.size(); ++i) {
-        const ComponentResult& component = analysis.Components[i];
+        const engine::ComponentResult& component = analysis.Components[i];
         table.Count(i + 1);
         table.Number(component.Interval.Eigenvalue);
         // A reduced eigenvalue at or below zero has no interval: empty cells.
@@ -89,21 +89,21 @@ void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream&
             component.NoInterval ? table.Empty() : table.Number(value);
         if (analysis.HasRandom) {
             component.Random ? table.Number(*component.Random) : table.Empty();
-            table.Text(StatusName(component.Status));
+            table.Text(engine::StatusName(component.Status));
             // Upper case: the spelling that R's read.csv and pandas both read as logical.
             component.OverlapsNext ? table.Text(*component.OverlapsNext ? "TRUE" : "FALSE")
                                    : table.Empty();
         }
         if (bootstrap) {
             table.Text(component.Bootstrapped ? "bootstrap" : "asymptotic");
-            component.NotSeparated ? table.Text(kNotSeparated) : table.Empty();
+            component.NotSeparated ? table.Text(engine::kNotSeparated) : table.Empty();
         }
         table.EndRow();
         output.Written();
     }
 }
 
-std::string WriteTable(const RetentionAnalysis& analysis, char separator) {
+std::string WriteTable(const engine::RetentionAnalysis& analysis, char separator) {
     std::ostringstream out;
     WriteTable(analysis, separator, out);
     return std::move(out).str();

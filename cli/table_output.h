@@ -11,7 +11,7 @@ namespace tarvodex::cli {
 
 // `separator` is ',' (CSV, fields quoted as RFC 4180 asks where they need it) or '\t' (TSV).
 // Rows end with LF.
-void WriteTable(const RetentionAnalysis& analysis, char separator, std::ostream& out);
-std::string WriteTable(const RetentionAnalysis& analysis, char separator);
+void WriteTable(const engine::RetentionAnalysis& analysis, char separator, std::ostream& out);
+std::string WriteTable(const engine::RetentionAnalysis& analysis, char separator);
 
 } // namespace tarvodex::cli

@@ -61,8 +61,8 @@ std::vector<double> PairwiseCorrelationMatrix(const DataSet& data) {
                 }
             }
             if (data.Spearman) {
-                RankInPlace(x.data(), x.size(), order, ranks);
-                RankInPlace(y.data(), y.size(), order, ranks);
+                engine::RankInPlace(x.data(), x.size(), order, ranks);
+                engine::RankInPlace(y.data(), y.size(), order, ranks);
             }
             // A variable constant over the shared rows alone leaves that correlation undefined;
             // zero keeps the matrix finite, and the warning below names the fault.
@@ -116,7 +116,8 @@ void RankTransform(DataSet& data) {
     std::vector<std::size_t> order;
     std::vector<double> ranks;
     for (std::size_t j = 0; j < data.Names.size(); ++j)
-        RankInPlace(data.Values.data() + j * data.StoredRows, data.StoredRows, order, ranks);
+        engine::RankInPlace(data.Values.data() + j * data.StoredRows, data.StoredRows, order,
+                            ranks);
 }
 
 std::vector<double> SymmetricMatrixEigenvalues(const std::vector<double>& matrix, std::size_t p) {
@@ -135,7 +136,7 @@ DataEigenvalues EigenvaluesOf(const DataSet& data) {
     const std::vector<double> all =
         SymmetricMatrixEigenvalues(result.Correlation, data.Names.size());
     for (const double value : all) {
-        if (value >= kSmallestEigenvalue)
+        if (value >= engine::kSmallestEigenvalue)
             result.Accepted.push_back(value);
         else
             ++result.LeftOut;
@@ -146,7 +147,8 @@ DataEigenvalues EigenvaluesOf(const DataSet& data) {
         result.Warnings.push_back(
             "The pairwise correlation matrix is not positive semi-definite: its smallest "
             "eigenvalue is " +
-            (all.back() > -0.00005 ? FormatShortest(all.back()) : FormatPlain(all.back())) +
+            (all.back() > -0.00005 ? engine::FormatShortest(all.back())
+                                   : engine::FormatPlain(all.back())) +
             ", because its correlations come from different rows. Its eigenvalues are not those "
             "of any data set; listwise deletion avoids this.");
     return result;

@@ -16,14 +16,15 @@ DataSet ReadDataFile(const std::string& path, const DataOptions& options) {
 }
 
 std::string DescribeDataSet(const DataSet& data) {
-    std::string text = WithThousands(data.Rows) + (data.Rows == 1 ? " row" : " rows") + " of " +
-                       WithThousands(data.Names.size()) +
+    std::string text = engine::WithThousands(data.Rows) + (data.Rows == 1 ? " row" : " rows") +
+                       " of " + engine::WithThousands(data.Names.size()) +
                        (data.Names.size() == 1 ? " variable" : " variables") + " (" + data.Format +
                        ")";
     // With full-information ML the rows without any value are left out, not kept.
     const std::size_t empty = data.FullInformation ? data.StoredRows - data.Rows : 0;
     const std::size_t incomplete = data.RowsDropped - empty;
-    const std::string rows = WithThousands(incomplete) + (incomplete == 1 ? " row" : " rows");
+    const std::string rows =
+        engine::WithThousands(incomplete) + (incomplete == 1 ? " row" : " rows");
     if (data.Pairwise)
         text += "; pairwise deletion: N is the fewest rows two variables share";
     if (data.FullInformation)
@@ -32,7 +33,7 @@ std::string DescribeDataSet(const DataSet& data) {
         text += data.KeepsIncompleteRows() ? "; " + rows + " with missing values kept"
                                            : "; " + rows + " with missing values left out";
     if (empty > 0)
-        text += "; " + WithThousands(empty) + (empty == 1 ? " row" : " rows") +
+        text += "; " + engine::WithThousands(empty) + (empty == 1 ? " row" : " rows") +
                 " without any value left out";
     std::vector<std::string> leftOut;
     if (data.RowLabels)

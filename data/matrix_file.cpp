@@ -63,7 +63,7 @@ MatrixFile Failure(std::string message) {
 // A cell's value as the messages quote it: the shortest text that reads back as the same
 // number, so that 1.0000001 is not shown as 1, and 1e+300 not as 301 digits.
 std::string Plain(double value) {
-    return FormatShortest(value);
+    return engine::FormatShortest(value);
 }
 
 // A cell that holds a value, though perhaps not a correlation: a number, nan or inf, or a

@@ -103,7 +103,7 @@ bool TooLarge(std::string_view number) {
 
 Cell ReadCell(std::string_view cell, bool decimalComma, const std::string& missingCode,
               double& value) {
-    cell = WithoutBlanks(cell);
+    cell = engine::WithoutBlanks(cell);
     if (cell.empty() || cell == "NA" || cell == "." ||
         (!missingCode.empty() && cell == missingCode)) {
         value = kMissing;
@@ -312,7 +312,8 @@ std::string DescribeValueLabels(const RawColumns& raw, std::size_t variable, std
     const auto& labels = raw.ValueLabels[variable];
     std::string text;
     for (std::size_t k = 0; k < labels.size() && k < most; ++k) {
-        text += (k == 0 ? "" : "; ") + FormatShortest(labels[k].first) + " = " + labels[k].second;
+        text += (k == 0 ? "" : "; ") + engine::FormatShortest(labels[k].first) + " = " +
+                labels[k].second;
     }
     if (labels.size() > most)
         text += "; \u2026 (" + std::to_string(labels.size()) + " labels)";
@@ -337,7 +338,7 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,
                 // Semicolon-separated files come from locales that write decimal commas.
                 decimalComma = decimalComma || separator == ';';
                 for (const std::string_view field : fields)
-                    raw.Names.emplace_back(WithoutBlanks(field));
+                    raw.Names.emplace_back(engine::WithoutBlanks(field));
                 raw.Labels.resize(raw.Names.size());
                 raw.Columns.resize(raw.Names.size());
                 raw.Cells.resize(raw.Names.size());
@@ -381,7 +382,7 @@ RawColumns ReadDelimitedColumns(std::istream& in, const DataOptions& options,
                         cells.Numbers += std::isnan(number) ? 0 : 1;
                     raw.Columns.clear(j);
                     cells.FirstLine = line;
-                    cells.First = WithoutBlanks(fields[j]);
+                    cells.First = engine::WithoutBlanks(fields[j]);
                     cells.FirstOutOfRange = cell != Cell::Text;
                     cells.FirstInfinite = cell == Cell::Infinite;
                 }

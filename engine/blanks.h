@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 inline std::string_view WithoutBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -15,4 +15,4 @@ inline std::string_view WithoutBlanks(std::string_view text) {
     return text;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -5,7 +5,7 @@
 #include "engine/intervals.h"
 #include "engine/number_reading.h"
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenvalueText,
                                 bool reduced) {
@@ -42,4 +42,4 @@ CalculateOutcome Calculate(CalculateInput input, std::string_view lineEnding) {
     return {true, BuildReport(input.LabelText, rows, input.DateText, input.TimeText, lineEnding)};
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

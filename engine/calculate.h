@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 struct CalculateInput {
     std::string SubjectText;
@@ -48,4 +48,4 @@ ObservedInput ReadObservedInput(std::string_view subjectText, std::string eigenv
 // The same checks, then the report built from the intervals.
 CalculateOutcome Calculate(CalculateInput input, std::string_view lineEnding = kPlatformLineEnding);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 inline std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

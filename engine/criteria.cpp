@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -112,9 +112,9 @@ std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenv
     return {};
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -208,4 +208,4 @@ std::string AgreementLine(const CriteriaCounts& criteria, std::optional<std::siz
     return line;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // A criterion that compares fitted factor models (NEST, comparison data, Hull, the sequential χ²
 // test): its count, or why there is none.
@@ -156,4 +156,4 @@ CriteriaCounts CountCriteria(const std::vector<double>& eigenvalues, std::int64_
 std::vector<std::string> EigenvalueSumWarnings(const std::vector<double>& eigenvalues,
                                                std::size_t variables, bool principalComponents);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

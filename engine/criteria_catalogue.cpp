@@ -7,7 +7,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -322,4 +322,4 @@ std::string HeywoodText(const ModelCriterion& criterion) {
     return Counted(criterion.HeywoodCases, "Heywood case", "Heywood cases");
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // When a criterion has a row in the Criteria tab and a place in the summary.
 enum class CriterionShown {
@@ -82,4 +82,4 @@ const CriterionEntry& CatalogueEntry(std::string_view id);
 // methods paragraph each say it around these words.
 std::string HeywoodText(const ModelCriterion& criterion);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

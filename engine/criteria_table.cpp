@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
     return rows;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

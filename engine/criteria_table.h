@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 struct CriterionRow {
     std::string Name;                 // "Parallel analysis", "NEST" …
@@ -24,4 +24,4 @@ struct CriterionRow {
 std::vector<CriterionRow> CriteriaRows(const RetentionAnalysis& analysis,
                                        const CriteriaCounts& criteria);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -102,4 +102,4 @@ EigenvalueReading ReadEigenvalues(const std::vector<std::string_view>& entries, 
     return reading;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // Makes every CR LF pair, lone LF and lone CR one CR, in place (the text can only get shorter).
 void NormaliseLineEndings(std::string& text);
@@ -44,4 +44,4 @@ std::string EmptyEntryMessage(std::size_t k);
 std::string NotPositiveMessage(std::size_t k);
 std::string TooLargeMessage(std::size_t k);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

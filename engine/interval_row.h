@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // One eigenvalue with its asymptotic standard error and 95% confidence interval, in the column
 // order of the report. Values are full doubles; only the report rounds them.
@@ -12,4 +12,4 @@ struct IntervalRow {
     double Upper = 0.0;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool HasFiniteInterval(double eigenvalue) {
     return std::isfinite(TwiceSquare(eigenvalue));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

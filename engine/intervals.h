@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // The report's normal quantile for a two-sided 95% interval.
 inline constexpr double kReportZ = 1.96;
@@ -33,4 +33,4 @@ IntervalRow ComputeLogInterval(double eigenvalue, double divisor, double z);
 // For N >= 4 every later step stays finite once 2λ² does.
 bool HasFiniteInterval(double eigenvalue);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

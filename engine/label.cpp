@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/label.h"
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 std::string JoinLabelLines(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -23,4 +23,4 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 inline constexpr std::size_t kLabelMaxLength = 49;
 
@@ -18,4 +18,4 @@ std::string JoinLabelLines(std::string_view text);
 // Characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(std::string_view text);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

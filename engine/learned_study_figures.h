@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // Data sets the model was trained on.
 inline constexpr std::size_t kLearnedTrainingSets = 5655;
@@ -17,4 +17,4 @@ inline constexpr double kLearnedHeldOutRight = 0.7115;
 // Parallel analysis's share on the same.
 inline constexpr double kParallelHeldOutRight = 0.587;
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -354,4 +354,4 @@ std::string MethodsText(const RetentionAnalysis& analysis, std::string_view rand
     return text + "\n";
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

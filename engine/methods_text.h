@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // `randomSource` says where the random eigenvalues came from, in the user's words ("parallel
 // analysis, 95th percentile of 1000 random data sets"); empty: "parallel analysis".
@@ -40,4 +40,4 @@ struct MethodsExtras {
 std::string MethodsText(const RetentionAnalysis& analysis, std::string_view randomSource,
                         const MethodsExtras& extras = {});
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -81,4 +81,4 @@ double UpperNormalQuantile(double tail) {
     return q > 0.0 ? TailDeviate(tail) : -TailDeviate(1.0 - tail);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string WithThousands(std::size_t count) {
     return text;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

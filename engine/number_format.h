@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // Longest text either pattern produces for a finite double (309 integer digits at most).
 inline constexpr std::size_t kMaxFormattedLength = 320;
@@ -36,4 +36,4 @@ std::string FormatShortest(double value);
 // 1,000 and 100,000: counts as a reader writes them.
 std::string WithThousands(std::size_t count);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::int64_t ReadSubjectCount(std::string_view text) {
     return static_cast<std::int64_t>(value);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // The value of the decimal number at the very start of `text`: an optional minus sign, digits,
 // optionally a period followed by more digits (".717" reads as 0.717), and optionally an exponent
@@ -26,4 +26,4 @@ std::size_t LeadingNumberLength(std::string_view text);
 // INT64_MIN, which every caller treats as too few subjects.
 std::int64_t ReadSubjectCount(std::string_view text);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 inline std::string PercentText(double share) {
     const long percent = std::lround(100.0 * share);
@@ -18,4 +18,4 @@ inline std::string PercentText(double share) {
     return std::to_string(percent) + "%";
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,10 +6,10 @@
 
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 inline constexpr std::string_view kProductName = "Tarvodex";
 // The rights line: the © sign, the range of years and the author credit.
 inline constexpr std::string_view kRightsLine = "© 2025–2026 Tarvodex authors";
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

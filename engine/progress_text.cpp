@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string ProgressText(std::size_t done, std::size_t total, std::string_view u
     return text;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

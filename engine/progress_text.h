@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // The time left is estimated from the pace so far, and only once the run has gone two seconds,
 // before which the pace says little.
@@ -17,4 +17,4 @@ std::string ProgressText(std::size_t done, std::size_t total, std::string_view u
 // nothing done yet.
 std::string TimeLeftText(std::size_t done, std::size_t total, double elapsedSeconds);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

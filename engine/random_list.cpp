@@ -10,7 +10,7 @@
 #include <charconv>
 #include <span>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -303,4 +303,4 @@ RandomListReading ReadRandomList(std::string_view text, const RandomListOptions&
     return ReadTable(table, std::move(names), options);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

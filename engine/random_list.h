@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 struct RandomListOptions {
     bool DecimalComma = false; // "1,25" is 1.25; numbers are then separated by blanks or semicolons
@@ -38,4 +38,4 @@ RandomListReading ReadRandomList(std::string_view text, const RandomListOptions&
 // How a column is shown in messages and choosers: 2 "Means", or column 2 when it has no name.
 std::string DescribeColumn(const std::vector<std::string>& names, std::size_t column);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

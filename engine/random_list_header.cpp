@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace tarvodex::random_list {
+namespace tarvodex::engine::random_list {
 
 namespace {
 
@@ -156,4 +156,4 @@ HeaderNames MatchHeader(const ListLine& header, Rows first, Rows end, std::size_
     return OneNameAColumn(std::move(names), width);
 }
 
-} // namespace tarvodex::random_list
+} // namespace tarvodex::engine::random_list

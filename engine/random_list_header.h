@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex::random_list {
+namespace tarvodex::engine::random_list {
 
 struct HeaderNames {
     bool Matched = false;           // false: the names cannot be told apart with certainty
@@ -21,4 +21,4 @@ HeaderNames MatchHeader(const ListLine& header, std::vector<ListLine>::const_ite
                         std::vector<ListLine>::const_iterator endRow, std::size_t width,
                         bool decimalComma);
 
-} // namespace tarvodex::random_list
+} // namespace tarvodex::engine::random_list

@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-namespace tarvodex::random_list {
+namespace tarvodex::engine::random_list {
 
 namespace {
 
@@ -309,4 +309,4 @@ ParsedLines ParseLines(std::string_view text, bool decimalComma) {
     return parsed;
 }
 
-} // namespace tarvodex::random_list
+} // namespace tarvodex::engine::random_list

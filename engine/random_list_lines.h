@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex::random_list {
+namespace tarvodex::engine::random_list {
 
 struct Token {
     std::string_view Text; // into the text read, or into the unescaped store of a quoted token
@@ -64,4 +64,4 @@ bool Tokenise(std::string_view line, std::size_t start, std::string_view separat
 std::string LineMessage(std::size_t line, const std::string& problem);
 std::string Quoted(std::string_view text);
 
-} // namespace tarvodex::random_list
+} // namespace tarvodex::engine::random_list

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 void RankInPlace(double* values, std::size_t n, std::vector<std::size_t>& order,
                  std::vector<double>& ranks) {
@@ -25,4 +25,4 @@ void RankInPlace(double* values, std::size_t n, std::vector<std::size_t>& order,
     std::copy(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(n), values);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

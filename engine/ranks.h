@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // Replaces `n` values by their ranks, from 1, ties by the mean of their ranks; `order` and
 // `ranks` are work space.
 void RankInPlace(double* values, std::size_t n, std::vector<std::size_t>& order,
                  std::vector<double>& ranks);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

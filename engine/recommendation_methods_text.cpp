@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::vector<std::string> RecommendationReferences(const Recommendation& recommen
             "analysis. Psychological Methods, 25, 776\u2013786."};
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

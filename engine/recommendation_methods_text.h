@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // The sentences, each opening with a space, to follow the criteria's.
 std::string RecommendationMethodsText(const Recommendation& recommended);
@@ -18,4 +18,4 @@ std::string RecommendationMethodsText(const Recommendation& recommended);
 // recommendation: the learned rule's method and its precedent.
 std::vector<std::string> RecommendationReferences(const Recommendation& recommended);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -4,7 +4,7 @@
 #include "engine/number_format.h"
 #include "engine/product.h"
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string BuildReport(std::string_view label, const std::vector<IntervalRow>& 
     return report;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

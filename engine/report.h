@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 #ifdef _WIN32
 inline constexpr std::string_view kPlatformLineEnding = "\r\n";
@@ -31,4 +31,4 @@ std::string BuildReport(std::string_view label, const std::vector<IntervalRow>& 
 // One row without its line ending: eigenvalue and SE with their sign, then "lower – upper".
 std::string FormatReportRow(const IntervalRow& row);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

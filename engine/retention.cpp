@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -216,4 +216,4 @@ RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int
     return analysis;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 enum class IntervalMethod {
     Asymptotic, // λ ± z·SE, the report's interval
@@ -108,4 +108,4 @@ RetentionAnalysis AnalyseRetention(const std::vector<double>& observed, std::int
                                    const IntervalSettings& settings = {},
                                    const BootstrapBounds* bootstrap = nullptr);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::string_view b
     return error ? WriteFailureReason(error) : std::string();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 
 // Writes `bytes` to `path`; returns an empty text, or why the file could not be written as a
 // sentence in plain words ("The disk is full."). A symbolic link's target is what is replaced; a
@@ -19,4 +19,4 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::string_view b
 // A system error met writing a file, as a sentence in plain words.
 std::string WriteFailureReason(std::error_code error);
 
-} // namespace tarvodex
+} // namespace tarvodex::engine

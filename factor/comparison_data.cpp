@@ -30,7 +30,7 @@ std::uint32_t RunDomain(std::size_t run) {
 }
 
 Eigen::MatrixXd CorrelationOf(Eigen::MatrixXd columns) {
-    Standardise(columns);
+    simulation::Standardise(columns);
     Eigen::MatrixXd product = Eigen::MatrixXd::Zero(columns.cols(), columns.cols());
     product.selfadjointView<Eigen::Lower>().rankUpdate(columns.transpose());
     return product.selfadjointView<Eigen::Lower>();
@@ -124,7 +124,7 @@ bool Varies(const Eigen::MatrixXd& sample, Eigen::Index j) {
 // centre it.
 double SampleRmsr(const Eigen::MatrixXd& population, std::size_t rows,
                   const std::vector<double>& eigenvalues, boost::random::mt19937_64& engine,
-                  Eigen::MatrixXd& sample, SymmetricEigenvalues& solver) {
+                  Eigen::MatrixXd& sample, simulation::SymmetricEigenvalues& solver) {
     const Eigen::Index p = population.cols();
     boost::random::uniform_int_distribution<Eigen::Index> pick(0, population.rows() - 1);
     sample.resize(static_cast<Eigen::Index>(rows), p);
@@ -500,7 +500,7 @@ double RankSumLessPValue(const std::vector<double>& lower, const std::vector<dou
 ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
                                     const std::vector<double>& eigenvalues,
                                     const ComparisonDataSettings& settings,
-                                    const SimulationControl& control) {
+                                    const simulation::SimulationControl& control) {
     ComparisonDataResult result;
     result.Settings = settings;
     const Eigen::Index p = columns.cols();
@@ -523,7 +523,7 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
     std::vector<Eigen::MatrixXd> populations(runs);
     // The populations are built side by side, one run each (a population's building is serial);
     // they are not samples, so they do not count towards control.Done.
-    SimulationControl building = control;
+    simulation::SimulationControl building = control;
     building.Done = nullptr;
     for (int k = 1; k <= most; ++k) {
         std::vector<std::size_t> active;
@@ -532,32 +532,33 @@ ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
                 active.push_back(run);
         if (active.empty())
             break;
-        const bool built = RunEachReplication(
-                               active.size(), 0, building, [] { return 0; },
-                               [&](int&, std::size_t a, double*) {
-                                   const std::size_t run = active[a];
-                                   auto engine = MethodStream(settings.Seed, RunDomain(run),
-                                                              static_cast<std::size_t>(k), 0);
-                                   populations[run] = GeneratePopulation(
-                                       columns, k, settings.Population, settings.MaxTrials, engine);
-                                   Standardise(populations[run]);
-                               })
-                               .has_value();
+        const bool built =
+            simulation::RunEachReplication(
+                active.size(), 0, building, [] { return 0; },
+                [&](int&, std::size_t a, double*) {
+                    const std::size_t run = active[a];
+                    auto engine = simulation::MethodStream(settings.Seed, RunDomain(run),
+                                                           static_cast<std::size_t>(k), 0);
+                    populations[run] = GeneratePopulation(columns, k, settings.Population,
+                                                          settings.MaxTrials, engine);
+                    simulation::Standardise(populations[run]);
+                })
+                .has_value();
         if (!built) {
             result.Cancelled = true;
             return result;
         }
-        auto rmsr = RunEachReplication(
+        auto rmsr = simulation::RunEachReplication(
             active.size() * settings.Samples, 1, control,
             [p] {
                 return std::pair{Eigen::MatrixXd(),
-                                 SymmetricEigenvalues(static_cast<std::size_t>(p))};
+                                 simulation::SymmetricEigenvalues(static_cast<std::size_t>(p))};
             },
             [&](auto& work, std::size_t task, double* out) {
                 const std::size_t run = active[task / settings.Samples];
                 const std::size_t sample = task % settings.Samples;
-                auto stream = MethodStream(settings.Seed, RunDomain(run),
-                                           static_cast<std::size_t>(k), sample + 1);
+                auto stream = simulation::MethodStream(settings.Seed, RunDomain(run),
+                                                       static_cast<std::size_t>(k), sample + 1);
                 *out = SampleRmsr(populations[run], rows, eigenvalues, stream, work.first,
                                   work.second);
             });

@@ -59,7 +59,7 @@ struct ComparisonDataResult {
 ComparisonDataResult ComparisonData(const Eigen::MatrixXd& columns,
                                     const std::vector<double>& eigenvalues,
                                     const ComparisonDataSettings& settings,
-                                    const SimulationControl& control = {});
+                                    const simulation::SimulationControl& control = {});
 
 // The median of `counts`; of an even number, the lower of the two middle ones.
 int MedianCount(std::vector<int> counts);

@@ -41,7 +41,7 @@ struct Workspace {
     explicit Workspace(Eigen::Index p) : Bartlett(p, p), Lower(p, p), Product(p, p), Values(p) {}
     Eigen::MatrixXd Bartlett, Lower, Product;
     Eigen::VectorXd Scale;
-    SymmetricEigenvalues Values;
+    simulation::SymmetricEigenvalues Values;
 };
 
 // The k-th largest eigenvalue of the correlation matrix of one Wishart(N − 1, Σ) draw, Σ = root ·
@@ -58,7 +58,7 @@ double DrawEigenvalue(const Eigen::MatrixXd& root, std::int64_t freedom, int k,
             work.Bartlett(i, j) = normal(engine);
     }
     work.Lower.noalias() = root.triangularView<Eigen::Lower>() * work.Bartlett;
-    LowerTriangularGram(work.Lower, work.Product);
+    simulation::LowerTriangularGram(work.Lower, work.Product);
     work.Scale = work.Product.diagonal().cwiseSqrt().cwiseInverse();
     for (Eigen::Index j = 0; j < p; ++j)
         for (Eigen::Index i = j; i < p; ++i)
@@ -76,7 +76,7 @@ int NestMostTested(std::size_t variables) {
 NestResult NextEigenvalueSufficiencyTest(const Eigen::MatrixXd& correlation,
                                          const std::vector<double>& eigenvalues,
                                          std::size_t observations, const NestSettings& settings,
-                                         const SimulationControl& control) {
+                                         const simulation::SimulationControl& control) {
     NestResult result;
     result.Settings = settings;
     const Eigen::Index p = correlation.rows();
@@ -97,11 +97,11 @@ NestResult NextEigenvalueSufficiencyTest(const Eigen::MatrixXd& correlation,
             PopulationRoot(correlation, k - 1, observations);
         if (!root)
             break; // no (k − 1)-factor population to test against: the count stands
-        const auto draws = RunEachReplication(
+        const auto draws = simulation::RunEachReplication(
             settings.Replications, 1, control, [p] { return Workspace(p); },
             [&](Workspace& work, std::size_t r, double* out) {
-                auto engine =
-                    MethodStream(settings.Seed, kNestDomain, static_cast<std::size_t>(k), r);
+                auto engine = simulation::MethodStream(settings.Seed, kNestDomain,
+                                                       static_cast<std::size_t>(k), r);
                 *out = DrawEigenvalue(*root, freedom, k, engine, work);
             });
         if (!draws) {
@@ -113,7 +113,7 @@ NestResult NextEigenvalueSufficiencyTest(const Eigen::MatrixXd& correlation,
         NestStep step;
         step.Factors = k;
         step.Observed = eigenvalues[static_cast<std::size_t>(k - 1)];
-        step.Reference = QuantileType7(sorted, 1.0 - settings.Alpha);
+        step.Reference = simulation::QuantileType7(sorted, 1.0 - settings.Alpha);
         step.Passed = step.Observed > step.Reference;
         result.Steps.push_back(step);
         if (!step.Passed)

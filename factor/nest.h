@@ -54,6 +54,6 @@ int NestMostTested(std::size_t variables);
 NestResult NextEigenvalueSufficiencyTest(const Eigen::MatrixXd& correlation,
                                          const std::vector<double>& eigenvalues,
                                          std::size_t observations, const NestSettings& settings,
-                                         const SimulationControl& control = {});
+                                         const simulation::SimulationControl& control = {});
 
 } // namespace tarvodex::factor

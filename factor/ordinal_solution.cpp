@@ -10,8 +10,8 @@
 
 namespace tarvodex::factor {
 
-FactorSolution SolveOrdinalFactors(const OrdinalItems& items, const Eigen::MatrixXd& polychoric,
-                                   int factors, FitMethod method,
+FactorSolution SolveOrdinalFactors(const simulation::OrdinalItems& items,
+                                   const Eigen::MatrixXd& polychoric, int factors, FitMethod method,
                                    const RotationSettings& rotation) {
     FactorSolution solution;
     solution.Factors = factors;

@@ -14,7 +14,8 @@ namespace tarvodex::factor {
 // The k-factor solution of `items` (every row complete) from their p × p `polychoric` matrix;
 // `method` is FitMethod::Wlsmv or FitMethod::Ulsmv. Fit holds the unadjusted least squares
 // statistics (chisq, its RMSEA, TLI, CFI, SRMR; no BIC, and for ULSMV no p), Robust all of them.
-FactorSolution SolveOrdinalFactors(const OrdinalItems& items, const Eigen::MatrixXd& polychoric,
-                                   int factors, FitMethod method, const RotationSettings& rotation);
+FactorSolution SolveOrdinalFactors(const simulation::OrdinalItems& items,
+                                   const Eigen::MatrixXd& polychoric, int factors, FitMethod method,
+                                   const RotationSettings& rotation);
 
 } // namespace tarvodex::factor

@@ -27,6 +27,7 @@ inline Eigen::Index PairIndex(Eigen::Index i, Eigen::Index j, Eigen::Index p) {
 // N × the asymptotic covariance matrix of the polychoric correlations `polychoric` (p × p) of
 // `items`, whose rows must all be complete and whose thresholds are set; p(p − 1)/2 square, in
 // PairIndex order. Its size is the memory it needs: 8 · (p(p − 1)/2)² bytes.
-Eigen::MatrixXd PolychoricGamma(const OrdinalItems& items, const Eigen::MatrixXd& polychoric);
+Eigen::MatrixXd PolychoricGamma(const simulation::OrdinalItems& items,
+                                const Eigen::MatrixXd& polychoric);
 
 } // namespace tarvodex::factor

@@ -196,7 +196,7 @@ StartResult GradientProjection(const Geometry& geometry, Eigen::MatrixXd t,
 // A random orthogonal k × k matrix: the Q of a QR decomposition of normal deviates, its columns
 // signed by R's diagonal so that it is uniform over the orthogonal group.
 Eigen::MatrixXd RandomOrthogonal(Eigen::Index k, std::uint64_t seed, std::size_t start) {
-    auto stream = MethodStream(seed, kRotationDomain, 0, start);
+    auto stream = simulation::MethodStream(seed, kRotationDomain, 0, start);
     boost::random::normal_distribution<double> normal;
     Eigen::MatrixXd deviates(k, k);
     for (Eigen::Index j = 0; j < k; ++j)

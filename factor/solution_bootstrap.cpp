@@ -40,7 +40,7 @@ std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::Mat
     const Eigen::Index n = data.rows();
     const Eigen::Index p = data.cols();
     std::size_t redrawn = 0;
-    if (!DrawResampleRows(data, settings.Seed, r, work.Resample, redrawn))
+    if (!simulation::DrawResampleRows(data, settings.Seed, r, work.Resample, redrawn))
         return std::nullopt;
     if (withCovariance) {
         const Eigen::MatrixXd centred = work.Resample.rowwise() - work.Resample.colwise().mean();
@@ -50,22 +50,24 @@ std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::Mat
     if (settings.Correlation == ResampledCorrelation::Polychoric) {
         const std::vector<double> resample(work.Resample.data(),
                                            work.Resample.data() + work.Resample.size());
-        const OrdinalItems items = CodeOrdinalItems(resample, static_cast<std::size_t>(n), {});
+        const simulation::OrdinalItems items =
+            simulation::CodeOrdinalItems(resample, static_cast<std::size_t>(n), {});
         if (!items.FailureMessage.empty())
             return std::nullopt;
-        const PolychoricMatrix polychoric = PolychoricCorrelations(items, {});
+        const simulation::PolychoricMatrix polychoric =
+            simulation::PolychoricCorrelations(items, {});
         if (!polychoric.FailureMessage.empty())
             return std::nullopt;
         matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
     } else {
         if (settings.Correlation == ResampledCorrelation::Spearman)
             for (Eigen::Index j = 0; j < p; ++j)
-                RankInPlace(work.Resample.col(j).data(), static_cast<std::size_t>(n), work.Order,
-                            work.Ranks);
-        Standardise(work.Resample);
+                engine::RankInPlace(work.Resample.col(j).data(), static_cast<std::size_t>(n),
+                                    work.Order, work.Ranks);
+        simulation::Standardise(work.Resample);
         matrix = work.Resample.transpose() * work.Resample;
     }
-    SmoothCorrelation(matrix);
+    simulation::SmoothCorrelation(matrix);
     return matrix;
 }
 
@@ -83,7 +85,7 @@ double Congruence(const Eigen::VectorXd& x, const Eigen::VectorXd& y) {
 
 std::pair<double, double> PercentileInterval(std::vector<double>& values, double tail) {
     std::sort(values.begin(), values.end());
-    return {QuantileType7(values, tail), QuantileType7(values, 1.0 - tail)};
+    return {simulation::QuantileType7(values, tail), simulation::QuantileType7(values, 1.0 - tail)};
 }
 
 } // namespace
@@ -103,8 +105,9 @@ BasicBounds BasicInterval(std::vector<double>& values, double estimate, double t
         std::clamp((below + equal / 2.0) / count, 1.0 / (count + 1.0), count / (count + 1.0));
     BasicBounds bounds;
     bounds.BiasZ = boost::math::quantile(boost::math::normal(), share);
-    bounds.Lower = std::min(estimate, 2.0 * estimate - QuantileType7(values, 1.0 - tail));
-    bounds.Upper = std::max(estimate, 2.0 * estimate - QuantileType7(values, tail));
+    bounds.Lower =
+        std::min(estimate, 2.0 * estimate - simulation::QuantileType7(values, 1.0 - tail));
+    bounds.Upper = std::max(estimate, 2.0 * estimate - simulation::QuantileType7(values, tail));
     if (correlation) {
         bounds.Lower = std::clamp(bounds.Lower, -1.0, 1.0);
         bounds.Upper = std::clamp(bounds.Upper, -1.0, 1.0);
@@ -222,7 +225,8 @@ ResampledSolutions ResampleSolutions(const std::vector<double>& values, std::siz
                                      std::size_t p, const FactorSolution& full,
                                      const RotationSettings& rotation,
                                      const SolutionBootstrapSettings& settings,
-                                     const SimulationControl& control, const Reliability* scales) {
+                                     const simulation::SimulationControl& control,
+                                     const Reliability* scales) {
     ResampledSolutions result;
     const Eigen::Index k = full.Rotated.Pattern.cols();
     const auto size = static_cast<Eigen::Index>(p);
@@ -234,7 +238,7 @@ ResampledSolutions ResampleSolutions(const std::vector<double>& values, std::siz
     const std::size_t figures = scales ? 2 * scales->Scales.size() + 2 : 0;
     const std::size_t width =
         p * static_cast<std::size_t>(k) + static_cast<std::size_t>(k * k) + figures + 1;
-    const auto all = RunEachReplication(
+    const auto all = simulation::RunEachReplication(
         settings.Resamples, width, control,
         [&] {
             return Workspace{Eigen::MatrixXd(data.rows(), size), {}, {}, {}};
@@ -296,7 +300,8 @@ SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size
                                     std::size_t p, const FactorSolution& full,
                                     const RotationSettings& rotation,
                                     const SolutionBootstrapSettings& settings,
-                                    const SimulationControl& control, const Reliability* scales) {
+                                    const simulation::SimulationControl& control,
+                                    const Reliability* scales) {
     SolutionBootstrap result;
     result.Settings = settings;
     ResampledSolutions resampled =

@@ -68,7 +68,7 @@ SolutionBootstrap BootstrapSolution(const std::vector<double>& values, std::size
                                     std::size_t p, const FactorSolution& full,
                                     const RotationSettings& rotation,
                                     const SolutionBootstrapSettings& settings,
-                                    const SimulationControl& control = {},
+                                    const simulation::SimulationControl& control = {},
                                     const Reliability* scales = nullptr);
 
 // Whether `boot` has reliability intervals of `reliability`'s scales.
@@ -101,7 +101,7 @@ ResampledSolutions ResampleSolutions(const std::vector<double>& values, std::siz
                                      std::size_t p, const FactorSolution& full,
                                      const RotationSettings& rotation,
                                      const SolutionBootstrapSettings& settings,
-                                     const SimulationControl& control = {},
+                                     const simulation::SimulationControl& control = {},
                                      const Reliability* scales = nullptr);
 
 // The basic bootstrap interval (Davison & Hinkley, 1997) of a parameter from its resampled

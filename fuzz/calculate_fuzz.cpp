@@ -18,7 +18,8 @@ void Require(bool condition) {
 }
 
 bool IsKnownMessage(std::string_view message) {
-    if (message == tarvodex::kTooFewSubjectsMessage || message == tarvodex::kNoEigenvaluesMessage)
+    if (message == tarvodex::engine::kTooFewSubjectsMessage ||
+        message == tarvodex::engine::kNoEigenvaluesMessage)
         return true;
     constexpr std::string_view prefix = "Please check the accuracy of Eigenvalue # ";
     if (!message.starts_with(prefix))
@@ -33,8 +34,8 @@ bool IsKnownMessage(std::string_view message) {
 }
 
 std::size_t EntryCount(std::string text) {
-    tarvodex::NormaliseLineEndings(text);
-    return tarvodex::SplitEntries(text).size();
+    tarvodex::engine::NormaliseLineEndings(text);
+    return tarvodex::engine::SplitEntries(text).size();
 }
 
 } // namespace
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string subjects = split == std::string::npos ? "301" : input.substr(0, split);
     const std::string eigenvalues = split == std::string::npos ? input : input.substr(split + 1);
 
-    const auto outcome = tarvodex::Calculate({subjects, eigenvalues, "", "d", "t"}, "\n");
+    const auto outcome = tarvodex::engine::Calculate({subjects, eigenvalues, "", "d", "t"}, "\n");
     if (!outcome.Succeeded) {
         Require(IsKnownMessage(outcome.Text));
         return 0;

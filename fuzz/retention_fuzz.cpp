@@ -38,26 +38,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         split == std::string::npos ? "2.945\n1.778\n" : input.substr(0, split);
     const std::string randomText = split == std::string::npos ? input : input.substr(split + 1);
 
-    tarvodex::RandomListOptions options;
+    tarvodex::engine::RandomListOptions options;
     options.DecimalComma = (choice & 1) != 0;
     options.Column = (choice & 2) != 0 ? "2" : "";
-    const tarvodex::RandomListReading random = tarvodex::ReadRandomList(randomText, options);
+    const tarvodex::engine::RandomListReading random =
+        tarvodex::engine::ReadRandomList(randomText, options);
     Require(random.FailureMessage.empty() == !random.Values.empty());
     for (const double value : random.Values)
         Require(std::isfinite(value));
 
     const std::string subjects = std::to_string(4 + (choice >> 6) * 150);
-    const tarvodex::ObservedInput observed = tarvodex::ReadObservedInput(subjects, observedText);
+    const tarvodex::engine::ObservedInput observed =
+        tarvodex::engine::ReadObservedInput(subjects, observedText);
     if (!observed.FailureMessage.empty())
         return 0;
     constexpr double kLevels[] = {50.0, 90.0, 95.0, 99.9};
-    tarvodex::IntervalSettings settings;
-    settings.Method =
-        (choice & 4) != 0 ? tarvodex::IntervalMethod::Log : tarvodex::IntervalMethod::Asymptotic;
+    tarvodex::engine::IntervalSettings settings;
+    settings.Method = (choice & 4) != 0 ? tarvodex::engine::IntervalMethod::Log
+                                        : tarvodex::engine::IntervalMethod::Asymptotic;
     settings.Level = kLevels[(choice >> 3) & 3];
-    settings.Divisor = (choice & 32) != 0 ? tarvodex::DivisorChoice::SubjectsLessOne
-                                          : tarvodex::DivisorChoice::Subjects;
-    const tarvodex::RetentionAnalysis analysis = tarvodex::AnalyseRetention(
+    settings.Divisor = (choice & 32) != 0 ? tarvodex::engine::DivisorChoice::SubjectsLessOne
+                                          : tarvodex::engine::DivisorChoice::Subjects;
+    const tarvodex::engine::RetentionAnalysis analysis = tarvodex::engine::AnalyseRetention(
         observed.Eigenvalues, observed.Subjects, random.Values, settings);
     // A retained component's random eigenvalue lies below its lower bound, hence below it.
     Require(analysis.RetainedByIntervals <= analysis.RetainedByParallelAnalysis);

@@ -13,7 +13,7 @@
 #include <QSvgGenerator>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 namespace {
 
@@ -144,4 +144,4 @@ bool PlotFormatForPath(const QString& path, PlotFormat& format) {
     return true;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

@@ -11,7 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 inline constexpr double kScreenDpi = 96.0;
 inline constexpr double kCentimetresPerInch = 2.54;
@@ -61,4 +61,4 @@ QString ExportScreePlot(const ScreePlotData& data, const PlotFigure& figure, Plo
 // this build writes SVG.
 bool PlotFormatForPath(const QString& path, PlotFormat& format);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 QFont PlotFont(double pixels, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -17,12 +17,13 @@ QFont PlotFont(double pixels, bool bold) {
     return font;
 }
 
-void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, RetentionStatus status,
-                        double scale) {
+void DrawObservedMarker(QPainter& painter, QPointF centre, double radius,
+                        engine::RetentionStatus status, double scale) {
     const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     painter.setPen(QPen(kObservedColour, 1.4 * scale));
-    painter.setBrush(status == RetentionStatus::Drop ? QBrush(Qt::white) : QBrush(kObservedColour));
-    if (status == RetentionStatus::Uncertain) {
+    painter.setBrush(status == engine::RetentionStatus::Drop ? QBrush(Qt::white)
+                                                             : QBrush(kObservedColour));
+    if (status == engine::RetentionStatus::Uncertain) {
         painter.setBrush(Qt::white);
         painter.drawEllipse(box);
         QPainterPath half;
@@ -47,4 +48,4 @@ void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double sca
     painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

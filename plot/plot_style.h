@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 // Okabe and Ito's colour-blind safe palette; marker shape and line style also tell the series
 // apart in greyscale.
@@ -25,12 +25,12 @@ QFont PlotFont(double pixels, bool bold = false);
 
 // A circle: filled for retained components (and when there is nothing to compare with), half
 // filled for uncertain ones, hollow for dropped ones.
-void DrawObservedMarker(QPainter& painter, QPointF centre, double radius, RetentionStatus status,
-                        double scale);
+void DrawObservedMarker(QPainter& painter, QPointF centre, double radius,
+                        engine::RetentionStatus status, double scale);
 
 // A small dot: an eigenvalue with neither interval nor status, unlike any status's circle.
 void DrawNoIntervalMarker(QPainter& painter, QPointF centre, double radius);
 
 void DrawRandomMarker(QPainter& painter, QPointF centre, double half, double scale);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

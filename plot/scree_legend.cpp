@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Entry {
     QString Text;
 };
 
-bool Occurs(const ScreePlotData& data, RetentionStatus status) {
+bool Occurs(const ScreePlotData& data, engine::RetentionStatus status) {
     return std::any_of(data.Points.begin(), data.Points.end(),
                        [status](const ScreePlotPoint& point) {
                            return !point.NoInterval && point.Status == status;
@@ -48,11 +48,11 @@ std::vector<Entry> Entries(const ScreePlotData& data, LegendWording wording) {
             {LegendKind::Reference, wording == LegendWording::Full
                                         ? QStringLiteral("Kaiser criterion (eigenvalue 1)")
                                         : QStringLiteral("Eigenvalue 1")});
-    if (Occurs(data, RetentionStatus::Retain))
+    if (Occurs(data, engine::RetentionStatus::Retain))
         entries.push_back({LegendKind::Retain, QStringLiteral("Retain")});
-    if (Occurs(data, RetentionStatus::Uncertain))
+    if (Occurs(data, engine::RetentionStatus::Uncertain))
         entries.push_back({LegendKind::Uncertain, QStringLiteral("Uncertain")});
-    if (Occurs(data, RetentionStatus::Drop))
+    if (Occurs(data, engine::RetentionStatus::Drop))
         entries.push_back({LegendKind::Drop, QStringLiteral("Drop")});
     if (std::any_of(data.Points.begin(), data.Points.end(),
                     [](const ScreePlotPoint& point) { return point.NoInterval; }))
@@ -144,7 +144,8 @@ void DrawLegend(QPainter& painter, const QRectF& box, const PlotLegend& legend) 
             painter.setPen(QPen(kObservedColour, 1.4 * scale));
             painter.drawLine(QPointF(sample.x(), y - 6 * scale),
                              QPointF(sample.x(), y + 6 * scale));
-            DrawObservedMarker(painter, sample, 3.5 * scale, RetentionStatus::Retain, scale);
+            DrawObservedMarker(painter, sample, 3.5 * scale, engine::RetentionStatus::Retain,
+                               scale);
             break;
         case LegendKind::Random:
             painter.setPen(QPen(kRandomColour, 1.6 * scale, Qt::DashLine));
@@ -162,9 +163,10 @@ void DrawLegend(QPainter& painter, const QRectF& box, const PlotLegend& legend) 
         case LegendKind::Uncertain:
         case LegendKind::Drop:
             DrawObservedMarker(painter, sample, 4.5 * scale,
-                               item.Kind == LegendKind::Retain      ? RetentionStatus::Retain
-                               : item.Kind == LegendKind::Uncertain ? RetentionStatus::Uncertain
-                                                                    : RetentionStatus::Drop,
+                               item.Kind == LegendKind::Retain ? engine::RetentionStatus::Retain
+                               : item.Kind == LegendKind::Uncertain
+                                   ? engine::RetentionStatus::Uncertain
+                                   : engine::RetentionStatus::Drop,
                                scale);
             break;
         }
@@ -178,4 +180,4 @@ void DrawLegend(QPainter& painter, const QRectF& box, const PlotLegend& legend) 
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

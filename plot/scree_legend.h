@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 struct ScreePlotData;
 
@@ -40,4 +40,4 @@ PlotLegend ArrangeLegend(const ScreePlotData& data, LegendWording wording, doubl
 // The box is opaque: some journals' checkers refuse transparency in a PDF.
 void DrawLegend(QPainter& painter, const QRectF& box, const PlotLegend& legend);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

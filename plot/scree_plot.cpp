@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 namespace {
 
@@ -290,7 +290,7 @@ bool LabelledComponent(int k, int n, int step) {
     return step == 2 ? k % 2 == 1 : k == 1 || k % step == 0;
 }
 
-ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString& title,
+ScreePlotData ScreePlotDataFrom(const engine::RetentionAnalysis& analysis, const QString& title,
                                 bool referenceLine, const QString& randomSource) {
     ScreePlotData data;
     data.RandomSource = randomSource;
@@ -298,17 +298,18 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
     data.ReferenceLine = referenceLine;
     data.Title = title;
     const bool mixed = std::any_of(analysis.Components.begin(), analysis.Components.end(),
-                                   [](const ComponentResult& c) { return c.NotSeparated; });
+                                   [](const engine::ComponentResult& c) { return c.NotSeparated; });
     // A bootstrap leaves components that are not separated with the asymptotic interval.
-    const QString method = analysis.Settings.Method != IntervalMethod::Bootstrap
-                               ? QString::fromUtf8(MethodName(analysis.Settings.Method))
+    const QString method = analysis.Settings.Method != engine::IntervalMethod::Bootstrap
+                               ? QString::fromUtf8(engine::MethodName(analysis.Settings.Method))
                            : mixed ? QStringLiteral("bootstrap (else asymptotic)")
                                    : QStringLiteral("bootstrap");
     const QString level = QString::number(analysis.Settings.Level, 'g', 4);
     data.IntervalCaption = QStringLiteral("%1% %2 interval").arg(level, method);
     data.IntervalShortCaption = QStringLiteral("%1% interval").arg(level);
     // The asymptotic formula is derived for a full matrix's eigenvalues.
-    if (analysis.Reduced && (analysis.Settings.Method != IntervalMethod::Bootstrap || mixed)) {
+    if (analysis.Reduced &&
+        (analysis.Settings.Method != engine::IntervalMethod::Bootstrap || mixed)) {
         data.IntervalCaption += QStringLiteral(" (approximate)");
         data.IntervalShortCaption += QStringLiteral(" (approximate)");
     }
@@ -319,7 +320,7 @@ ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString
         data.ReferenceLine = false; // Kaiser's line belongs to principal components
     }
     data.Points.reserve(analysis.Components.size());
-    for (const ComponentResult& component : analysis.Components)
+    for (const engine::ComponentResult& component : analysis.Components)
         data.Points.push_back({component.Interval.Eigenvalue, component.Interval.Lower,
                                component.Interval.Upper, component.Random, component.Status,
                                component.NoInterval});
@@ -501,4 +502,4 @@ int ComponentAt(const QRectF& bounds, const ScreePlotData& data, QPointF positio
     return distance <= std::max(6.0, Spacing(geometry) / 2) ? static_cast<int>(nearest - 1) : -1;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

@@ -15,14 +15,14 @@
 
 class QPainter;
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 struct ScreePlotPoint {
     double Eigenvalue = 0.0;
     double Lower = 0.0;
     double Upper = 0.0;
     std::optional<double> Random;
-    RetentionStatus Status = RetentionStatus::None;
+    engine::RetentionStatus Status = engine::RetentionStatus::None;
     bool NoInterval = false; // a reduced eigenvalue at or below zero: a small dot, no status
 };
 
@@ -43,7 +43,7 @@ struct ScreePlotData {
 // numbers at a step of 2), and always the last, for which a label too close before it gives way.
 bool LabelledComponent(int k, int n, int step);
 
-ScreePlotData ScreePlotDataFrom(const RetentionAnalysis& analysis, const QString& title,
+ScreePlotData ScreePlotDataFrom(const engine::RetentionAnalysis& analysis, const QString& title,
                                 bool referenceLine, const QString& randomSource = {});
 
 // Where the data land inside `bounds`: the plot area and the axis ranges.
@@ -75,4 +75,4 @@ void PaintScreePlot(QPainter& painter, const QRectF& bounds, const ScreePlotData
 // The component (from 0) whose marker or whisker column holds `position`, or -1.
 int ComponentAt(const QRectF& bounds, const ScreePlotData& data, QPointF position);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

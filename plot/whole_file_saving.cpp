@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 QString SaveWholeFile(const QString& path, QByteArrayView bytes) {
 #ifdef _WIN32
@@ -16,8 +16,8 @@ QString SaveWholeFile(const QString& path, QByteArrayView bytes) {
 #else
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
 #endif
-    return QString::fromStdString(WriteWholeFile(
+    return QString::fromStdString(engine::WriteWholeFile(
         file, std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

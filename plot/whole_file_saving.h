@@ -6,10 +6,10 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::plot {
 
 // Writes `bytes` to `path`; returns an empty text, or why the file could not be written as a
 // sentence in plain words ("The disk is full.").
 QString SaveWholeFile(const QString& path, QByteArrayView bytes);
 
-} // namespace tarvodex
+} // namespace tarvodex::plot

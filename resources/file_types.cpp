@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/file_types.h"
 
-namespace tarvodex::FileTypes {
+namespace tarvodex::resources::FileTypes {
 
 namespace {
 
@@ -39,4 +39,4 @@ const std::vector<const FileType*>& AllFileTypes() {
     return pAllFileTypes;
 }
 
-} // namespace tarvodex::FileTypes
+} // namespace tarvodex::resources::FileTypes

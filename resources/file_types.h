@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::resources {
 
 struct FileType {
     std::string Name;
@@ -30,4 +30,4 @@ const std::vector<const FileType*>& AllFileTypes();
 
 } // namespace FileTypes
 
-} // namespace tarvodex
+} // namespace tarvodex::resources

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/help_text.h"
 
-namespace tarvodex {
+namespace tarvodex::resources {
 
 // UTF-8 with CR LF line breaks and none after the last line.
 const std::string_view kHelpText =
@@ -84,4 +84,4 @@ const std::string_view kHelpText =
     "authors accept no liability for any damage or loss arising from its use. Its results call for "
     "professional care and judgement in their use and interpretation.";
 
-} // namespace tarvodex
+} // namespace tarvodex::resources

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-namespace tarvodex {
+namespace tarvodex::resources {
 
 extern const std::string_view kHelpText;
 
 // The title, the first line of the help text, shown bold.
 inline constexpr std::string_view kHelpTitle = "Tarvodex";
 
-} // namespace tarvodex
+} // namespace tarvodex::resources

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
-namespace tarvodex {
+namespace tarvodex::resources {
 
 namespace {
 
@@ -92,4 +92,4 @@ QPixmap TVtitle200() {
     return cache.Get();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::resources

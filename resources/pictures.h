@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QStringList>
 
-namespace tarvodex {
+namespace tarvodex::resources {
 
 QPixmap Quest35();     // "Quest35.png": the question mark that opens the description
 QPixmap NormalSmall(); // "NormalSmall.png": the small normal curve
@@ -23,4 +23,4 @@ void SetPictureFolders(const QStringList& folders);
 // On a high-density screen the "@2x" file is preferred when present.
 QPixmap LoadPicture(const QString& fileName);
 
-} // namespace tarvodex
+} // namespace tarvodex::resources

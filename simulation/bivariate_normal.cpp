@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -124,4 +124,4 @@ double BivariateNormalDensity(double a, double b, double rho) {
            (kTwoPi * std::sqrt(rest));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

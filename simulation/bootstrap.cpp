@@ -14,7 +14,7 @@
 #include <Eigen/Dense>
 #include <boost/random/uniform_int_distribution.hpp>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -90,7 +90,7 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
             }
             if (settings.Ranks)
                 for (Eigen::Index j = 0; j < size; ++j)
-                    RankInPlace(work.Resample.col(j).data(), rows, work.Order, work.Ranks);
+                    engine::RankInPlace(work.Resample.col(j).data(), rows, work.Order, work.Ranks);
             Standardise(work.Resample);
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Resample.transpose());
@@ -125,9 +125,9 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
 }
 
 std::string DescribeBootstrap(const BootstrapSettings& settings) {
-    return FormatShortest(settings.Level) + "% percentile interval of " +
-           WithThousands(settings.Resamples) + " bootstrap resamples, seed " +
+    return engine::FormatShortest(settings.Level) + "% percentile interval of " +
+           engine::WithThousands(settings.Resamples) + " bootstrap resamples, seed " +
            std::to_string(settings.Seed);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 struct BootstrapSettings {
     std::size_t Resamples = 1000;
@@ -50,4 +50,4 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
 // "95% percentile interval of 1,000 bootstrap resamples, seed 1".
 std::string DescribeBootstrap(const BootstrapSettings& settings);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <boost/random/normal_distribution.hpp>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::vector<double> SimulatedOrdinalCodes(const OrdinalItems& items, std::uint64
     return CodesAsValues(drawn);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // The permutation expects complete items (listwise deletion); settings.Subjects and Variables must
 // match them. The simulation takes any items (with pairwise deletion, each item's thresholds come
@@ -38,4 +38,4 @@ std::vector<double> SimulatedOrdinalCodes(const OrdinalItems& items, std::uint64
 // pair cannot be estimated.
 bool PolychoricEigenvalues(const OrdinalItems& items, bool reduced, double* eigenvalues);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <thread>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -86,7 +86,7 @@ void Replicate(const SimulationSettings& settings, std::size_t replication, Work
 }
 
 std::string Ordinal(double percentile) {
-    const std::string number = FormatShortest(percentile);
+    const std::string number = engine::FormatShortest(percentile);
     if (number.find('.') != std::string::npos)
         return number + "th";
     const auto whole = static_cast<long long>(percentile);
@@ -201,8 +201,8 @@ SimulationResult SimulateParallelAnalysis(const SimulationSettings& settings,
 }
 
 std::string DescribeSimulation(const SimulationSettings& settings, std::string_view runs) {
-    return DescribeCriterion(settings) + " of " + WithThousands(settings.Replications) + " " +
-           std::string(runs) + ", seed " + std::to_string(settings.Seed);
+    return DescribeCriterion(settings) + " of " + engine::WithThousands(settings.Replications) +
+           " " + std::string(runs) + ", seed " + std::to_string(settings.Seed);
 }
 
 std::string DescribeCriterion(const SimulationSettings& settings) {
@@ -221,4 +221,4 @@ std::string DescribeCriterion(const SimulationSettings& settings) {
     return criterion;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

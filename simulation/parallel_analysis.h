@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 enum class PaAnalysis { Pca, Factor };
 enum class PaCriterion { Mean, Percentile, Crawford };
@@ -82,4 +82,4 @@ std::string DescribeSimulation(const SimulationSettings& settings,
 // "95th percentile", "mean", "95th percentile (first component) and mean".
 std::string DescribeCriterion(const SimulationSettings& settings);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

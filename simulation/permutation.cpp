@@ -10,7 +10,7 @@
 
 #include <Eigen/Dense>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -68,4 +68,4 @@ SimulationResult PermutationParallelAnalysis(const std::vector<double>& values, 
         });
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // `values` column after column, `rows` values each; settings.Subjects and Variables must match.
 SimulationResult PermutationParallelAnalysis(const std::vector<double>& values, std::size_t rows,
@@ -22,4 +22,4 @@ std::vector<double> PermutedColumns(const std::vector<double>& values, std::size
                                     std::size_t columns, std::uint64_t seed,
                                     std::size_t replication);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -300,4 +300,4 @@ PolychoricMatrix PolychoricCorrelations(const OrdinalItems& items,
     return result;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 inline boost::random::mt19937_64 ReplicationStream(std::uint64_t seed, std::size_t replication) {
     const auto r = static_cast<std::uint64_t>(replication);
@@ -45,4 +45,4 @@ inline boost::random::mt19937_64 MethodStream(std::uint64_t seed, std::uint32_t 
     return boost::random::mt19937_64(sequence);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // The mean, SD and percentile of each component, and the criterion the settings ask for.
 void Summarise(const SimulationSettings& settings, const std::vector<double>& all,
@@ -133,4 +133,4 @@ SimulationResult RunReplications(const SimulationSettings& settings,
     return result;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // Draws resample `resample`'s rows of `data` (N × p) with replacement into `rows` (N × p), from its
 // own seeded stream; a draw in which a variable has one value (no correlations) is drawn again
@@ -14,4 +14,4 @@ namespace tarvodex {
 bool DrawResampleRows(const Eigen::Map<const Eigen::MatrixXd>& data, std::uint64_t seed,
                       std::size_t resample, Eigen::MatrixXd& rows, std::size_t& redrawn);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

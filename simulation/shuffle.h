@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 template <typename Engine, typename Value>
 void ShuffleColumn(Value* column, std::int64_t rows, Engine& engine) {
@@ -18,4 +18,4 @@ void ShuffleColumn(Value* column, std::int64_t rows, Engine& engine) {
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix) {
     Smoothing smoothing;
@@ -47,4 +47,4 @@ void ReduceToCommonParts(Eigen::MatrixXd& matrix, std::size_t smoothedAway) {
         matrix(i, i) = std::clamp(1.0 - 1.0 / inverseDiagonal(i), 0.0, 1.0);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -6,7 +6,7 @@
 
 #include <Eigen/Dense>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 inline void Standardise(Eigen::MatrixXd& columns) {
     for (Eigen::Index j = 0; j < columns.cols(); ++j) {
@@ -19,4 +19,4 @@ inline void Standardise(Eigen::MatrixXd& columns) {
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -10,7 +10,7 @@
 #include <string>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -141,4 +141,4 @@ const char* SymmetricEigenvalues::Method() {
     return HaveLapack() ? "LAPACK dsyevd (OpenBLAS)" : "Eigen SelfAdjointEigenSolver";
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // `product`'s lower triangle = L·Lᵀ for the lower-triangular L: with LAPACK by its blocked
 // triangular product (dlauum, a third of a general product's work), else by Eigen.
@@ -39,4 +39,4 @@ private:
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_; // where LAPACK is not there
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 namespace {
 
@@ -112,4 +112,4 @@ void NoteReplicationThreads(unsigned threads) {
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

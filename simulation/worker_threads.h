@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 
 // The cores this process may run on: its affinity mask where the system keeps one, else every
 // core; at least 1.
@@ -31,4 +31,4 @@ unsigned ReplicationThreads(unsigned requested, std::size_t replications);
 // Tells the count above that `threads` threads ran replications at once.
 void NoteReplicationThreads(unsigned threads);
 
-} // namespace tarvodex
+} // namespace tarvodex::simulation

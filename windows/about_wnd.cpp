@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 AboutWnd* AboutWnd::instance() {
     if (existing() == nullptr)
@@ -44,7 +44,7 @@ void AboutWnd::Layout() {
 }
 
 void AboutWnd::CreateControls0() {
-    StaticText5 = new QLabel(ToQString(kRightsLine), this);
+    StaticText5 = new QLabel(ToQString(engine::kRightsLine), this);
     StaticText5->setObjectName(QStringLiteral("StaticText5"));
     StaticText5->setGeometry(20, 214, 310, 16);
     StaticText5->setFont(FitToWidth(SystemFont(11), StaticText5->text(), 310));
@@ -58,7 +58,7 @@ void AboutWnd::CreateControls0() {
 
     Canvas1 = new Canvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->SetBackdrop(TVtitle200());
+    Canvas1->SetBackdrop(resources::TVtitle200());
     Canvas1->setGeometry(78, 115, 204, 62);
     Canvas1->setAccessibleName(QStringLiteral("Tarvodex"));
 
@@ -71,7 +71,7 @@ void AboutWnd::CreateControls0() {
 
     Canvas2 = new Canvas(this);
     Canvas2->setObjectName(QStringLiteral("Canvas2"));
-    Canvas2->SetBackdrop(NormalSmall());
+    Canvas2->SetBackdrop(resources::NormalSmall());
     Canvas2->setGeometry(117, 50, 157, 66);
     Canvas2->setAccessibleName(QStringLiteral("Normal curve"));
 }
@@ -111,4 +111,4 @@ void AboutWnd::Dismiss() {
     ShowWindow(ControlWnd::instance());
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,7 +10,7 @@
 class QLabel;
 class QTimer;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class Canvas;
 
@@ -53,4 +53,4 @@ private:
     static void Dismiss();
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

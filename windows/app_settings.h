@@ -4,10 +4,10 @@
 
 #include <QSettings>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 inline QSettings AppSettings() {
     return QSettings(QStringLiteral("Tarvodex"), QStringLiteral("Tarvodex"));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -37,4 +37,4 @@ QPoint ImageWell::PictureOrigin() const {
             static_cast<int>((height() - pictureSize.height()) / 2)};
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class Canvas : public QWidget {
 public:
@@ -38,4 +38,4 @@ protected:
     QPoint PictureOrigin() const override;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -85,7 +85,7 @@ void ControlWnd::CalculateBtn_Action() {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     const CalculationInputs inputs{NVarsFld->text(), EigenFld->toPlainText(), LabelFld->text()};
-    CalculateOutcome outcome = Calculate(
+    engine::CalculateOutcome outcome = engine::Calculate(
         {ToStdString(inputs.Subjects), ToStdString(inputs.Eigenvalues), ToStdString(inputs.Label),
          ToStdString(locale.toString(now.date(), QLocale::ShortFormat)),
          ToStdString(locale.toString(now.time(), QLocale::ShortFormat))});
@@ -173,4 +173,4 @@ bool ControlWnd::AboutZLT_Action() {
     return AboutWnd::ShowAboutBox();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

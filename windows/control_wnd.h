@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class Canvas;
 class FilteredTextArea;
@@ -30,7 +30,7 @@ public:
     // The content area below the menu bar.
     static constexpr int kContentWidth = 500;
     static constexpr int kContentHeight = 550;
-    static constexpr int kLabelMaxLength = static_cast<int>(tarvodex::kLabelMaxLength);
+    static constexpr int kLabelMaxLength = static_cast<int>(engine::kLabelMaxLength);
 
     // Controls, in the order the window creates them.
     QLineEdit* NVarsFld = nullptr;
@@ -76,4 +76,4 @@ private:
     bool AboutZLT_Action();
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

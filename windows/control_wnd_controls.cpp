@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -64,7 +64,7 @@ void ControlWnd::CreateControls0() {
 
     StaticText3 = MakeLabel(area, "StaticText3", QStringLiteral("Eigenvalues"), {20, 191, 120, 20},
                             SystemFont(14));
-    StaticText9 = MakeLabel(area, "StaticText9", ToQString(kRightsLine), {233, 69, 206, 20},
+    StaticText9 = MakeLabel(area, "StaticText9", ToQString(engine::kRightsLine), {233, 69, 206, 20},
                             SystemFont(11, true));
     StaticText9->setAlignment(Qt::AlignCenter);
     QPalette creditPalette = StaticText9->palette();
@@ -77,7 +77,7 @@ void ControlWnd::CreateControls0() {
     connect(PrintBtn, &QPushButton::clicked, this, &ControlWnd::PrintBtn_Action);
 
     Canvas1 = Named(new Canvas(area), "Canvas1", QStringLiteral("Description"));
-    Canvas1->SetBackdrop(Quest35());
+    Canvas1->SetBackdrop(resources::Quest35());
     Canvas1->setGeometry(445, 188, 35, 20);
     Canvas1->setToolTip(QStringLiteral("Description"));
     Canvas1->setCursor(Qt::PointingHandCursor);
@@ -103,13 +103,13 @@ void ControlWnd::CreateControls0() {
     });
 
     ImageWell1 = Named(new ImageWell(area), "ImageWell1", QStringLiteral("About Tarvodex"));
-    ImageWell1->SetBackdrop(NormalSmall());
+    ImageWell1->SetBackdrop(resources::NormalSmall());
     ImageWell1->setGeometry(20, 10, 170, 73);
     ImageWell1->setCursor(Qt::PointingHandCursor);
     ImageWell1->MouseDown = [this](int x, int y) { return ImageWell1_MouseDown(x, y); };
 
     Canvas2 = Named(new Canvas(area), "Canvas2", QStringLiteral("Tarvodex"));
-    Canvas2->SetBackdrop(TVtitle200());
+    Canvas2->SetBackdrop(resources::TVtitle200());
     Canvas2->setGeometry(233, 14, 206, 59);
 
     SetTabOrder();
@@ -124,4 +124,4 @@ void ControlWnd::SetTabOrder() {
     setTabOrder(PrintBtn, NVarsFld);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

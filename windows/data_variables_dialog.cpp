@@ -24,7 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -248,7 +248,8 @@ void DataVariablesDialog::ShowSummary() {
         }
         // Polychoric correlations need ordinal items: say so before OK rather than after.
         if (usable && Correlation() == analysis::Correlation::Polychoric) {
-            const OrdinalItems items = CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+            const simulation::OrdinalItems items =
+                simulation::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
             if (!items.FailureMessage.empty()) {
                 usable = false;
                 text = ToQString(items.FailureMessage);
@@ -256,8 +257,8 @@ void DataVariablesDialog::ShowSummary() {
         }
         if (usable)
             text = QStringLiteral("N = %1, p = %2: %3")
-                       .arg(ToQString(WithThousands(data.Rows)),
-                            ToQString(WithThousands(data.Names.size())),
+                       .arg(ToQString(engine::WithThousands(data.Rows)),
+                            ToQString(engine::WithThousands(data.Names.size())),
                             ToQString(data::DescribeDataSet(data)));
         else if (!data.FailureMessage.empty())
             text = ToQString(data.FailureMessage);
@@ -398,4 +399,4 @@ void RememberChoice(const QString& path, const std::vector<std::string>& chosen)
     AppSettings().setValue(ChoiceKey(path), names);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

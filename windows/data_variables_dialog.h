@@ -23,7 +23,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class DataVariablesDialog : public QDialog {
     Q_OBJECT
@@ -82,4 +82,4 @@ void RememberChoice(const QString& path, const std::vector<std::string>& chosen)
 std::optional<int> RememberedFileSetting(const QString& path, const QString& name);
 void RememberFileSetting(const QString& path, const QString& name, int value);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

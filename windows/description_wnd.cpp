@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -94,7 +94,7 @@ void DescriptionWnd::CreateControls0() {
     DescribeFld2->setAcceptRichText(false);
     ApplyTextAreaSettings(DescribeFld2, NamedFont(QStringLiteral("Times"), 11, QFont::Serif));
     DescribeFld2->setAlignment(Qt::AlignLeft);
-    DescribeFld2->setPlainText(ToQString(kHelpText));
+    DescribeFld2->setPlainText(ToQString(resources::kHelpText));
 
     setTabOrder(DescribeFld, DescribeFld2);
     AnchorTextAreas();
@@ -123,7 +123,7 @@ void DescriptionWnd::AddMenuHandlers() {
 void DescriptionWnd::Event_Open() {
     QTextCursor title(DescribeFld2->document());
     title.setPosition(0);
-    title.setPosition(static_cast<int>(kHelpTitle.size()), QTextCursor::KeepAnchor);
+    title.setPosition(static_cast<int>(resources::kHelpTitle.size()), QTextCursor::KeepAnchor);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     title.mergeCharFormat(bold);
@@ -151,4 +151,4 @@ bool DescriptionWnd::Print_Action() {
     return false;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,7 +10,7 @@
 class QPlainTextEdit;
 class QTextEdit;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class DescriptionWnd : public QMainWindow,
                        public MenuItemAccessors,
@@ -48,4 +48,4 @@ private:
     bool Print_Action();
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -158,4 +158,4 @@ void RunEditCommand(MenuItemId item) {
         RunOnView(view, command);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -5,7 +5,7 @@
 
 #include "windows/menu_items.h"
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // True for the Edit menu's commands: Undo, Cut, Copy, Paste, Select All and Clear.
 bool IsEditCommand(MenuItemId item);
@@ -16,4 +16,4 @@ bool IsEditCommandAvailable(MenuItemId item, bool clipboardHasText);
 // Runs the command on the focused text field, if any.
 void RunEditCommand(MenuItemId item);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

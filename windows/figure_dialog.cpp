@@ -12,7 +12,7 @@
 #include <QFormLayout>
 #include <QSettings>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -25,17 +25,17 @@ QDoubleSpinBox* SizeBox(const char* name, const QString& role) {
 
 } // namespace
 
-PlotFigure SavedFigure() {
+plot::PlotFigure SavedFigure() {
     QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Figure"));
-    PlotFigure figure;
+    plot::PlotFigure figure;
     figure.Inches =
         QSizeF(settings.value(QStringLiteral("widthInches"), figure.Inches.width()).toDouble(),
                settings.value(QStringLiteral("heightInches"), figure.Inches.height()).toDouble());
     figure.FontPoints = settings.value(QStringLiteral("fontPoints"), figure.FontPoints).toDouble();
     figure.Dpi = settings.value(QStringLiteral("dpi"), figure.Dpi).toDouble();
     // A damaged settings file must not give an empty or giant figure.
-    const PlotFigure defaults;
+    const plot::PlotFigure defaults;
     if (!(figure.Inches.width() >= 0.39 && figure.Inches.width() <= 40 &&
           figure.Inches.height() >= 0.39 && figure.Inches.height() <= 40))
         figure.Inches = defaults.Inches;
@@ -46,7 +46,7 @@ PlotFigure SavedFigure() {
     return figure;
 }
 
-void SaveFigure(const PlotFigure& figure) {
+void SaveFigure(const plot::PlotFigure& figure) {
     QSettings settings = AppSettings();
     settings.beginGroup(QStringLiteral("Figure"));
     settings.setValue(QStringLiteral("widthInches"), figure.Inches.width());
@@ -55,19 +55,19 @@ void SaveFigure(const PlotFigure& figure) {
     settings.setValue(QStringLiteral("dpi"), figure.Dpi);
 }
 
-FigureDialog::FigureDialog(const PlotFigure& figure, QWidget* parent) : QDialog(parent) {
+FigureDialog::FigureDialog(const plot::PlotFigure& figure, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FigureDialog"));
     setWindowTitle(QStringLiteral("Figure Size"));
     setAccessibleName(QStringLiteral("Figure Size"));
 
     PresetBox = Named(new QComboBox, "PresetBox", QStringLiteral("Preset"));
-    for (const FigurePreset& preset : kFigurePresets)
+    for (const plot::FigurePreset& preset : plot::kFigurePresets)
         PresetBox->addItem(QString::fromUtf8(preset.Caption));
     PresetBox->addItem(QStringLiteral("Custom"));
     WidthBox = SizeBox("WidthBox", QStringLiteral("Width"));
     HeightBox = SizeBox("HeightBox", QStringLiteral("Height"));
     UnitBox = Named(new QComboBox, "UnitBox", QStringLiteral("Unit"));
-    UnitBox->addItem(QStringLiteral("cm"), kCentimetresPerInch);
+    UnitBox->addItem(QStringLiteral("cm"), plot::kCentimetresPerInch);
     UnitBox->addItem(QStringLiteral("in"), 1.0);
     FontSizeBox = Named(new QDoubleSpinBox, "FontSizeBox", QStringLiteral("Font size"));
     FontSizeBox->setRange(4, 36);
@@ -79,7 +79,7 @@ FigureDialog::FigureDialog(const PlotFigure& figure, QWidget* parent) : QDialog(
     ResolutionBox->addItem(QStringLiteral("600 dpi"), 600.0);
     ResolutionBox->setCurrentIndex(figure.Dpi == 600.0 ? 1 : 0);
 
-    shownUnitsPerInch_ = kCentimetresPerInch;
+    shownUnitsPerInch_ = plot::kCentimetresPerInch;
     WidthBox->setRange(1.0, 100.0);
     HeightBox->setRange(1.0, 100.0);
     WidthBox->setValue(figure.Inches.width() * shownUnitsPerInch_);
@@ -108,8 +108,8 @@ double FigureDialog::UnitsPerInch() const {
     return UnitBox->currentData().toDouble();
 }
 
-PlotFigure FigureDialog::Figure() const {
-    PlotFigure figure;
+plot::PlotFigure FigureDialog::Figure() const {
+    plot::PlotFigure figure;
     figure.Inches = QSizeF(WidthBox->value(), HeightBox->value()) / UnitsPerInch();
     figure.FontPoints = FontSizeBox->value();
     figure.Dpi = ResolutionBox->currentData().toDouble();
@@ -118,22 +118,22 @@ PlotFigure FigureDialog::Figure() const {
 
 // The preset that the width and height are, or Custom.
 void FigureDialog::ShowPreset() {
-    const double toCm = kCentimetresPerInch / UnitsPerInch();
+    const double toCm = plot::kCentimetresPerInch / UnitsPerInch();
     int index = PresetBox->count() - 1;
-    for (int i = 0; i < static_cast<int>(std::size(kFigurePresets)); ++i)
-        if (std::fabs(WidthBox->value() * toCm - kFigurePresets[i].WidthCm) < 0.01 &&
-            std::fabs(HeightBox->value() * toCm - kFigurePresets[i].HeightCm) < 0.01)
+    for (int i = 0; i < static_cast<int>(std::size(plot::kFigurePresets)); ++i)
+        if (std::fabs(WidthBox->value() * toCm - plot::kFigurePresets[i].WidthCm) < 0.01 &&
+            std::fabs(HeightBox->value() * toCm - plot::kFigurePresets[i].HeightCm) < 0.01)
             index = i;
     PresetBox->setCurrentIndex(index);
 }
 
 void FigureDialog::ApplyPreset() {
     const int index = PresetBox->currentIndex();
-    if (index >= static_cast<int>(std::size(kFigurePresets)))
+    if (index >= static_cast<int>(std::size(plot::kFigurePresets)))
         return;
-    const double fromCm = UnitsPerInch() / kCentimetresPerInch;
-    WidthBox->setValue(kFigurePresets[index].WidthCm * fromCm);
-    HeightBox->setValue(kFigurePresets[index].HeightCm * fromCm);
+    const double fromCm = UnitsPerInch() / plot::kCentimetresPerInch;
+    WidthBox->setValue(plot::kFigurePresets[index].WidthCm * fromCm);
+    HeightBox->setValue(plot::kFigurePresets[index].HeightCm * fromCm);
 }
 
 // The same size in the other unit.
@@ -142,11 +142,11 @@ void FigureDialog::ChangeUnit() {
     shownUnitsPerInch_ = UnitsPerInch();
     const double width = WidthBox->value() * factor;
     const double height = HeightBox->value() * factor;
-    WidthBox->setRange(1.0 / kCentimetresPerInch * shownUnitsPerInch_,
-                       100.0 / kCentimetresPerInch * shownUnitsPerInch_);
+    WidthBox->setRange(1.0 / plot::kCentimetresPerInch * shownUnitsPerInch_,
+                       100.0 / plot::kCentimetresPerInch * shownUnitsPerInch_);
     HeightBox->setRange(WidthBox->minimum(), WidthBox->maximum());
     WidthBox->setValue(width);
     HeightBox->setValue(height);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

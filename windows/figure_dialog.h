@@ -11,18 +11,18 @@
 class QComboBox;
 class QDoubleSpinBox;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // The figure as last chosen, or a single journal column at 8 pt and 300 dpi.
-PlotFigure SavedFigure();
-void SaveFigure(const PlotFigure& figure);
+plot::PlotFigure SavedFigure();
+void SaveFigure(const plot::PlotFigure& figure);
 
 class FigureDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FigureDialog(const PlotFigure& figure, QWidget* parent = nullptr);
-    PlotFigure Figure() const;
+    explicit FigureDialog(const plot::PlotFigure& figure, QWidget* parent = nullptr);
+    plot::PlotFigure Figure() const;
 
     QComboBox* PresetBox = nullptr;
     QDoubleSpinBox* WidthBox = nullptr;
@@ -40,4 +40,4 @@ private:
     double shownUnitsPerInch_ = 1.0;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -55,4 +55,4 @@ void FilteredTextArea::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

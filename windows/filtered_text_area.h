@@ -8,7 +8,7 @@
 
 #include <QPlainTextEdit>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class FilteredTextArea : public QPlainTextEdit {
 public:
@@ -24,4 +24,4 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 QFont SystemFont(int size, bool bold) {
     QFont font = QApplication::font();
@@ -27,4 +27,4 @@ QFont FitToWidth(QFont font, const QString& text, int width) {
     return font;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // The desktop's interface font at the given size.
 QFont SystemFont(int size, bool bold = false);
@@ -18,4 +18,4 @@ QFont NamedFont(const QString& family, int size, QFont::StyleHint hint);
 // fixed, and the desktop's interface font may be wider than the one the layout was drawn for.
 QFont FitToWidth(QFont font, const QString& text, int width);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

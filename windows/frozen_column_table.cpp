@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 FrozenColumnTable::FrozenColumnTable(QWidget* parent) : QTableView(parent) {
     Frozen = new QTableView(this);
@@ -116,4 +116,4 @@ QModelIndex FrozenColumnTable::moveCursor(CursorAction action, Qt::KeyboardModif
     return current;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -5,7 +5,7 @@
 
 #include <QTableView>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class FrozenColumnTable : public QTableView {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     void PlaceFrozen();
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

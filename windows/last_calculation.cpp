@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 LastCalculation* LastCalculation::instance() {
     // Owned by the application object, so it ends with it.
@@ -27,4 +27,4 @@ void LastCalculation::OfferData(std::shared_ptr<const LoadedData> data) {
     offered_ = std::move(data);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

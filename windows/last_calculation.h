@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 struct CalculationInputs {
     QString Subjects;
@@ -52,4 +52,4 @@ private:
     std::shared_ptr<const LoadedData> data_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -19,7 +19,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -187,4 +187,4 @@ void Menu::WatchFocusedField() {
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

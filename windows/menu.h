@@ -15,7 +15,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class Menu : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     bool clipboardHasText_ = false;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

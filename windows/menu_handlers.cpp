@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -75,4 +75,4 @@ void RunEnableMenuItemsEvents() {
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,7 +10,7 @@
 
 class QObject;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 using MenuHandler = std::function<bool()>;
 using EnableMenuItemsEvent = std::function<void()>;
@@ -27,4 +27,4 @@ void DispatchMenuChoice(MenuItemId item);
 // Runs the application's menu-enabling event, then the front window's.
 void RunEnableMenuItemsEvents();
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

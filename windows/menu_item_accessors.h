@@ -6,7 +6,7 @@
 
 #include <QAction>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class MenuItemAccessors {
 public:
@@ -45,4 +45,4 @@ private:
     static QAction* Find(MenuItemId id) { return Menu::instance()->Item(id); }
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 enum class MenuItemId {
     UntitledMenu3,
@@ -114,4 +114,4 @@ constexpr bool RowsFollowTheIds() {
 }
 static_assert(RowsFollowTheIds(), "kMenuItems must list the items in the order of MenuItemId");
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

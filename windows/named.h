@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 template <typename Control>
 Control* Named(Control* control, const char* name, const QString& accessibleName) {
@@ -14,4 +14,4 @@ Control* Named(Control* control, const char* name, const QString& accessibleName
     return control;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -40,7 +40,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -101,7 +101,7 @@ QString FillMainWindowFromPrepared(const QString& path,
     loaded->Prepared = prepared;
     // Written so that each reads back as exactly the same number.
     for (const double value : prepared->Full.Values)
-        loaded->Eigenvalues += ToQString(FormatShortest(value)) + u'\n';
+        loaded->Eigenvalues += ToQString(engine::FormatShortest(value)) + u'\n';
     loaded->Subjects = QString::number(prepared->Data.Rows);
     ControlWnd* main = ControlWnd::instance();
     main->NVarsFld->setText(loaded->Subjects);
@@ -116,7 +116,7 @@ QString FillMainWindowFromPrepared(const QString& path,
     if (const std::size_t leftOut = prepared->Full.LeftOut; leftOut > 0)
         messages << QStringLiteral("%1 of the data's eigenvalues %2 below 0.0001, the smallest an "
                                    "interval is computed for, and %3 left out.")
-                        .arg(ToQString(WithThousands(leftOut)))
+                        .arg(ToQString(engine::WithThousands(leftOut)))
                         .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                              leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     return messages.join(u' ');
@@ -212,7 +212,7 @@ void OpenCorrelationMatrixFile(const QString& path, QPointer<QWidget> opener) {
     const std::optional<int> subjects = Prompts().AskWholeNumber(
         QStringLiteral("Open Correlation Matrix"),
         QStringLiteral("%1 has %2 variables. Number of subjects it came from:")
-            .arg(QFileInfo(path).fileName(), ToQString(WithThousands(file.Names.size()))),
+            .arg(QFileInfo(path).fileName(), ToQString(engine::WithThousands(file.Names.size()))),
         fewest, kMostSubjects, std::clamp(remembered, fewest, kMostSubjects));
     if (!subjects)
         return;
@@ -273,4 +273,4 @@ void OpenDataFile(const QString& path, QPointer<QWidget> opener) {
     KeepInFront(opener);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // Reads `path` with `options` (empty columns: every numeric one but a row number), fills the main
 // window and calculates; the data then stay with those numbers for the retention window.
@@ -46,4 +46,4 @@ void RememberDataFile(const QString& path);
 // Gives File > Open Recent Data its list, read anew each time it opens.
 void InstallRecentDataMenu();
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,17 +10,17 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
 class DesktopPrompts final : public UserPrompts {
 public:
     void ShowMessage(const QString& text) override {
-        QMessageBox box(
-            QMessageBox::Warning,
-            QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())), text,
-            QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Warning,
+                        QString::fromUtf8(engine::kProductName.data(),
+                                          static_cast<int>(engine::kProductName.size())),
+                        text, QMessageBox::Ok, QApplication::activeWindow());
         box.setAccessibleName(text);
         box.exec();
     }
@@ -63,4 +63,4 @@ void SetPrompts(UserPrompts* prompts) {
     installedPrompts = prompts;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -10,7 +10,7 @@
 
 class QPrinter;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class UserPrompts {
 public:
@@ -38,4 +38,4 @@ UserPrompts& Prompts();
 // Installs `prompts` (not owned) in place of the desktop's; nullptr restores the desktop's.
 void SetPrompts(UserPrompts* prompts);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -21,7 +21,7 @@ inline std::string ToStdString(const QString& text) {
 
 // A label as one line: trailing line breaks dropped, every other one a space.
 inline QString JoinLabelLines(const QString& text) {
-    return ToQString(JoinLabelLines(ToStdString(text)));
+    return ToQString(engine::JoinLabelLines(ToStdString(text)));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -9,28 +9,28 @@
 
 #include <QTableWidgetItem>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
 QString Factors(std::size_t count) {
-    return ToQString(Counted(count, "factor", "factors"));
+    return ToQString(engine::Counted(count, "factor", "factors"));
 }
 
 QString Percent(double share) {
-    return ToQString(PercentText(share));
+    return ToQString(engine::PercentText(share));
 }
 
 } // namespace
 
-QString RecommendedRowTip(const Recommendation& recommended) {
+QString RecommendedRowTip(const engine::Recommendation& recommended) {
     if (!recommended.OutsideDesign.empty())
         return QStringLiteral("%1, parallel analysis's count, with no probability: these data lie "
                               "outside what the accuracy study drew (%2), and its learned "
                               "combination of the criteria was neither trained nor judged on data "
                               "like them.")
             .arg(Factors(recommended.Count), ToQString(recommended.OutsideDesign));
-    if (recommended.Rule != kLearnedRule || !recommended.Probability ||
+    if (recommended.Rule != engine::kLearnedRule || !recommended.Probability ||
         !std::isfinite(*recommended.Probability))
         return {};
     const QString runnerUp =
@@ -41,12 +41,12 @@ QString RecommendedRowTip(const Recommendation& recommended) {
     return QStringLiteral("%1, the most probable count of %2: in its simulated data sets whose "
                           "criteria looked like these, %1 was right in %3%4. A calibrated share, "
                           "not a guarantee (How to Read This says more).")
-        .arg(Factors(recommended.Count), ToQString(kLearnedRule), Percent(*recommended.Probability),
-             runnerUp);
+        .arg(Factors(recommended.Count), ToQString(engine::kLearnedRule),
+             Percent(*recommended.Probability), runnerUp);
 }
 
 void MarkRecommendedRow(std::initializer_list<QTableWidgetItem*> cells,
-                        const Recommendation& recommended) {
+                        const engine::Recommendation& recommended) {
     const QString tip = RecommendedRowTip(recommended);
     for (QTableWidgetItem* cell : cells) {
         QFont font = cell->font();
@@ -57,4 +57,4 @@ void MarkRecommendedRow(std::initializer_list<QTableWidgetItem*> cells,
     }
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -11,14 +11,14 @@
 
 class QTableWidgetItem;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // "In the accuracy study's simulated data sets whose criteria looked like these, …"; for data
 // outside the study's design, why parallel analysis's count has no probability; empty for a
 // recommendation with neither (the rule before the learned one, whose note says it all).
-QString RecommendedRowTip(const Recommendation& recommended);
+QString RecommendedRowTip(const engine::Recommendation& recommended);
 
 void MarkRecommendedRow(std::initializer_list<QTableWidgetItem*> cells,
-                        const Recommendation& recommended);
+                        const engine::Recommendation& recommended);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

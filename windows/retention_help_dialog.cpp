@@ -12,7 +12,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -151,9 +151,9 @@ const char* const kAfterCriteria =
     "estimate's spread, and the interval reaches well beyond the estimate on the other side.</p>";
 
 // Each catalogued criterion's paragraphs that belong in `section`, in the catalogue's order.
-QString SectionHelp(HelpSection section) {
+QString SectionHelp(engine::HelpSection section) {
     QString text;
-    for (const CriterionEntry& entry : CriteriaCatalogue())
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
         if (entry.Help == section)
             text += QString::fromUtf8(entry.HelpText.data(),
                                       static_cast<qsizetype>(entry.HelpText.size()));
@@ -161,10 +161,11 @@ QString SectionHelp(HelpSection section) {
 }
 
 QString HelpTemplate() {
-    return QString::fromUtf8(kStatusHeading) + SectionHelp(HelpSection::Status) +
-           QString::fromUtf8(kBeforeRandom) + SectionHelp(HelpSection::RandomEigenvalues) +
-           QString::fromUtf8(kBeforeOtherCriteria) + SectionHelp(HelpSection::OtherCriteria) +
-           QString::fromUtf8(kBeforeFittedModels) + SectionHelp(HelpSection::FittedModels) +
+    return QString::fromUtf8(kStatusHeading) + SectionHelp(engine::HelpSection::Status) +
+           QString::fromUtf8(kBeforeRandom) + SectionHelp(engine::HelpSection::RandomEigenvalues) +
+           QString::fromUtf8(kBeforeOtherCriteria) +
+           SectionHelp(engine::HelpSection::OtherCriteria) +
+           QString::fromUtf8(kBeforeFittedModels) + SectionHelp(engine::HelpSection::FittedModels) +
            QString::fromUtf8(kAfterCriteria);
 }
 
@@ -173,10 +174,14 @@ QString HelpTemplate() {
 QString RetentionHelpHtml() {
     // The study's figures, as its trainer wrote them.
     return HelpTemplate()
-        .replace(QStringLiteral("{training sets}"), ToQString(WithThousands(kLearnedTrainingSets)))
-        .replace(QStringLiteral("{held-out sets}"), ToQString(WithThousands(kLearnedHeldOutSets)))
-        .replace(QStringLiteral("{learned right}"), ToQString(PercentText(kLearnedHeldOutRight)))
-        .replace(QStringLiteral("{parallel right}"), ToQString(PercentText(kParallelHeldOutRight)));
+        .replace(QStringLiteral("{training sets}"),
+                 ToQString(engine::WithThousands(engine::kLearnedTrainingSets)))
+        .replace(QStringLiteral("{held-out sets}"),
+                 ToQString(engine::WithThousands(engine::kLearnedHeldOutSets)))
+        .replace(QStringLiteral("{learned right}"),
+                 ToQString(engine::PercentText(engine::kLearnedHeldOutRight)))
+        .replace(QStringLiteral("{parallel right}"),
+                 ToQString(engine::PercentText(engine::kParallelHeldOutRight)));
 }
 
 RetentionHelpDialog::RetentionHelpDialog(QWidget* parent) : QDialog(parent) {
@@ -194,4 +199,4 @@ RetentionHelpDialog::RetentionHelpDialog(QWidget* parent) : QDialog(parent) {
     resize(560, 640);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -8,7 +8,7 @@
 
 class QTextBrowser;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class RetentionHelpDialog : public QDialog {
     Q_OBJECT
@@ -22,4 +22,4 @@ public:
 // The text, as HTML.
 QString RetentionHelpHtml();
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -4,7 +4,7 @@
 #include "engine/number_format.h"
 #include "windows/qt_text.h"
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -12,12 +12,12 @@ const char* const kHeaders[] = {"Component", "Eigenvalue",    "SE",  "Lower", "U
                                 "Status",    "Overlaps next", "Note"};
 
 QString Fixed4(double value) {
-    return ToQString(FormatPlain(value));
+    return ToQString(engine::FormatPlain(value));
 }
 
 } // namespace
 
-void RetentionTableModel::SetAnalysis(const RetentionAnalysis& analysis) {
+void RetentionTableModel::SetAnalysis(const engine::RetentionAnalysis& analysis) {
     beginResetModel();
     analysis_ = analysis;
     endResetModel();
@@ -34,11 +34,12 @@ int RetentionTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    const ComponentResult& row = analysis_.Components[static_cast<std::size_t>(index.row())];
+    const engine::ComponentResult& row =
+        analysis_.Components[static_cast<std::size_t>(index.row())];
     // The note is short in the cell, so that every column fits; the whole sentence is its tip.
     if (role == Qt::ToolTipRole && index.column() == Note)
-        return row.NotSeparated ? ToQString(kNotSeparated)
-               : row.NoInterval ? ToQString(kNoInterval)
+        return row.NotSeparated ? ToQString(engine::kNotSeparated)
+               : row.NoInterval ? ToQString(engine::kNoInterval)
                                 : QVariant();
     if (role != Qt::DisplayRole && role != Qt::UserRole && role != Qt::TextAlignmentRole)
         return {};
@@ -69,7 +70,7 @@ QVariant RetentionTableModel::data(const QModelIndex& index, int role) const {
     case Random:
         return row.Random ? number(*row.Random) : QVariant(QString());
     case Status:
-        return ToQString(StatusName(row.Status));
+        return ToQString(engine::StatusName(row.Status));
     case OverlapsNext:
         return row.OverlapsNext
                    ? QVariant(*row.OverlapsNext ? QStringLiteral("yes") : QStringLiteral("no"))
@@ -96,4 +97,4 @@ QVariant RetentionTableModel::headerData(int section, Qt::Orientation orientatio
     return QString::fromLatin1(kHeaders[section]);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

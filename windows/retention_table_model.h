@@ -7,7 +7,7 @@
 
 #include <QAbstractTableModel>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class RetentionTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,8 +28,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetAnalysis(const RetentionAnalysis& analysis);
-    const RetentionAnalysis& Analysis() const { return analysis_; }
+    void SetAnalysis(const engine::RetentionAnalysis& analysis);
+    const engine::RetentionAnalysis& Analysis() const { return analysis_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +37,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    RetentionAnalysis analysis_;
+    engine::RetentionAnalysis analysis_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

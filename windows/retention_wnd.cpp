@@ -52,19 +52,19 @@
 #include <QTableWidget>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
 constexpr int kMinimumWidth = 760;
 constexpr int kMinimumHeight = 520;
 
-QString Summary(const RetentionAnalysis& analysis) {
+QString Summary(const engine::RetentionAnalysis& analysis) {
     QString text;
     if (analysis.HasRandom) {
         const auto count = [&analysis](std::size_t n) {
-            return ToQString(analysis.Factors ? Counted(n, "factor", "factors")
-                                              : Counted(n, "component", "components"));
+            return ToQString(analysis.Factors ? engine::Counted(n, "factor", "factors")
+                                              : engine::Counted(n, "component", "components"));
         };
         text = QStringLiteral("The interval rule retains %1; parallel analysis alone retains %2.")
                    .arg(count(analysis.RetainedByIntervals),
@@ -81,10 +81,10 @@ QString Summary(const RetentionAnalysis& analysis) {
 }
 
 // The recommended number first, with its evidence; nothing without one.
-QString RecommendationSummary(const CriteriaCounts& criteria) {
+QString RecommendationSummary(const engine::CriteriaCounts& criteria) {
     if (!criteria.Recommended)
         return {};
-    return ToQString(RecommendationLine(*criteria.Recommended)) + u' ';
+    return ToQString(engine::RecommendationLine(*criteria.Recommended)) + u' ';
 }
 
 // "NEST, Hull and SMT".
@@ -96,17 +96,18 @@ QString JoinedWithAnd(const QStringList& names) {
 }
 
 // One count per criterion, beside the summary line.
-QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts& criteria) {
+QString CriteriaSummary(const engine::RetentionAnalysis& analysis,
+                        const engine::CriteriaCounts& criteria) {
     QStringList counts;
     // The criteria on fitted factor models: counts, or why not, grouped by reason.
     std::vector<std::pair<QString, QStringList>> reasons; // reason, criteria
-    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
         const QString name = ToQString(std::string(entry.ShortName));
         const std::optional<std::size_t> count = entry.Count(analysis, criteria);
         if (entry.Model == nullptr) {
             const std::optional<std::size_t> second =
                 entry.SecondCount ? entry.SecondCount(analysis, criteria) : std::nullopt;
-            if (entry.Shown == CriterionShown::Always && !count)
+            if (entry.Shown == engine::CriterionShown::Always && !count)
                 counts << name + u' ' + ToQString(std::string(entry.Unavailable));
             else if (count && entry.SecondCount == nullptr)
                 counts << QStringLiteral("%1 %2").arg(name).arg(*count);
@@ -118,14 +119,14 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
                               .arg(*second);
             continue;
         }
-        const ModelCriterion& criterion = criteria.*entry.Model;
+        const engine::ModelCriterion& criterion = criteria.*entry.Model;
         if (!criterion.Chosen)
             continue;
         if (count) {
             QString text = QStringLiteral("%1 %2").arg(name).arg(*count);
-            if (const std::string spread = RunSpread(criterion); !spread.empty())
+            if (const std::string spread = engine::RunSpread(criterion); !spread.empty())
                 text += QStringLiteral(" (%1)").arg(ToQString(spread));
-            if (const std::string heywood = HeywoodText(criterion); !heywood.empty())
+            if (const std::string heywood = engine::HeywoodText(criterion); !heywood.empty())
                 text += QStringLiteral(" (%1 in its fit)").arg(ToQString(heywood));
             counts << text;
             continue;
@@ -157,7 +158,7 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
                    (list.endsWith(u'\u2026') ? QString() : QStringLiteral("."));
     if (criteria.ModelSettings.OnPearsonOfItems && criteria.AnyModelCriterion()) {
         QStringList fitted;
-        for (const CriterionEntry& entry : CriteriaCatalogue())
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
             if (entry.FitsPearsonOfItems)
                 fitted << ToQString(std::string(entry.ShortName));
         text += u' ' + JoinedWithAnd(fitted) +
@@ -167,7 +168,7 @@ QString CriteriaSummary(const RetentionAnalysis& analysis, const CriteriaCounts&
 }
 
 // What the reader made of the pasted list, and where a column is to be chosen, where to do it.
-std::string RandomListMessage(const RandomListReading& random) {
+std::string RandomListMessage(const engine::RandomListReading& random) {
     if (random.NeedsColumnChoice)
         return random.FailureMessage + " Pick it in the Column list.";
     if (random.AmbiguousComma)
@@ -176,7 +177,7 @@ std::string RandomListMessage(const RandomListReading& random) {
     if (!random.FailureMessage.empty())
         return random.FailureMessage;
     std::string message =
-        Counted(random.Values.size(), "random eigenvalue", "random eigenvalues") + " read.";
+        engine::Counted(random.Values.size(), "random eigenvalue", "random eigenvalues") + " read.";
     if (!random.Note.empty())
         message += " " + random.Note;
     return message;
@@ -219,11 +220,11 @@ void RetentionWnd::FillFrom(const CalculationInputs& inputs) {
     Recompute();
 }
 
-IntervalSettings RetentionWnd::ChosenSettings() const {
-    IntervalSettings settings;
-    settings.Method = static_cast<IntervalMethod>(MethodBox->currentData().toInt());
+engine::IntervalSettings RetentionWnd::ChosenSettings() const {
+    engine::IntervalSettings settings;
+    settings.Method = static_cast<engine::IntervalMethod>(MethodBox->currentData().toInt());
     settings.Level = LevelBox->currentData().toDouble();
-    settings.Divisor = static_cast<DivisorChoice>(DivisorBox->currentData().toInt());
+    settings.Divisor = static_cast<engine::DivisorChoice>(DivisorBox->currentData().toInt());
     return settings;
 }
 
@@ -233,11 +234,11 @@ void RetentionWnd::Recompute() {
     FollowData(); // first: a file opened again brings back its analysis
     // A list pasted without a line ending after its last value keeps that value.
     std::string observedText = ToStdString(ObservedFld->toPlainText());
-    EndLastLine(observedText);
+    engine::EndLastLine(observedText);
     // A common factor analysis's reduced eigenvalues may be at or below zero.
     const bool reduced = Simulation->Simulating() && Simulation->AnalysisBox->currentIndex() == 1;
-    const ObservedInput observed =
-        ReadObservedInput(ToStdString(SubjectsFld->text()), std::move(observedText), reduced);
+    const engine::ObservedInput observed = engine::ReadObservedInput(
+        ToStdString(SubjectsFld->text()), std::move(observedText), reduced);
     ShowRandomSource();
     // Before the first Calculate there is nothing to show: say where the data come from.
     if (!LastCalculation::instance()->Inputs() && SubjectsFld->text().isEmpty() &&
@@ -251,11 +252,11 @@ void RetentionWnd::Recompute() {
                                              "file with File > Open Data."));
         return;
     }
-    Announce(ObservedMessage,
-             observed.FailureMessage.empty()
-                 ? ToQString(Counted(observed.Eigenvalues.size(), "eigenvalue", "eigenvalues") +
-                             " read.")
-                 : ToQString(observed.FailureMessage));
+    Announce(ObservedMessage, observed.FailureMessage.empty()
+                                  ? ToQString(engine::Counted(observed.Eigenvalues.size(),
+                                                              "eigenvalue", "eigenvalues") +
+                                              " read.")
+                                  : ToQString(observed.FailureMessage));
     if (!observed.FailureMessage.empty()) {
         ShowError(ToQString(observed.FailureMessage));
         return;
@@ -266,7 +267,7 @@ void RetentionWnd::Recompute() {
         RecomputePasted(observed);
 }
 
-analysis::Request RetentionWnd::BaseRequest(const ObservedInput& observed) const {
+analysis::Request RetentionWnd::BaseRequest(const engine::ObservedInput& observed) const {
     analysis::Request request;
     request.Subjects = observed.Subjects;
     request.Typed = observed.Eigenvalues;
@@ -279,16 +280,16 @@ analysis::Request RetentionWnd::BaseRequest(const ObservedInput& observed) const
     return request;
 }
 
-void RetentionWnd::RecomputePasted(const ObservedInput& observed) {
+void RetentionWnd::RecomputePasted(const engine::ObservedInput& observed) {
     randomSource_ = SourceFld->text().trimmed();
-    RandomListReading random;
+    engine::RandomListReading random;
     const QString randomText = RandomFld->toPlainText();
     if (!randomText.trimmed().isEmpty()) {
-        RandomListOptions options;
+        engine::RandomListOptions options;
         options.DecimalComma = DecimalCommaBox->isChecked();
         if (ColumnBox->currentData().toInt() > 0)
             options.Column = std::to_string(ColumnBox->currentData().toInt());
-        random = ReadRandomList(ToStdString(randomText), options);
+        random = engine::ReadRandomList(ToStdString(randomText), options);
         ShowColumns(random.ColumnNames, random.Column);
         Announce(RandomMessage, ToQString(RandomListMessage(random)));
     } else {
@@ -334,10 +335,10 @@ void RetentionWnd::FollowData() {
             fields.Analysis = *analysis;
         Simulation->ShowFields(fields);
     }
-    const int bootstrap = MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap));
+    const int bootstrap = MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap));
     if (resamplable && bootstrap < 0) {
         MethodBox->addItem(QStringLiteral("Bootstrap (resampled data)"),
-                           static_cast<int>(IntervalMethod::Bootstrap));
+                           static_cast<int>(engine::IntervalMethod::Bootstrap));
     } else if (!resamplable && bootstrap >= 0) {
         const QSignalBlocker blocker(MethodBox);
         if (MethodBox->currentIndex() == bootstrap)
@@ -352,14 +353,14 @@ void RetentionWnd::FollowData() {
                                                    "one with File > Open Data."));
     setWindowTitle(data_ ? QStringLiteral("Retention \u2014 %1 (N = %2, p = %3)")
                                .arg(QFileInfo(data_->Path).fileName(),
-                                    ToQString(WithThousands(data_->Prepared->Data.Rows)),
-                                    ToQString(WithThousands(data_->Prepared->Variables())))
+                                    ToQString(engine::WithThousands(data_->Prepared->Data.Rows)),
+                                    ToQString(engine::WithThousands(data_->Prepared->Variables())))
                          : QStringLiteral("Retention"));
     setAccessibleName(windowTitle());
 }
 
 void RetentionWnd::ShowBootstrapSettings() {
-    const bool shown = ChosenSettings().Method == IntervalMethod::Bootstrap;
+    const bool shown = ChosenSettings().Method == engine::IntervalMethod::Bootstrap;
     if (auto* form = qobject_cast<QFormLayout*>(ResamplesBox->parentWidget()->layout()))
         form->setRowVisible(ResamplesBox, shown);
 }
@@ -369,7 +370,7 @@ void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_
     const QSignalBlocker blocker(ColumnBox);
     QStringList items;
     for (std::size_t i = 1; i <= names.size(); ++i)
-        items << ToQString(DescribeColumn(names, i));
+        items << ToQString(engine::DescribeColumn(names, i));
     QStringList shown;
     for (int i = 1; i < ColumnBox->count(); ++i)
         shown << ColumnBox->itemText(i);
@@ -386,15 +387,16 @@ void RetentionWnd::ShowColumns(const std::vector<std::string>& names, std::size_
 
 void RetentionWnd::ShowAnalysis(analysis::Result result) {
     result_ = std::move(result);
-    const RetentionAnalysis& analysis = result_.Analysis;
+    const engine::RetentionAnalysis& analysis = result_.Analysis;
     model_->SetAnalysis(analysis);
     // The Note column shows only when the bootstrap marked a component.
-    Table->setColumnHidden(
-        RetentionTableModel::Note,
-        std::none_of(analysis.Components.begin(), analysis.Components.end(),
-                     [](const ComponentResult& c) { return c.NotSeparated || c.NoInterval; }));
-    Plot->SetData(ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
-                                    randomSource_));
+    Table->setColumnHidden(RetentionTableModel::Note,
+                           std::none_of(analysis.Components.begin(), analysis.Components.end(),
+                                        [](const engine::ComponentResult& c) {
+                                            return c.NotSeparated || c.NoInterval;
+                                        }));
+    Plot->SetData(plot::ScreePlotDataFrom(analysis, LabelFld->text(), ReferenceLineBox->isChecked(),
+                                          randomSource_));
     shownFields_ = CurrentRunFields();
     // What these data were analysed with, for their next opening; and as the last used, for
     // the variables dialog of a file opened for the first time.
@@ -424,10 +426,11 @@ void RetentionWnd::ShowAnalysis(analysis::Result result) {
 
 // Every criterion's count in rows, the recommended number first and in bold.
 void RetentionWnd::ShowCriteriaTable() {
-    const std::vector<CriterionRow> rows = CriteriaRows(result_.Analysis, result_.Criteria);
+    const std::vector<engine::CriterionRow> rows =
+        engine::CriteriaRows(result_.Analysis, result_.Criteria);
     CriteriaTable->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const CriterionRow& row = rows[static_cast<std::size_t>(r)];
+        const engine::CriterionRow& row = rows[static_cast<std::size_t>(r)];
         auto* name = new QTableWidgetItem(ToQString(row.Name));
         auto* count = new QTableWidgetItem(row.Count ? QString::number(*row.Count) : QString());
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -505,7 +508,7 @@ void RetentionWnd::SetResultsCurrent(bool current) {
         Menu::instance()->UpdateEnabling(); // File > Print prints the plot
 }
 
-const RetentionAnalysis& RetentionWnd::Analysis() const {
+const engine::RetentionAnalysis& RetentionWnd::Analysis() const {
     return model_->Analysis();
 }
 
@@ -540,4 +543,4 @@ void RetentionWnd::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -34,7 +34,7 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 struct CalculationInputs;
 struct LoadedData;
@@ -98,7 +98,7 @@ public:
     // themselves a moment after the last keystroke).
     void Recompute();
     void FillFrom(const CalculationInputs& inputs);
-    const RetentionAnalysis& Analysis() const;
+    const engine::RetentionAnalysis& Analysis() const;
 
     // The recommended number of factors of the results shown, when they are current, are of
     // `data` and have one.
@@ -137,13 +137,13 @@ private:
     void RestoreSettings();
     void SaveSettings() const;
 
-    IntervalSettings ChosenSettings() const;
+    engine::IntervalSettings ChosenSettings() const;
     void ShowColumns(const std::vector<std::string>& names, std::size_t chosen);
     // The request that the inputs and settings make, before its random source is chosen; the
     // window runs every criterion on fitted factor models.
-    analysis::Request BaseRequest(const ObservedInput& observed) const;
-    void RecomputePasted(const ObservedInput& observed);
-    void RecomputeSimulated(const ObservedInput& typed);
+    analysis::Request BaseRequest(const engine::ObservedInput& observed) const;
+    void RecomputePasted(const engine::ObservedInput& observed);
+    void RecomputeSimulated(const engine::ObservedInput& typed);
     void ShowRandomSource();
     void ShowSimulationProgress();
     // Stops the run, names it (and says when it found too little memory), and shows the last
@@ -199,4 +199,4 @@ private:
     QTimer* recomputeTimer_ = nullptr;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -129,7 +129,7 @@ QWidget* RetentionWnd::CreateInputs() {
                                        "ObservedGroup", QStringLiteral("Observed eigenvalues"));
     SubjectsFld = Named(new QLineEdit, "SubjectsFld", QStringLiteral("Number of subjects"));
     LabelFld = Named(new QLineEdit, "LabelFld", QStringLiteral("Label"));
-    LabelFld->setMaxLength(static_cast<int>(kLabelMaxLength));
+    LabelFld->setMaxLength(static_cast<int>(engine::kLabelMaxLength));
     ObservedFld = Named(new QPlainTextEdit, "ObservedFld", QStringLiteral("Observed eigenvalues"));
     ObservedFld->setPlaceholderText(QStringLiteral("One eigenvalue per line"));
     ObservedFld->setTabChangesFocus(true);
@@ -172,25 +172,27 @@ QWidget* RetentionWnd::CreateInputs() {
 
     auto* settings = Named(new QGroupBox(QStringLiteral("Interval")), "IntervalGroup",
                            QStringLiteral("Interval"));
-    MethodBox = Choices("MethodBox", QStringLiteral("Interval method"),
-                        {{QStringLiteral("Asymptotic, as the report"),
-                          static_cast<int>(IntervalMethod::Asymptotic)},
-                         {QStringLiteral("Log scale"), static_cast<int>(IntervalMethod::Log)}});
+    MethodBox =
+        Choices("MethodBox", QStringLiteral("Interval method"),
+                {{QStringLiteral("Asymptotic, as the report"),
+                  static_cast<int>(engine::IntervalMethod::Asymptotic)},
+                 {QStringLiteral("Log scale"), static_cast<int>(engine::IntervalMethod::Log)}});
     LevelBox = Choices("LevelBox", QStringLiteral("Confidence level"),
                        {{QStringLiteral("90%"), 90.0},
                         {QStringLiteral("95%"), 95.0},
                         {QStringLiteral("99%"), 99.0}});
     LevelBox->setCurrentIndex(1);
-    DivisorBox =
-        Choices("DivisorBox", QStringLiteral("Divisor"),
-                {{QStringLiteral("N, as the report"), static_cast<int>(DivisorChoice::Subjects)},
-                 {QStringLiteral("N \u2212 1"), static_cast<int>(DivisorChoice::SubjectsLessOne)}});
+    DivisorBox = Choices(
+        "DivisorBox", QStringLiteral("Divisor"),
+        {{QStringLiteral("N, as the report"), static_cast<int>(engine::DivisorChoice::Subjects)},
+         {QStringLiteral("N \u2212 1"), static_cast<int>(engine::DivisorChoice::SubjectsLessOne)}});
     ReferenceLineBox = Named(new QCheckBox(QStringLiteral("Line at eigenvalue 1")),
                              "ReferenceLineBox", QStringLiteral("Line at eigenvalue 1"));
     ReferenceLineBox->setChecked(true);
     auto* settingsForm = new QFormLayout(settings);
     ResamplesBox = Named(new QSpinBox, "ResamplesBox", QStringLiteral("Bootstrap resamples"));
-    ResamplesBox->setRange(static_cast<int>(kFewestResamples), static_cast<int>(kMostResamples));
+    ResamplesBox->setRange(static_cast<int>(simulation::kFewestResamples),
+                           static_cast<int>(simulation::kMostResamples));
     ResamplesBox->setValue(1000);
     ResamplesBox->setGroupSeparatorShown(true);
     settingsForm->addRow(QStringLiteral("Method:"), MethodBox);
@@ -325,4 +327,4 @@ void RetentionWnd::ConnectInputs() {
     });
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

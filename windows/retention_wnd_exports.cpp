@@ -37,14 +37,15 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
 // The Windows build has no SVG writer: there the plot is saved as PNG or PDF.
 const QString kPlotFilters =
-    kSvgExport ? QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)")
-               : QStringLiteral("PNG image (*.png);;PDF document (*.pdf)");
+    plot::kSvgExport
+        ? QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)")
+        : QStringLiteral("PNG image (*.png);;PDF document (*.pdf)");
 
 } // namespace
 
@@ -122,27 +123,27 @@ void RetentionWnd::SavePlotAs() {
         return;
     settings.setValue(QStringLiteral("Retention/saveFilter"), filter);
     // The name's ending decides; a name without one gets the chosen type's.
-    PlotFormat format = PlotFormat::Png;
+    plot::PlotFormat format = plot::PlotFormat::Png;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty()) {
-        format = filter.startsWith(QLatin1String("SVG"))   ? PlotFormat::Svg
-                 : filter.startsWith(QLatin1String("PDF")) ? PlotFormat::Pdf
-                                                           : PlotFormat::Png;
-        path += format == PlotFormat::Svg   ? QStringLiteral(".svg")
-                : format == PlotFormat::Pdf ? QStringLiteral(".pdf")
-                                            : QStringLiteral(".png");
-    } else if (!PlotFormatForPath(path, format)) {
+        format = filter.startsWith(QLatin1String("SVG"))   ? plot::PlotFormat::Svg
+                 : filter.startsWith(QLatin1String("PDF")) ? plot::PlotFormat::Pdf
+                                                           : plot::PlotFormat::Png;
+        path += format == plot::PlotFormat::Svg   ? QStringLiteral(".svg")
+                : format == plot::PlotFormat::Pdf ? QStringLiteral(".pdf")
+                                                  : QStringLiteral(".png");
+    } else if (!plot::PlotFormatForPath(path, format)) {
         const QString types =
-            kSvgExport ? QStringLiteral("PNG, SVG or PDF") : QStringLiteral("PNG or PDF");
-        const QString endings =
-            kSvgExport ? QStringLiteral(".png, .svg or .pdf") : QStringLiteral(".png or .pdf");
+            plot::kSvgExport ? QStringLiteral("PNG, SVG or PDF") : QStringLiteral("PNG or PDF");
+        const QString endings = plot::kSvgExport ? QStringLiteral(".png, .svg or .pdf")
+                                                 : QStringLiteral(".png or .pdf");
         Prompts().ShowMessage(QStringLiteral("Tarvodex saves plots as %1 files: \u201c%2\u201d "
                                              "ends in \u201c.%3\u201d. Give the name the "
                                              "ending %4.")
                                   .arg(types, QFileInfo(path).fileName(), suffix, endings));
         return;
     }
-    const QString error = ExportScreePlot(Plot->Data(), SavedFigure(), format, path);
+    const QString error = plot::ExportScreePlot(Plot->Data(), SavedFigure(), format, path);
     if (!error.isEmpty())
         Prompts().ShowMessage(error);
 }
@@ -150,11 +151,11 @@ void RetentionWnd::SavePlotAs() {
 // The figure at its export size: as a bitmap at the export resolution and as SVG, so that
 // programs that take vectors get them.
 void RetentionWnd::CopyImage() {
-    const PlotFigure figure = SavedFigure();
+    const plot::PlotFigure figure = SavedFigure();
     auto* mime = new QMimeData;
-    mime->setImageData(RenderFigure(Plot->Data(), figure));
-    if (kSvgExport)
-        mime->setData(QStringLiteral("image/svg+xml"), FigureSvg(Plot->Data(), figure));
+    mime->setImageData(plot::RenderFigure(Plot->Data(), figure));
+    if (plot::kSvgExport)
+        mime->setData(QStringLiteral("image/svg+xml"), plot::FigureSvg(Plot->Data(), figure));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -174,7 +175,7 @@ void RetentionWnd::PrintPlot() {
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
     painter.scale(scale, scale);
-    PaintScreePlot(painter, QRectF(QPointF(0, 0), logical), Plot->Data());
+    plot::PaintScreePlot(painter, QRectF(QPointF(0, 0), logical), Plot->Data());
     if (!painter.end())
         Prompts().ShowMessage(QStringLiteral("The plot could not be printed."));
 }
@@ -192,4 +193,4 @@ void RetentionWnd::CopyMethodsText() {
     QGuiApplication::clipboard()->setText(ToQString(analysis::MethodsParagraph(request, result_)));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

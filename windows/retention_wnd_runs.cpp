@@ -17,7 +17,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -27,9 +27,9 @@ QString Thousands(std::size_t count) {
 
 } // namespace
 
-void RetentionWnd::RecomputeSimulated(const ObservedInput& typed) {
+void RetentionWnd::RecomputeSimulated(const engine::ObservedInput& typed) {
     analysis::Request request = BaseRequest(typed);
-    const SimulationSettings chosen =
+    const simulation::SimulationSettings chosen =
         Simulation->SettingsFor(typed.Subjects, typed.Eigenvalues.size());
     request.Simulation = chosen;
     request.Analysis = chosen.Analysis;
@@ -53,13 +53,14 @@ void RetentionWnd::RunStages(analysis::Request request) {
         return;
     }
     if (runner.NeedsRandom()) {
-        const SimulationSettings& settings = runner.RandomSettings();
+        const simulation::SimulationSettings& settings = runner.RandomSettings();
         const std::string key = runner.RandomKey();
-        const auto* random = runner_->Cached<SimulationResult>(key);
+        const auto* random = runner_->Cached<simulation::SimulationResult>(key);
         if (random == nullptr) {
-            runner_->Request(key, settings.Replications, [runner](const SimulationControl& c) {
-                return RunResult(runner.ComputeRandom(c));
-            });
+            runner_->Request(key, settings.Replications,
+                             [runner](const simulation::SimulationControl& c) {
+                                 return RunResult(runner.ComputeRandom(c));
+                             });
             runClock_.start();
             progressTimer_->start();
             const QString running = (analysis::Permutes(runner.Requested())
@@ -77,10 +78,10 @@ void RetentionWnd::RunStages(analysis::Request request) {
     }
     if (runner.NeedsBootstrap()) {
         const std::string key = runner.BootstrapKey();
-        const auto* bootstrap = runner_->Cached<BootstrapResult>(key);
+        const auto* bootstrap = runner_->Cached<simulation::BootstrapResult>(key);
         if (bootstrap == nullptr) {
             const std::size_t resamples = runner.Requested().Resamples;
-            runner_->Request(key, resamples, [runner](const SimulationControl& c) {
+            runner_->Request(key, resamples, [runner](const simulation::SimulationControl& c) {
                 return RunResult(runner.ComputeBootstrap(c));
             });
             runClock_.start();
@@ -106,12 +107,13 @@ void RetentionWnd::RunStages(analysis::Request request) {
     } else {
         // Shown without holding up the rest: chosen, with neither a count nor a reason, while
         // they are computed.
-        runner_->Request(key, runner.CriteriaWork(), [runner](const SimulationControl& c) {
-            return RunResult(runner.ComputeCriteria(c));
-        });
+        runner_->Request(key, runner.CriteriaWork(),
+                         [runner](const simulation::SimulationControl& c) {
+                             return RunResult(runner.ComputeCriteria(c));
+                         });
         runClock_.start();
         progressTimer_->start();
-        for (const CriterionEntry& entry : CriteriaCatalogue())
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
             if (entry.Model != nullptr)
                 (result.Criteria.*entry.Model).Chosen = true;
     }
@@ -123,10 +125,10 @@ void RetentionWnd::CancelRun(bool outOfMemory) {
                                                             : runner_->RunningKind());
     // The model criteria run together: name every one that had no count yet.
     QStringList criteria;
-    for (const CriterionEntry& entry : CriteriaCatalogue()) {
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
         if (entry.Model == nullptr)
             continue;
-        ModelCriterion& criterion = result_.Criteria.*entry.Model;
+        engine::ModelCriterion& criterion = result_.Criteria.*entry.Model;
         if (criterion.Chosen && !criterion.Count && criterion.Unavailable.empty()) {
             criteria << ToQString(std::string(entry.ShortName));
             criterion.Unavailable = "cancelled"; // the results are complete otherwise
@@ -214,4 +216,4 @@ int& RetentionWnd::progressDelay() {
     return milliseconds;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

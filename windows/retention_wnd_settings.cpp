@@ -29,7 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -70,8 +70,8 @@ void RetentionWnd::SaveSettings() const {
     settings.beginGroup(QStringLiteral("Retention"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("method"),
-                      ChosenSettings().Method == IntervalMethod::Bootstrap
-                          ? QVariant(static_cast<int>(IntervalMethod::Asymptotic))
+                      ChosenSettings().Method == engine::IntervalMethod::Bootstrap
+                          ? QVariant(static_cast<int>(engine::IntervalMethod::Asymptotic))
                           : MethodBox->currentData());
     settings.setValue(QStringLiteral("level"), LevelBox->currentData());
     settings.setValue(QStringLiteral("divisor"), DivisorBox->currentData());
@@ -88,4 +88,4 @@ void RetentionWnd::SaveSettings() const {
     sessionRandomList() = random;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

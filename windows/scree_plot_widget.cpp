@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 ScreePlotWidget::ScreePlotWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ScreePlot"));
@@ -19,7 +19,7 @@ ScreePlotWidget::ScreePlotWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-void ScreePlotWidget::SetData(const ScreePlotData& data) {
+void ScreePlotWidget::SetData(const plot::ScreePlotData& data) {
     data_ = data;
     update();
 }
@@ -30,25 +30,25 @@ void ScreePlotWidget::SetGreyed(bool greyed) {
 }
 
 QString ScreePlotWidget::ToolTipAt(QPointF position) const {
-    const int index = ComponentAt(QRectF(rect()), data_, position);
+    const int index = plot::ComponentAt(QRectF(rect()), data_, position);
     if (index < 0)
         return {};
-    const ScreePlotPoint& point = data_.Points[static_cast<std::size_t>(index)];
-    QString text =
-        QStringLiteral("Component %1\nEigenvalue %2\n%3: %4 \u2013 %5")
-            .arg(index + 1)
-            .arg(ToQString(FormatPlain(point.Eigenvalue)), data_.IntervalCaption,
-                 ToQString(FormatPlain(point.Lower)), ToQString(FormatPlain(point.Upper)));
+    const plot::ScreePlotPoint& point = data_.Points[static_cast<std::size_t>(index)];
+    QString text = QStringLiteral("Component %1\nEigenvalue %2\n%3: %4 \u2013 %5")
+                       .arg(index + 1)
+                       .arg(ToQString(engine::FormatPlain(point.Eigenvalue)), data_.IntervalCaption,
+                            ToQString(engine::FormatPlain(point.Lower)),
+                            ToQString(engine::FormatPlain(point.Upper)));
     if (point.Random)
-        text +=
-            QStringLiteral("\nRandom %1\nStatus: %2")
-                .arg(ToQString(FormatPlain(*point.Random)), ToQString(StatusName(point.Status)));
+        text += QStringLiteral("\nRandom %1\nStatus: %2")
+                    .arg(ToQString(engine::FormatPlain(*point.Random)),
+                         ToQString(engine::StatusName(point.Status)));
     return text;
 }
 
 void ScreePlotWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintScreePlot(painter, QRectF(rect()), data_);
+    plot::PaintScreePlot(painter, QRectF(rect()), data_);
     if (greyed_)
         painter.fillRect(rect(), QColor(255, 255, 255, 170));
 }
@@ -66,4 +66,4 @@ bool ScreePlotWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

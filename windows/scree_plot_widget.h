@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class ScreePlotWidget : public QWidget {
     Q_OBJECT
@@ -15,8 +15,8 @@ class ScreePlotWidget : public QWidget {
 public:
     explicit ScreePlotWidget(QWidget* parent = nullptr);
 
-    void SetData(const ScreePlotData& data);
-    const ScreePlotData& Data() const { return data_; }
+    void SetData(const plot::ScreePlotData& data);
+    const plot::ScreePlotData& Data() const { return data_; }
     // The last good plot stays, greyed, while the inputs have an error.
     void SetGreyed(bool greyed);
     bool Greyed() const { return greyed_; }
@@ -29,8 +29,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    ScreePlotData data_;
+    plot::ScreePlotData data_;
     bool greyed_ = false;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // Makes the window visible and brings it to the front; a shown window is only brought forward,
 // and a minimised one is restored first, so that every request to show a window shows it.
@@ -15,4 +15,4 @@ inline void ShowWindow(QWidget* window) {
     window->activateWindow();
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

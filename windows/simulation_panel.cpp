@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -35,8 +35,8 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     VariablesBox->setRange(0, 5000);
     VariablesBox->setSpecialValueText(QStringLiteral("as many as the eigenvalues"));
     ReplicationsBox = Named(new QSpinBox, "ReplicationsBox", QStringLiteral("Replications"));
-    ReplicationsBox->setRange(static_cast<int>(kFewestReplications),
-                              static_cast<int>(kMostReplications));
+    ReplicationsBox->setRange(static_cast<int>(simulation::kFewestReplications),
+                              static_cast<int>(simulation::kMostReplications));
     ReplicationsBox->setValue(1000);
     ReplicationsBox->setGroupSeparatorShown(true);
     CriterionBox = Named(new QComboBox, "CriterionBox", QStringLiteral("Criterion"));
@@ -186,19 +186,19 @@ std::optional<std::size_t> SimulationPanel::GivenVariables() const {
     return static_cast<std::size_t>(VariablesBox->value());
 }
 
-SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
-                                                std::size_t eigenvalues) const {
-    SimulationSettings settings;
+simulation::SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
+                                                            std::size_t eigenvalues) const {
+    simulation::SimulationSettings settings;
     settings.Subjects = subjects;
     settings.Variables =
         VariablesBox->value() == 0 ? eigenvalues : static_cast<std::size_t>(VariablesBox->value());
     settings.Replications = static_cast<std::size_t>(ReplicationsBox->value());
     switch (CriterionBox->currentIndex()) {
     case MeanChoice:
-        settings.Criterion = PaCriterion::Mean;
+        settings.Criterion = simulation::PaCriterion::Mean;
         break;
     case CrawfordChoice:
-        settings.Criterion = PaCriterion::Crawford;
+        settings.Criterion = simulation::PaCriterion::Crawford;
         break;
     case OtherPercentile:
         settings.Percentile = PercentileBox->value();
@@ -206,7 +206,8 @@ SimulationSettings SimulationPanel::SettingsFor(std::int64_t subjects,
     default:
         break;
     }
-    settings.Analysis = AnalysisBox->currentIndex() == 1 ? PaAnalysis::Factor : PaAnalysis::Pca;
+    settings.Analysis = AnalysisBox->currentIndex() == 1 ? simulation::PaAnalysis::Factor
+                                                         : simulation::PaAnalysis::Pca;
     settings.Seed = SeedFld->text().toULongLong();
     return settings;
 }
@@ -231,9 +232,9 @@ void SimulationPanel::ShowProgress(std::size_t done, std::size_t total, const ch
     Progress->setRange(0, static_cast<int>(total));
     Progress->setValue(static_cast<int>(done));
     const QString text = ToQString(
-        ProgressText(done, total, unit, static_cast<double>(runClock_.elapsed()) / 1000.0));
+        engine::ProgressText(done, total, unit, static_cast<double>(runClock_.elapsed()) / 1000.0));
     ProgressLbl->setText(text);
     Progress->setAccessibleDescription(text);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

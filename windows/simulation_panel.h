@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class SimulationPanel : public QWidget {
     Q_OBJECT
@@ -69,7 +69,8 @@ public:
     // permutation falls back to the simulation.
     void OfferPermutation(bool offered);
     // The settings for N subjects and `eigenvalues` typed; Variables as given or that count.
-    SimulationSettings SettingsFor(std::int64_t subjects, std::size_t eigenvalues) const;
+    simulation::SimulationSettings SettingsFor(std::int64_t subjects,
+                                               std::size_t eigenvalues) const;
     // The number of variables when it is given; none for "as many as the eigenvalues".
     std::optional<std::size_t> GivenVariables() const;
     // Shows the bar for `done` of `total` (replications or resamples), with the time left once
@@ -86,4 +87,4 @@ private:
     QString runUnit_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -6,7 +6,7 @@
 
 #include <QMetaObject>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -125,4 +125,4 @@ void SimulationRunner::Request(const std::string& key, std::size_t total, RunJob
         });
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -22,11 +22,11 @@
 
 #include <QObject>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
-using RunResult = std::variant<SimulationResult, BootstrapResult, analysis::ModelCriteriaResult,
-                               factor::SolutionBootstrap>;
-using RunJob = std::function<RunResult(const SimulationControl&)>;
+using RunResult = std::variant<simulation::SimulationResult, simulation::BootstrapResult,
+                               analysis::ModelCriteriaResult, factor::SolutionBootstrap>;
+using RunJob = std::function<RunResult(const simulation::SimulationControl&)>;
 
 class SimulationRunner : public QObject {
     Q_OBJECT
@@ -96,4 +96,4 @@ private:
     std::thread worker_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

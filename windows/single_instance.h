@@ -3,7 +3,7 @@
 // that the class-wide accessor builds a new one next time.
 #pragma once
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 template <typename Window> class SingleInstance {
 public:
@@ -24,4 +24,4 @@ private:
     static inline Window* current = nullptr;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -130,11 +130,11 @@ SolutionBootstrapPanel::IntervalsFor(const analysis::SolutionReport& report) {
     const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
         *data_, static_cast<std::size_t>(ResamplesBox->value()),
         static_cast<std::uint64_t>(SeedBox->value()));
-    runner_->Request(key, settings.Resamples,
-                     [data = data_, report, settings](const SimulationControl& control) {
-                         return RunResult(
-                             analysis::BootstrapReport(*data, report, settings, control));
-                     });
+    runner_->Request(
+        key, settings.Resamples,
+        [data = data_, report, settings](const simulation::SimulationControl& control) {
+            return RunResult(analysis::BootstrapReport(*data, report, settings, control));
+        });
     runClock_.start();
     progressTimer_->start();
     return std::nullopt;
@@ -168,10 +168,10 @@ void SolutionBootstrapPanel::ShowProgress() {
     CancelBtn->show();
     Progress->setRange(0, static_cast<int>(total));
     Progress->setValue(static_cast<int>(done));
-    const QString text = ToQString(
-        ProgressText(done, total, "resamples", static_cast<double>(runClock_.elapsed()) / 1000.0));
+    const QString text = ToQString(engine::ProgressText(
+        done, total, "resamples", static_cast<double>(runClock_.elapsed()) / 1000.0));
     ProgressLbl->setText(text);
     Progress->setAccessibleDescription(text);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

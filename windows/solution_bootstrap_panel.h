@@ -21,7 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 class SimulationRunner;
 
@@ -61,4 +61,4 @@ private:
     QElapsedTimer runClock_;
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -33,7 +33,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -254,7 +254,7 @@ void SolutionWnd::SetData(std::shared_ptr<const LoadedData> data,
     }
     setWindowTitle(QStringLiteral("Factor Solution \u2014 %1 (N = %2, p = %3)")
                        .arg(QFileInfo(data_->Path).fileName(),
-                            ToQString(WithThousands(data_->Prepared->Data.Rows)))
+                            ToQString(engine::WithThousands(data_->Prepared->Data.Rows)))
                        .arg(p));
     setAccessibleName(windowTitle());
     if (factorsFrom_ == FactorsFrom::Awaited)
@@ -302,7 +302,7 @@ void SolutionWnd::ChooseFactors(int factors) {
 
 QString SolutionWnd::FactorsSentence() const {
     const std::size_t k = static_cast<std::size_t>(report_->Solution.Factors);
-    const QString factors = ToQString(Counted(k, "factor", "factors"));
+    const QString factors = ToQString(engine::Counted(k, "factor", "factors"));
     const QString file = QFileInfo(data_->Path).fileName();
     if (factorsFrom_ != FactorsFrom::Choice)
         return QStringLiteral("%1, the number the Retention window recommends for %2.")
@@ -461,4 +461,4 @@ void SolutionWnd::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -21,7 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 struct LoadedData;
 class SolutionBootstrapPanel;
@@ -125,4 +125,4 @@ private:
     QSize fittedSize_;         // the size FitToContent last gave
 };
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -60,7 +60,7 @@ void SolutionWnd::SaveCsv() {
         path += QStringLiteral(".csv");
     // Written whole or not at all: an existing file is replaced only once the new one is complete.
     const std::string text = analysis::SolutionDelimited(*report_, ',');
-    if (const QString reason = SaveWholeFile(path, text); !reason.isEmpty())
+    if (const QString reason = plot::SaveWholeFile(path, text); !reason.isEmpty())
         Prompts().ShowMessage(QStringLiteral("Tarvodex could not save \u201c%1\u201d. %2")
                                   .arg(QFileInfo(path).fileName(), reason));
 }
@@ -160,7 +160,7 @@ void SolutionWnd::SaveFactorScores() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
-    if (const QString reason = SaveWholeFile(path, scores.Text); !reason.isEmpty()) {
+    if (const QString reason = plot::SaveWholeFile(path, scores.Text); !reason.isEmpty()) {
         Prompts().ShowMessage(QStringLiteral("Tarvodex could not save \u201c%1\u201d. %2")
                                   .arg(QFileInfo(path).fileName(), reason));
         return;
@@ -188,4 +188,4 @@ QString SolutionWnd::SuggestedFileName() const {
                                                     : QStringLiteral("factors")));
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -20,7 +20,7 @@
 #include <QStyle>
 #include <QTableWidget>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -220,4 +220,4 @@ void SolutionWnd::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

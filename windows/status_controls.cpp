@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 QLabel* MessageLabel(const char* name, const QString& role) {
     auto* label = new QLabel;
@@ -32,4 +32,4 @@ QPushButton* Button(const char* name, const QString& caption) {
     return button;
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

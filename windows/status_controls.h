@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 // A status line: a screen reader reads its text as its name, and the role as its description.
 QLabel* MessageLabel(const char* name, const QString& role);
@@ -19,4 +19,4 @@ void Announce(QLabel* label, const QString& text);
 // `caption` marks its Alt shortcut with "&", as Qt does; the accessible name goes without it.
 QPushButton* Button(const char* name, const QString& caption);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

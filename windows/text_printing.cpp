@@ -15,7 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 namespace {
 
@@ -126,4 +126,4 @@ void PrintThroughDialog(const QTextDocument& text, const QString& failureMessage
                                                        : failureMessage + u' ' + outcome.Reason);
 }
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -9,7 +9,7 @@
 class QPrinter;
 class QTextDocument;
 
-namespace tarvodex {
+namespace tarvodex::windows {
 
 inline constexpr double kPrintWrapWidthPoints = 540.0;
 inline constexpr double kPrintBlockHeightPoints = 720.0;
@@ -29,4 +29,4 @@ PrintOutcome PrintTextDocument(const QTextDocument& text, QPrinter& printer);
 // failed print shows `failureMessage`, followed by the reason where there is one.
 void PrintThroughDialog(const QTextDocument& text, const QString& failureMessage);
 
-} // namespace tarvodex
+} // namespace tarvodex::windows

@@ -148,7 +148,8 @@ Options ParseOptions(int argc, char** argv) {
             options.Seed = WholeNumber<std::uint64_t>(name, value, 0, UINT64_MAX);
         else if (name == "--replications")
             options.Replications =
-                WholeNumber<std::size_t>(name, value, kFewestReplications, kMostReplications);
+                WholeNumber<std::size_t>(name, value, tarvodex::simulation::kFewestReplications,
+                                         tarvodex::simulation::kMostReplications);
         else if (name == "--default-only")
             options.DefaultOnly = YesOrNo(name, value);
         else if (name == "--stability")
@@ -197,7 +198,7 @@ std::string Field(const char* name, std::optional<std::size_t> count) {
 // then the common factor run for parallel analysis of the reduced matrix.
 std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
                      const Options& options, std::uint64_t seed, bool comparisonData,
-                     const SimulationControl& control) {
+                     const simulation::SimulationControl& control) {
     if (!data->FailureMessage.empty())
         return "{\"failure\": true}";
     analysis::Request request;
@@ -210,11 +211,11 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
     const analysis::Result components = analysis::Run(request, control);
     std::string text = "{" + Field("pa_pc", analysis::ParallelCount(components)) + ", ";
     if (!options.DefaultOnly) {
-        request.Analysis = PaAnalysis::Factor;
+        request.Analysis = simulation::PaAnalysis::Factor;
         request.ModelCriteria = {};
         text += Field("pa_fa", analysis::ParallelCount(analysis::Run(request, control))) + ", ";
     }
-    const CriteriaCounts& c = components.Criteria;
+    const engine::CriteriaCounts& c = components.Criteria;
     text += Field("nest", c.Nest.Count) + ", " + Field("hull", c.Hull.Count) + ", " +
             Field("smt", c.SequentialTest.Count) + ", " + Field("map", c.MapSquared) + ", " +
             Field("map4", c.MapFourth) + ", " + Field("ekc", c.EmpiricalKaiser) + ", " +
@@ -234,7 +235,7 @@ std::string Criteria(const std::shared_ptr<const analysis::PreparedData>& data,
         analysis::ModelCriteriaChoice choice;
         choice.Nest = true;
         choice.ComparisonData = comparisonData;
-        ModelCriteriaSettings settings;
+        engine::ModelCriteriaSettings settings;
         settings.Seed = seed + 1'000'003;
         const analysis::ModelCriteriaResult again = analysis::RunModelCriteria(
             data.get(), choice, settings, analysis::ParallelCount(components), control);
@@ -282,7 +283,7 @@ std::string Seconds(std::chrono::steady_clock::time_point start) {
 // One data set's line after its condition (`line`), without the line end.
 std::string RunDataSet(const Options& options, const study::Condition& condition, std::size_t index,
                        std::string line, std::chrono::steady_clock::time_point start,
-                       const SimulationControl& control) {
+                       const simulation::SimulationControl& control) {
     data::DataSet data = study::DrawData(condition, options.Seed, index);
     const std::uint64_t seed = options.Seed * 1'000'000 + index;
     // Polychoric correlations only where every item is ordinal, as the program offers them.
@@ -315,7 +316,7 @@ std::string RunDataSet(const Options& options, const study::Condition& condition
     if (options.ComparisonRuns > 0) {
         analysis::ModelCriteriaChoice choice;
         choice.ComparisonData = true;
-        ModelCriteriaSettings settings;
+        engine::ModelCriteriaSettings settings;
         settings.Seed = seed;
         settings.ComparisonRuns = options.ComparisonRuns;
         const analysis::ModelCriteriaResult run =
@@ -355,7 +356,7 @@ int Study(const Options& options) {
         if (out == nullptr)
             throw std::runtime_error(options.Output + ": cannot be written");
     }
-    SimulationControl control;
+    simulation::SimulationControl control;
     control.Threads = options.Threads;
     for (std::size_t index = shard.Number - 1; index < options.Sets; index += shard.Count) {
         if (done.count(index) != 0)

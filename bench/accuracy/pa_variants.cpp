@@ -26,7 +26,7 @@ Eigen::VectorXd Descending(const Eigen::MatrixXd& matrix) {
 // communality is held at 1.
 Eigen::VectorXd OneFactorCommunalities(const Eigen::MatrixXd& correlation) {
     Eigen::MatrixXd reduced = correlation;
-    ReduceToCommonParts(reduced);
+    simulation::ReduceToCommonParts(reduced);
     Eigen::VectorXd communality = reduced.diagonal();
     for (int iteration = 0; iteration < 500; ++iteration) {
         reduced.diagonal() = communality;
@@ -46,14 +46,14 @@ Eigen::VectorXd OneFactorCommunalities(const Eigen::MatrixXd& correlation) {
 // The three variants' eigenvalues of one correlation matrix, one after another.
 std::array<Eigen::VectorXd, 3> VariantEigenvalues(const Eigen::MatrixXd& correlation) {
     Eigen::MatrixXd smc = correlation;
-    ReduceToCommonParts(smc);
+    simulation::ReduceToCommonParts(smc);
     Eigen::MatrixXd oneFactor = correlation;
     oneFactor.diagonal() = OneFactorCommunalities(correlation);
     return {Descending(correlation), Descending(smc), Descending(oneFactor)};
 }
 
 Eigen::MatrixXd Correlation(Eigen::MatrixXd columns) {
-    Standardise(columns);
+    simulation::Standardise(columns);
     return columns.transpose() * columns;
 }
 

@@ -40,7 +40,7 @@ std::shared_ptr<const PreparedData> ThreeItems() {
 
 struct WorkCase {
     const char* Name;
-    PaAnalysis Analysis;
+    simulation::PaAnalysis Analysis;
     std::size_t Total; // NEST 2 × 1,000, comparison data 1 × 500 × 3 runs, the rule's 1,000
 };
 
@@ -58,7 +58,7 @@ TEST_P(ModelCriteriaWorkTest, TheTotalIsWhatTheRunCounts) {
     const Result& result = runner.Assemble();
     ASSERT_EQ(result.FailureMessage, "");
     std::atomic<std::size_t> done{0};
-    SimulationControl control;
+    simulation::SimulationControl control;
     control.Done = &done;
     const std::size_t total = runner.CriteriaWork();
     ASSERT_TRUE(runner.Criteria(control));
@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ModelCriteriaWorkTest,
     testing::Values(
         // The run's parallel analysis is the rule's: the recommendation simulates none.
-        WorkCase{"RuleRun", PaAnalysis::Pca, 2000 + 1500},
+        WorkCase{"RuleRun", simulation::PaAnalysis::Pca, 2000 + 1500},
         // Of the reduced matrix: the recommendation simulates the rule's 1,000 data sets.
-        WorkCase{"FactorAnalysis", PaAnalysis::Factor, 2000 + 1500 + 1000}),
+        WorkCase{"FactorAnalysis", simulation::PaAnalysis::Factor, 2000 + 1500 + 1000}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -15,7 +15,8 @@ std::shared_ptr<const PreparedData> Prepared(const char* name, Correlation kind)
         data::ReadDataFile(std::string(TARVODEX_FIXTURES_DIR "/data/") + name, {}), kind));
 }
 
-Request DataRequest(const char* name, Correlation kind, RandomSource source, PaAnalysis analysis) {
+Request DataRequest(const char* name, Correlation kind, RandomSource source,
+                    simulation::PaAnalysis analysis) {
     Request request;
     request.Data = Prepared(name, kind);
     request.Source = source;
@@ -34,8 +35,8 @@ class FactorFromDataTest : public testing::TestWithParam<FactorCase> {};
 // Before, the observed eigenvalues stayed the full matrix's (summing to p) while the random ones
 // were reduced, and every component was retained.
 TEST_P(FactorFromDataTest, ComparesReducedWithReduced) {
-    const Request request =
-        DataRequest("survey.csv", Correlation::Pearson, GetParam().source, PaAnalysis::Factor);
+    const Request request = DataRequest("survey.csv", Correlation::Pearson, GetParam().source,
+                                        simulation::PaAnalysis::Factor);
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_TRUE(result.Observed.Reduced);
@@ -43,7 +44,7 @@ TEST_P(FactorFromDataTest, ComparesReducedWithReduced) {
     // All six, the last four (negative) without an interval.
     ASSERT_EQ(result.Analysis.Components.size(), 6u);
     EXPECT_NEAR(result.Analysis.Components[0].Interval.Eigenvalue, 1.606093718863560, 1e-12);
-    for (const ComponentResult& component : result.Analysis.Components)
+    for (const engine::ComponentResult& component : result.Analysis.Components)
         EXPECT_LT(*component.Random, 0.5); // random reduced eigenvalues, near 0
     EXPECT_FALSE(result.Analysis.Components[1].NoInterval);
     EXPECT_TRUE(result.Analysis.Components[2].NoInterval);
@@ -68,7 +69,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
     request.Subjects = 197;
     request.Typed = {2.2150, 1.8813, 0.5840, 0.4901, 0.4437, 0.3859};
     request.Source = RandomSource::Simulate;
-    request.Analysis = PaAnalysis::Factor;
+    request.Analysis = simulation::PaAnalysis::Factor;
     // Without the number of variables they could be the first 6 of a larger reduced matrix's.
     EXPECT_EQ(analysis::Run(request).FailureMessage,
               "The eigenvalues add up to 6.0000, about their number (6), as a principal "
@@ -93,7 +94,7 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
     EXPECT_EQ(accepted.Analysis.Components.size(), 6u);
     // The same eigenvalues under principal components are analysed as ever.
     request.Typed = {2.2150, 1.8813, 0.5840, 0.4901, 0.4437, 0.3859};
-    request.Analysis = PaAnalysis::Pca;
+    request.Analysis = simulation::PaAnalysis::Pca;
     EXPECT_EQ(analysis::Run(request).FailureMessage, "");
 }
 
@@ -101,8 +102,8 @@ TEST(PipelineTest, TypedPrincipalComponentEigenvaluesAreRefusedUnderFactorAnalys
 // recomputes polychoric matrices, and the methods paragraph says so.
 TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Permute,
-                                  PaAnalysis::Factor);
-    request.Interval.Method = IntervalMethod::Bootstrap;
+                                  simulation::PaAnalysis::Factor);
+    request.Interval.Method = engine::IntervalMethod::Bootstrap;
     request.Resamples = 100;
     EXPECT_TRUE(OrdinalReference(request));
     EXPECT_TRUE(BootstrapFor(request).Polychoric && BootstrapFor(request).Reduced);
@@ -136,7 +137,7 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
     EXPECT_NE(methods.find("\nOlsson, U. (1979)."), std::string::npos);
 
     request.Source = RandomSource::Simulate;
-    request.Interval.Method = IntervalMethod::Asymptotic;
+    request.Interval.Method = engine::IntervalMethod::Asymptotic;
     const Result simulated = analysis::Run(request);
     EXPECT_EQ(simulated.RandomSource,
               "95th percentile of 200 simulations, seed 1, ordinal data cut at the items' "
@@ -149,7 +150,7 @@ TEST(PipelineTest, OrdinalItemsGetOrdinalReferenceData) {
 // taken from the exact inverse of the smoothed matrix it kept 16.
 TEST(PipelineTest, SmoothedBinaryItemsKeepTheirFactorCount) {
     const Request request = DataRequest("binary_smoothed.csv", Correlation::Polychoric,
-                                        RandomSource::Simulate, PaAnalysis::Factor);
+                                        RandomSource::Simulate, simulation::PaAnalysis::Factor);
     const Result result = analysis::Run(request);
     ASSERT_EQ(result.FailureMessage, "");
     EXPECT_EQ(ParallelCount(result), std::optional<std::size_t>(3));
@@ -220,8 +221,8 @@ TEST(PipelineTest, MethodsParagraphWordForWord) {
               " J.-G. (2013). Non-graphical solutions for Cattell's scree test. Methodology, "
               "9, 23\u201329.\n");
 
-    Request permuted =
-        DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
+    Request permuted = DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute,
+                                   simulation::PaAnalysis::Pca);
     EXPECT_EQ(MethodsParagraph(permuted, analysis::Run(permuted)),
               "Tarvodex 2.0.0 was used to analyse the eigenvalues of a principal components a"
               "nalysis of the Pearson correlations of 6 variables from a data file (N = 197 r"
@@ -277,11 +278,11 @@ TEST(PipelineTest, MethodsParagraphWordForWord) {
 // The criteria on fitted factor models in the methods paragraph: each with its reference and
 // settings, counted in factors, and their references in the list.
 TEST(PipelineTest, MethodsParagraphReportsTheModelCriteria) {
-    Request request =
-        DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute, PaAnalysis::Pca);
+    Request request = DataRequest("survey.csv", Correlation::Pearson, RandomSource::Permute,
+                                  simulation::PaAnalysis::Pca);
     request.ModelCriteria = ModelCriteriaChoice::All();
     const Result result = analysis::Run(request);
-    EXPECT_EQ(AgreementLine(result.Criteria, ParallelCount(result)),
+    EXPECT_EQ(engine::AgreementLine(result.Criteria, ParallelCount(result)),
               "NEST, CD, PA, MAP, Hull and SMT: 2");
     ASSERT_TRUE(result.Criteria.Recommended);
     EXPECT_EQ(result.Criteria.Recommended->Count, 2u);
@@ -352,7 +353,7 @@ TEST(PipelineTest, ModelCriteriaOfOrdinalItemsFitPearsonCorrelations) {
     EXPECT_FALSE(expected.Settings.OnPearsonOfItems);
 
     Request request = DataRequest("ordinal.csv", Correlation::Polychoric, RandomSource::Simulate,
-                                  PaAnalysis::Pca);
+                                  simulation::PaAnalysis::Pca);
     request.ModelCriteria = choice;
     const Result result = analysis::Run(request);
     EXPECT_NE(MethodsParagraph(request, result)
@@ -370,7 +371,7 @@ TEST(PipelineTest, ModelCriteriaNeedTheData) {
     request.Typed = {2.945, 1.778, 1.396, 0.717, 0.629, 0.535, 0.478, 0.289, 0.251};
     request.ModelCriteria = ModelCriteriaChoice::All();
     const Result result = analysis::Run(request);
-    for (const ModelCriterion* criterion :
+    for (const engine::ModelCriterion* criterion :
          {&result.Criteria.Nest, &result.Criteria.ComparisonData, &result.Criteria.Hull,
           &result.Criteria.SequentialTest}) {
         EXPECT_TRUE(criterion->Chosen);

@@ -44,8 +44,8 @@ TEST_P(LearnedRecommendationTest, TheMostProbableCountAndTheRunnerUp) {
     const Request request = DefaultRequest(PrepareData(Fixture(c.File), Correlation::Pearson));
     const Result result = analysis::Run(request);
     ASSERT_TRUE(result.Criteria.Recommended);
-    const Recommendation& recommended = *result.Criteria.Recommended;
-    EXPECT_EQ(recommended.Rule, kLearnedRule);
+    const engine::Recommendation& recommended = *result.Criteria.Recommended;
+    EXPECT_EQ(recommended.Rule, engine::kLearnedRule);
     EXPECT_EQ(recommended.OutsideDesign, "");
     EXPECT_EQ(recommended.Count, c.Count);
     // The probabilities are the trees' on the run's own features: the count the most probable,
@@ -67,7 +67,7 @@ TEST_P(LearnedRecommendationTest, TheMostProbableCountAndTheRunnerUp) {
     EXPECT_GT(recommended.Sets, 0u);
     ASSERT_EQ(recommended.Criteria.size(), 10u);
     EXPECT_EQ(recommended.Criteria[0].Name, "Parallel analysis");
-    for (const CriterionEvidence& evidence : recommended.Criteria)
+    for (const engine::CriterionEvidence& evidence : recommended.Criteria)
         EXPECT_EQ(evidence.Sets, recommended.Sets) << evidence.Name;
 }
 
@@ -121,9 +121,9 @@ TEST_P(OutsideDesignTest, ParallelAnalysisAndTheReason) {
     request.Data = std::make_shared<const PreparedData>(std::move(data));
     const Result result = analysis::Run(request);
     ASSERT_TRUE(result.Criteria.Recommended) << result.FailureMessage;
-    const Recommendation& recommended = *result.Criteria.Recommended;
+    const engine::Recommendation& recommended = *result.Criteria.Recommended;
     EXPECT_EQ(recommended.OutsideDesign, c.Reason);
-    EXPECT_EQ(recommended.Rule, kRecommendationRule);
+    EXPECT_EQ(recommended.Rule, engine::kRecommendationRule);
     EXPECT_FALSE(recommended.Probability);
     EXPECT_FALSE(recommended.RunnerUp);
     EXPECT_TRUE(recommended.Criteria.empty());
@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Request& request, PreparedData&) { request.Source = RandomSource::Permute; },
                     "random eigenvalues from permutations: the study's were simulated"},
         OutsideCase{"common_factors", "survey.csv",
-                    [](Request& request, PreparedData&) { request.Analysis = PaAnalysis::Factor; },
+                    [](Request& request, PreparedData&) {
+                        request.Analysis = simulation::PaAnalysis::Factor;
+                    },
                     "common factor analysis: the study's runs were of principal components"},
         OutsideCase{"some_criteria", "survey.csv",
                     [](Request& request, PreparedData&) { request.ModelCriteria.Hull = false; },
@@ -195,10 +197,10 @@ TEST(RecommendationTest, TheKeyTellsTheParallelAnalysisSettingsApart) {
     const std::string key = RecommendationKey(study);
     const std::function<void(Request&)> changes[] = {
         [](Request& r) { r.Source = RandomSource::Permute; },
-        [](Request& r) { r.Analysis = PaAnalysis::Factor; },
+        [](Request& r) { r.Analysis = simulation::PaAnalysis::Factor; },
         [](Request& r) { r.Simulation.Replications = 500; },
         [](Request& r) { r.Simulation.Percentile = 99.0; },
-        [](Request& r) { r.Simulation.Criterion = PaCriterion::Mean; }};
+        [](Request& r) { r.Simulation.Criterion = simulation::PaCriterion::Mean; }};
     for (const auto& change : changes) {
         Request other = study;
         change(other);

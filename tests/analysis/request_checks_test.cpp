@@ -13,9 +13,10 @@
 namespace tarvodex::analysis {
 namespace {
 
-SimulationSettings Simulation(std::int64_t subjects, std::size_t variables,
-                              PaAnalysis analysis = PaAnalysis::Pca) {
-    SimulationSettings settings;
+simulation::SimulationSettings
+Simulation(std::int64_t subjects, std::size_t variables,
+           simulation::PaAnalysis analysis = simulation::PaAnalysis::Pca) {
+    simulation::SimulationSettings settings;
     settings.Subjects = subjects;
     settings.Variables = variables;
     settings.Analysis = analysis;
@@ -100,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kFiveEigenvalues + ": --variables 2 is too few."},
         RefusalCase{"FactorNeedsMoreSubjectsThanVariablesPlusOne",
                     [] {
-                        return RandomSourceProblem(Simulation(7, 6, PaAnalysis::Factor), 6,
-                                                   Asker::CommandLine);
+                        return RandomSourceProblem(Simulation(7, 6, simulation::PaAnalysis::Factor),
+                                                   6, Asker::CommandLine);
                     },
                     "A common factor parallel analysis needs more subjects than variables plus "
                     "one: with fewer, the correlation matrix has no inverse and no squared "

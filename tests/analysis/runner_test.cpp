@@ -16,7 +16,7 @@ Request SurveyRequest(RandomSource source) {
         data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/survey.csv", {}), Correlation::Pearson));
     request.Source = source;
     request.Simulation.Replications = 100;
-    request.Interval.Method = IntervalMethod::Bootstrap;
+    request.Interval.Method = engine::IntervalMethod::Bootstrap;
     request.Resamples = 100;
     request.ModelCriteria.Hull = true;
     return request;
@@ -74,8 +74,8 @@ TEST(RunnerTest, EachStagesKeyFollowsWhatTheStageReads) {
         bool Random, Bootstrap, Criteria; // whether each key changes
     };
     const Change changes[] = {
-        {"divisor", [](Request& r) { r.Interval.Divisor = DivisorChoice::SubjectsLessOne; }, false,
-         false, false},
+        {"divisor", [](Request& r) { r.Interval.Divisor = engine::DivisorChoice::SubjectsLessOne; },
+         false, false, false},
         {"level", [](Request& r) { r.Interval.Level = 90.0; }, false, true, false},
         {"resamples", [](Request& r) { r.Resamples = 200; }, false, true, false},
         {"seed", [](Request& r) { r.Simulation.Seed = 2; }, true, true, true},

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTest, CountsCharactersNotBytes) {
-    EXPECT_EQ(CharacterCount("é–©a"), 4u);
+    EXPECT_EQ(engine::CharacterCount("é–©a"), 4u);
     std::string fortyNine;
     for (int i = 0; i < 49; ++i)
         fortyNine += "é";

@@ -11,8 +11,9 @@ namespace tarvodex::cli {
 namespace {
 
 TEST(CriteriaJsonTest, EveryCatalogedCriterionHasItsKeyInOrder) {
-    const RetentionAnalysis analysis = AnalyseRetention({2.945, 1.778, 0.5}, 301, {1.3, 1.2, 1.1});
-    CriteriaCounts criteria;
+    const engine::RetentionAnalysis analysis =
+        engine::AnalyseRetention({2.945, 1.778, 0.5}, 301, {1.3, 1.2, 1.1});
+    engine::CriteriaCounts criteria;
     criteria.Kaiser = 2;
     criteria.MapSquared = 1;
     criteria.MapFourth = 2;
@@ -25,8 +26,8 @@ TEST(CriteriaJsonTest, EveryCatalogedCriterionHasItsKeyInOrder) {
     ASSERT_NE(begin, std::string::npos) << json;
     const std::string block = json.substr(begin, json.find("\n  }", begin) - begin);
     std::string expected = "\n  \"criteria\": {";
-    for (const CriterionEntry& entry : CriteriaCatalogue()) {
-        const auto member = [&](std::string_view key, CriterionCount count) {
+    for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
+        const auto member = [&](std::string_view key, engine::CriterionCount count) {
             const std::optional<std::size_t> value = count(analysis, criteria);
             expected += "\n    \"" + std::string(key) +
                         "\": " + (value ? std::to_string(*value) : std::string("null")) + ",";

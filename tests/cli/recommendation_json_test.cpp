@@ -13,24 +13,24 @@ namespace {
 
 struct RecommendationCase {
     const char* name;
-    Recommendation given;
+    engine::Recommendation given;
     std::string json;
 };
 
-Recommendation Learned(std::optional<std::size_t> runnerUp, double runnerUpProbability) {
-    Recommendation learned;
+engine::Recommendation Learned(std::optional<std::size_t> runnerUp, double runnerUpProbability) {
+    engine::Recommendation learned;
     learned.Count = 5;
-    learned.Rule = kLearnedRule;
+    learned.Rule = engine::kLearnedRule;
     learned.Probability = 0.8612345678901234;
     learned.RunnerUp = runnerUp;
     learned.RunnerUpProbability = runnerUpProbability;
     return learned;
 }
 
-Recommendation OutsideTheDesign() {
-    Recommendation outside;
+engine::Recommendation OutsideTheDesign() {
+    engine::Recommendation outside;
     outside.Count = 3;
-    outside.Rule = kRecommendationRule;
+    outside.Rule = engine::kRecommendationRule;
     outside.OutsideDesign = "N of 60, below its smallest, 100";
     // Figures a cell would have had: not quoted for data unlike the study's.
     outside.HitRate = 0.79;
@@ -39,8 +39,8 @@ Recommendation OutsideTheDesign() {
     return outside;
 }
 
-Recommendation OlderRule() {
-    Recommendation older;
+engine::Recommendation OlderRule() {
+    engine::Recommendation older;
     older.Count = 2;
     older.HitRate = 0.79;
     older.Items = "continuous variables and N of 100 or 250";
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         // never written as one.
         RecommendationCase{"LearnedAlone",
                            [] {
-                               Recommendation alone = Learned(std::nullopt, 0.0);
+                               engine::Recommendation alone = Learned(std::nullopt, 0.0);
                                alone.Probability = std::numeric_limits<double>::quiet_NaN();
                                return alone;
                            }(),

@@ -54,10 +54,11 @@ double FirstEigenvalue(std::vector<double> values, std::size_t rows, std::size_t
 TEST(BootstrapTest, FirstEigenvalueOfNormalDataMatchesItsSamplingDistribution) {
     const std::size_t n = 1000;
     const std::vector<double> data = NormalData(n, 6, 0.8, 1);
-    BootstrapSettings settings;
+    simulation::BootstrapSettings settings;
     settings.Resamples = 2000;
     settings.Seed = 3;
-    const BootstrapResult result = BootstrapEigenvalues(data, n, 6, settings);
+    const simulation::BootstrapResult result =
+        simulation::BootstrapEigenvalues(data, n, 6, settings);
     ASSERT_EQ(result.FailureMessage, "");
     std::vector<double> samples;
     for (std::uint64_t draw = 2; draw < 402; ++draw)
@@ -72,7 +73,8 @@ TEST(BootstrapTest, FirstEigenvalueOfNormalDataMatchesItsSamplingDistribution) {
     EXPECT_NEAR(result.StdDev[0], sd, 0.2 * sd);
     EXPECT_NEAR(result.Upper[0] - result.Lower[0], 2 * 1.96 * sd, 0.2 * 2 * 1.96 * sd);
     const double observed = FirstEigenvalue(data, n, 6);
-    const IntervalRow asymptotic = ComputeInterval(observed, static_cast<std::int64_t>(n));
+    const engine::IntervalRow asymptotic =
+        engine::ComputeInterval(observed, static_cast<std::int64_t>(n));
     EXPECT_LT(asymptotic.Lower, result.Lower[0]);
     EXPECT_GT(asymptotic.Upper, result.Upper[0]);
     EXPECT_TRUE(result.Separated[0]);
@@ -83,36 +85,40 @@ TEST(BootstrapTest, FirstEigenvalueOfNormalDataMatchesItsSamplingDistribution) {
 // Uncorrelated data: every eigenvalue lies among its neighbours, so none is trusted.
 TEST(BootstrapTest, NothingSeparatedInUncorrelatedData) {
     const std::vector<double> data = NormalData(300, 8, 0.0);
-    BootstrapSettings settings;
+    simulation::BootstrapSettings settings;
     settings.Resamples = 200;
-    const BootstrapResult result = BootstrapEigenvalues(data, 300, 8, settings);
+    const simulation::BootstrapResult result =
+        simulation::BootstrapEigenvalues(data, 300, 8, settings);
     EXPECT_EQ(result.Separated, std::vector<bool>(8, false));
 }
 
 TEST(BootstrapTest, SeedRepeatsOnAnyThreadCountAndRanksAreRedone) {
     const std::vector<double> data = NormalData(200, 5, 0.6);
-    BootstrapSettings settings;
+    simulation::BootstrapSettings settings;
     settings.Resamples = 150;
     settings.Seed = 11;
-    const BootstrapResult one = BootstrapEigenvalues(data, 200, 5, settings, {nullptr, nullptr, 1});
-    const BootstrapResult two = BootstrapEigenvalues(data, 200, 5, settings, {nullptr, nullptr, 2});
+    const simulation::BootstrapResult one =
+        simulation::BootstrapEigenvalues(data, 200, 5, settings, {nullptr, nullptr, 1});
+    const simulation::BootstrapResult two =
+        simulation::BootstrapEigenvalues(data, 200, 5, settings, {nullptr, nullptr, 2});
     EXPECT_EQ(one.Lower, two.Lower);
     EXPECT_EQ(one.Upper, two.Upper);
     EXPECT_EQ(one.StdDev, two.StdDev);
     settings.Seed = 12;
-    EXPECT_NE(BootstrapEigenvalues(data, 200, 5, settings).Lower, one.Lower);
+    EXPECT_NE(simulation::BootstrapEigenvalues(data, 200, 5, settings).Lower, one.Lower);
     settings.Seed = 11;
     settings.Ranks = true;
-    EXPECT_NE(BootstrapEigenvalues(data, 200, 5, settings).Lower, one.Lower);
+    EXPECT_NE(simulation::BootstrapEigenvalues(data, 200, 5, settings).Lower, one.Lower);
 }
 
 // Four rows with one odd value in each column: many resamples leave a column with one value and
 // are drawn again, so that every resample has a correlation matrix.
 TEST(BootstrapTest, ResamplesWithAConstantVariableAreDrawnAgain) {
     const std::vector<double> data = {0, 0, 0, 1, 1, 0, 0, 0};
-    BootstrapSettings settings;
+    simulation::BootstrapSettings settings;
     settings.Resamples = 1000;
-    const BootstrapResult result = BootstrapEigenvalues(data, 4, 2, settings);
+    const simulation::BootstrapResult result =
+        simulation::BootstrapEigenvalues(data, 4, 2, settings);
     EXPECT_EQ(result.FailureMessage, "");
     EXPECT_GT(result.Redrawn, 500u);
     EXPECT_TRUE(std::isfinite(result.Lower[0]) && std::isfinite(result.Upper[1]));

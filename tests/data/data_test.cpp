@@ -265,7 +265,7 @@ TEST(CorrelationTest, SpearmanRanksWithTies) {
 
 TEST(PermutationTest, ShufflesKeepEachColumnAndSeedsRepeat) {
     const DataSet data = Read(GeneratedCsv(40, 5));
-    const std::vector<double> shuffled = PermutedColumns(data.Values, 40, 5, 9, 3);
+    const std::vector<double> shuffled = simulation::PermutedColumns(data.Values, 40, 5, 9, 3);
     EXPECT_NE(shuffled, data.Values);
     for (std::size_t j = 0; j < 5; ++j) {
         std::vector<double> before(data.Values.begin() + static_cast<std::ptrdiff_t>(j * 40),
@@ -276,18 +276,18 @@ TEST(PermutationTest, ShufflesKeepEachColumnAndSeedsRepeat) {
         std::sort(after.begin(), after.end());
         EXPECT_EQ(before, after) << "column " << j + 1;
     }
-    SimulationSettings settings;
+    simulation::SimulationSettings settings;
     settings.Subjects = 40;
     settings.Variables = 5;
     settings.Replications = 60;
-    const SimulationResult one =
-        PermutationParallelAnalysis(data.Values, 40, settings, {nullptr, nullptr, 1});
-    const SimulationResult two =
-        PermutationParallelAnalysis(data.Values, 40, settings, {nullptr, nullptr, 2});
+    const simulation::SimulationResult one =
+        simulation::PermutationParallelAnalysis(data.Values, 40, settings, {nullptr, nullptr, 1});
+    const simulation::SimulationResult two =
+        simulation::PermutationParallelAnalysis(data.Values, 40, settings, {nullptr, nullptr, 2});
     EXPECT_EQ(one.Percentile, two.Percentile);
     EXPECT_NEAR(std::accumulate(one.Mean.begin(), one.Mean.end(), 0.0), 5.0, 1e-10);
     settings.Seed = 2;
-    EXPECT_NE(PermutationParallelAnalysis(data.Values, 40, settings).Mean, one.Mean);
+    EXPECT_NE(simulation::PermutationParallelAnalysis(data.Values, 40, settings).Mean, one.Mean);
 }
 
 } // namespace

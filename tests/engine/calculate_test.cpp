@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 CalculateOutcome CalculateWith(const std::string& subjects, const std::string& eigenvalues,
@@ -125,4 +125,4 @@ TEST(CalculateTest, ReportLinesEndAsTheSystemsDo) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

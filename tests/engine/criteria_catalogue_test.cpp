@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 // An analysis in which every criterion gave a count.
@@ -107,4 +107,4 @@ TEST(CriteriaCatalogueTest, HeywoodWording) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 const std::vector<double> kWorkedExample = {2.945, 1.778, 1.396, 0.717, 0.629,
@@ -317,4 +317,4 @@ TEST(CriteriaTest, HullAndComparisonDataSayOneIsTheirLeast) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

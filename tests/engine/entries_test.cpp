@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct NormaliseCase {
@@ -63,4 +63,4 @@ TEST(SplitEntriesTest, AllLineEndingConventionsGiveTheSameEntries) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct RowCase {
@@ -79,4 +79,4 @@ TEST(HasFiniteIntervalTest, RefusesOnlyEigenvaluesWhoseSquareOverflows) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

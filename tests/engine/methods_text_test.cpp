@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct CountCase {
@@ -195,4 +195,4 @@ TEST(MethodsTextTest, SaysWhichModelCriteriaGaveNoCount) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct FormatCase {
@@ -81,4 +81,4 @@ TEST(FormatDifferentialTest, AgreesWithStandardFormatting) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct LeadingCase {
@@ -80,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadSubjectCountTest,
                                          SubjectCase{kManyDigits, kOutOfRange}));
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

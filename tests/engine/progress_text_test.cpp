@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 struct ProgressCase {
@@ -34,4 +34,4 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{1000, 1000, 30.0, "1,000 of 1,000 replications"}));
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 std::string Fixture(const std::string& name) {
@@ -233,4 +233,4 @@ TEST(RandomListTest, CommasSeparateWhereTheTextWritesDecimalPeriods) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 // How the learned rule was made and judged, as every learned recommendation says it.
@@ -160,4 +160,4 @@ TEST(RecommendationMethodsTest, ListsTheLearnedRulesReferences) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

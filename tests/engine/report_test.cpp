@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 const std::string kBanner = "Tarvodex © 2025–2026 Tarvodex authors";
@@ -73,4 +73,4 @@ TEST(BuildReportTest, FirstRowOfTheExampleIs41Characters) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 // Statuses as letters: R retain, U uncertain, D drop, - none.
@@ -268,4 +268,4 @@ TEST(RetentionTest, ReducedEigenvaluesAtOrBelowZeroGetNoInterval) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-namespace tarvodex {
+namespace tarvodex::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,4 +123,4 @@ TEST(WriteFailureReason, PlainWordsForTheSystemsReasons) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::engine

@@ -177,9 +177,9 @@ TEST(Nest, SameOnOneThreadAsOnTwo) {
     NestSettings settings;
     settings.Replications = 100;
     settings.Seed = 7;
-    SimulationControl one;
+    simulation::SimulationControl one;
     one.Threads = 1;
-    SimulationControl two;
+    simulation::SimulationControl two;
     two.Threads = 2;
     const auto eigenvalues = DescendingEigenvalues(correlation);
     const NestResult a =
@@ -213,9 +213,9 @@ TEST_P(ComparisonDataTest, CountsTwoFactorsTheSameOnOneThreadAsOnTwo) {
     ComparisonDataSettings settings;
     settings.Population = 5000;
     settings.Samples = 100;
-    SimulationControl one;
+    simulation::SimulationControl one;
     one.Threads = 1;
-    SimulationControl two;
+    simulation::SimulationControl two;
     two.Threads = 2;
     const ComparisonDataResult a = ComparisonData(data, eigenvalues, settings, one);
     const ComparisonDataResult b = ComparisonData(data, eigenvalues, settings, two);

@@ -58,9 +58,9 @@ TEST(SolutionBootstrap, IntervalsHoldTheFullSampleAndDoNotDependOnThreads) {
         SolveFactors(correlation, rows, 2, FitMethod::MaximumLikelihood, RotationSettings{});
     SolutionBootstrapSettings settings;
     settings.Resamples = 200;
-    SimulationControl one;
+    simulation::SimulationControl one;
     one.Threads = 1;
-    SimulationControl two;
+    simulation::SimulationControl two;
     two.Threads = 2;
     const SolutionBootstrap a =
         BootstrapSolution(data.Values, data.StoredRows, 6, full, RotationSettings{}, settings, one);

@@ -24,7 +24,7 @@ class ControlWindowTest : public QObject {
     Q_OBJECT
 
     RecordingPrompts prompts;
-    ControlWnd* window = nullptr;
+    windows::ControlWnd* window = nullptr;
 
     void SetFields(const QString& subjects, const QString& eigenvalues, const QString& label) {
         window->NVarsFld->setText(subjects);

@@ -26,10 +26,10 @@ class DescriptionWindowTest : public QObject {
     Q_OBJECT
 
     RecordingPrompts prompts;
-    ControlWnd* main = nullptr;
+    windows::ControlWnd* main = nullptr;
 
-    static DescriptionWnd* ActiveDescription() {
-        DescriptionWnd* window = DescriptionWnd::existing();
+    static windows::DescriptionWnd* ActiveDescription() {
+        windows::DescriptionWnd* window = windows::DescriptionWnd::existing();
         if (window == nullptr || !QTest::qWaitForWindowActive(window))
             return nullptr;
         return window;
@@ -37,24 +37,24 @@ class DescriptionWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        AboutWnd::instance();
+        windows::AboutWnd::instance();
         main = testing::ActiveMainWindow();
         QVERIFY(main != nullptr);
     }
 
     void questionMarkOpensOneDescriptionWindow() {
-        QCOMPARE(DescriptionWnd::existing(), nullptr);
+        QCOMPARE(windows::DescriptionWnd::existing(), nullptr);
         QTest::mouseClick(main->Canvas1, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(ActiveDescription() != nullptr);
         QVERIFY(testing::ActiveMainWindow() != nullptr);
         QTest::mouseClick(main->Canvas1, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(ActiveDescription() != nullptr);
         main->DescriptionMenuItem()->trigger(); // already in front: stays the one window
-        QCOMPARE(testing::CountWindows<DescriptionWnd>(), 1);
+        QCOMPARE(testing::CountWindows<windows::DescriptionWnd>(), 1);
     }
 
     void windowSettings() {
-        DescriptionWnd* window = DescriptionWnd::instance();
+        windows::DescriptionWnd* window = windows::DescriptionWnd::instance();
         QCOMPARE(window->windowTitle(), QStringLiteral("Description"));
         QCOMPARE(window->centralWidget()->size(), QSize(427, 491));
         QCOMPARE(window->DescribeFld->geometry(), QRect(-1, -1, 427, 478));
@@ -74,29 +74,29 @@ private slots:
 
     void enabledStatesWithTheDescriptionInFront() {
         QVERIFY(ActiveDescription() != nullptr);
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::ControlMenuItem));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::AboutMenuItem));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::AboutZLT));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::Print));
-        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::DescriptionMenuItem));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::ControlMenuItem));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::AboutMenuItem));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::AboutZLT));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::Print));
+        QVERIFY(!testing::IsMenuItemEnabled(windows::MenuItemId::DescriptionMenuItem));
     }
 
     void aboutFromTheDescriptionGivesWayToTheMainWindow() {
         QVERIFY(ActiveDescription() != nullptr);
-        DescriptionWnd::existing()->AboutMenuItem()->trigger();
-        QVERIFY(QTest::qWaitForWindowActive(AboutWnd::existing()));
-        QCOMPARE(testing::CountWindows<AboutWnd>(), 1);
-        QTest::keyClick(AboutWnd::existing(), Qt::Key_Space);
+        windows::DescriptionWnd::existing()->AboutMenuItem()->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(windows::AboutWnd::existing()));
+        QCOMPARE(testing::CountWindows<windows::AboutWnd>(), 1);
+        QTest::keyClick(windows::AboutWnd::existing(), Qt::Key_Space);
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QVERIFY(DescriptionWnd::existing()->isVisible());
+        QVERIFY(windows::DescriptionWnd::existing()->isVisible());
     }
 
     void controlItemBringsBackTheMainWindow() {
-        ShowWindow(DescriptionWnd::existing());
+        windows::ShowWindow(windows::DescriptionWnd::existing());
         QVERIFY(ActiveDescription() != nullptr);
-        DescriptionWnd::existing()->ControlMenuItem()->trigger();
+        windows::DescriptionWnd::existing()->ControlMenuItem()->trigger();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QVERIFY(DescriptionWnd::existing()->isVisible());
+        QVERIFY(windows::DescriptionWnd::existing()->isVisible());
     }
 
     // Every request to show a window restores it first when the user has minimised it.
@@ -110,21 +110,21 @@ private slots:
 
     void minimisedWindowsComeBackWhenAskedFor() {
         QFETCH(int, request);
-        ShowWindow(main);
+        windows::ShowWindow(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
         QWidget* target = nullptr;
         switch (request) {
         case 0:
         case 1:
-            ShowWindow(DescriptionWnd::instance());
+            windows::ShowWindow(windows::DescriptionWnd::instance());
             target = ActiveDescription();
             break;
         case 2:
             target = main;
             break;
         default:
-            AboutWnd::ShowAboutBox();
-            target = AboutWnd::existing();
+            windows::AboutWnd::ShowAboutBox();
+            target = windows::AboutWnd::existing();
             break;
         }
         QVERIFY(target != nullptr);
@@ -132,8 +132,9 @@ private slots:
         QTRY_VERIFY(target->isMinimized());
         // The request comes from the window in front: the description for Window > Control,
         // the main window for the others.
-        QWidget* front = request == 2 ? static_cast<QWidget*>(DescriptionWnd::instance()) : main;
-        ShowWindow(front);
+        QWidget* front =
+            request == 2 ? static_cast<QWidget*>(windows::DescriptionWnd::instance()) : main;
+        windows::ShowWindow(front);
         QVERIFY(QTest::qWaitForWindowActive(front));
         switch (request) {
         case 0:
@@ -143,7 +144,7 @@ private slots:
             main->DescriptionMenuItem()->trigger();
             break;
         case 2:
-            DescriptionWnd::existing()->ControlMenuItem()->trigger();
+            windows::DescriptionWnd::existing()->ControlMenuItem()->trigger();
             break;
         default:
             main->AboutMenuItem()->trigger();
@@ -152,17 +153,17 @@ private slots:
         QVERIFY(!target->isMinimized());
         QVERIFY(target->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(target));
-        if (AboutWnd* about = AboutWnd::existing())
+        if (windows::AboutWnd* about = windows::AboutWnd::existing())
             about->hide();
-        ShowWindow(main);
+        windows::ShowWindow(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
     }
 
     void reopenedWindowStartsAfresh() {
-        DescriptionWnd* window = DescriptionWnd::existing();
+        windows::DescriptionWnd* window = windows::DescriptionWnd::existing();
         window->DescribeFld2->verticalScrollBar()->setValue(200);
         window->close();
-        QTRY_COMPARE(DescriptionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::DescriptionWnd::existing(), nullptr);
 
         main->DescriptionMenuItem()->trigger();
         window = ActiveDescription();
@@ -179,7 +180,7 @@ private slots:
     }
 
     void helpTextExampleMatchesTheEngine() {
-        const QString help = ToQString(kHelpText);
+        const QString help = windows::ToQString(resources::kHelpText);
         QVERIFY(!help.endsWith(u'\n'));
         QVERIFY(help.startsWith(QStringLiteral("Tarvodex\r\n\r\n")));
         const QStringList lines = help.split(QStringLiteral("\r\n"));
@@ -191,10 +192,10 @@ private slots:
         QCOMPARE(lines[header + 11], QString(35, u'='));
         const std::vector<double> eigenvalues = {2.945, 1.778, 1.396, 0.717, 0.629,
                                                  0.535, 0.478, 0.289, 0.251};
-        const auto rows = ComputeIntervals(eigenvalues, 301);
+        const auto rows = engine::ComputeIntervals(eigenvalues, 301);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             // The help table shows the report's row with a sign on both interval ends.
-            QString row = ToQString(FormatReportRow(rows[i]));
+            QString row = windows::ToQString(engine::FormatReportRow(rows[i]));
             row.replace(QStringLiteral("      "), QStringLiteral("      +"));
             row.replace(QStringLiteral("+ +"), QStringLiteral("+"));
             row.replace(QStringLiteral(" – "), QStringLiteral(" – +"));
@@ -210,14 +211,14 @@ private slots:
         QTest::mouseClick(main->Canvas2, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(QApplication::activeWindow() == main);
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-        QVERIFY(!AboutWnd::existing()->isVisible());
+        QVERIFY(!windows::AboutWnd::existing()->isVisible());
     }
 
     void imageWellShowsAboutAndTheMainWindowHidesIt() {
         QTest::mouseClick(main->ImageWell1, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(QTest::qWaitForWindowActive(AboutWnd::existing()));
+        QVERIFY(QTest::qWaitForWindowActive(windows::AboutWnd::existing()));
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QTRY_VERIFY(!AboutWnd::existing()->isVisible());
+        QTRY_VERIFY(!windows::AboutWnd::existing()->isVisible());
     }
 };
 

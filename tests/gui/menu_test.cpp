@@ -26,7 +26,7 @@ class MenuTest : public QObject {
     Q_OBJECT
 
     RecordingPrompts prompts;
-    ControlWnd* window = nullptr;
+    windows::ControlWnd* window = nullptr;
 
 private slots:
     void initTestCase() {
@@ -84,32 +84,36 @@ private slots:
         QCOMPARE(hidden,
                  (QStringList{"UntitledMenu3", "UntitledMenu7", "EditClear", "UntitledMenu6",
                               "UntitledMenu5", "UntitledMenu4", "UntitledMenu2"}));
-        QCOMPARE(Menu::instance()->Item(MenuItemId::FileQuit)->menuRole(), QAction::QuitRole);
-        QCOMPARE(Menu::instance()->Item(MenuItemId::AboutZLT)->menuRole(),
+        QCOMPARE(windows::Menu::instance()->Item(windows::MenuItemId::FileQuit)->menuRole(),
+                 QAction::QuitRole);
+        QCOMPARE(windows::Menu::instance()->Item(windows::MenuItemId::AboutZLT)->menuRole(),
                  QAction::ApplicationSpecificRole);
     }
 
     void aSecondHandlerForTheSameItemIsAnError() {
         QObject owner;
-        AddMenuHandler(&owner, MenuItemId::Print, [] { return false; });
-        QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 AddMenuHandler(&owner, MenuItemId::Print, [] { return false; }));
+        windows::AddMenuHandler(&owner, windows::MenuItemId::Print, [] { return false; });
+        QVERIFY_THROWS_EXCEPTION(
+            std::logic_error,
+            windows::AddMenuHandler(&owner, windows::MenuItemId::Print, [] { return false; }));
         QObject other;
-        AddMenuHandler(&other, MenuItemId::Print, [] { return false; });
+        windows::AddMenuHandler(&other, windows::MenuItemId::Print, [] { return false; });
     }
 
     void enabledStatesWithTheMainWindowInFront() {
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::ControlMenuItem));
-        for (const MenuItemId item :
-             {MenuItemId::DescriptionMenuItem, MenuItemId::AboutMenuItem, MenuItemId::AboutZLT,
-              MenuItemId::Print, MenuItemId::FileQuit})
-            QVERIFY2(testing::IsMenuItemEnabled(item), MenuItem(item).Name);
+        QVERIFY(!testing::IsMenuItemEnabled(windows::MenuItemId::ControlMenuItem));
+        for (const windows::MenuItemId item :
+             {windows::MenuItemId::DescriptionMenuItem, windows::MenuItemId::AboutMenuItem,
+              windows::MenuItemId::AboutZLT, windows::MenuItemId::Print,
+              windows::MenuItemId::FileQuit})
+            QVERIFY2(testing::IsMenuItemEnabled(item), windows::MenuItem(item).Name);
         // The separator and the nameless items can never be chosen.
-        for (const MenuItemId item :
-             {MenuItemId::UntitledMenu1, MenuItemId::UntitledMenu7, MenuItemId::UntitledMenu6,
-              MenuItemId::UntitledMenu5, MenuItemId::UntitledMenu4})
-            QVERIFY2(!testing::IsMenuItemEnabled(item), MenuItem(item).Name);
+        for (const windows::MenuItemId item :
+             {windows::MenuItemId::UntitledMenu1, windows::MenuItemId::UntitledMenu7,
+              windows::MenuItemId::UntitledMenu6, windows::MenuItemId::UntitledMenu5,
+              windows::MenuItemId::UntitledMenu4})
+            QVERIFY2(!testing::IsMenuItemEnabled(item), windows::MenuItem(item).Name);
     }
 
     void editItemsFollowTheFocusedField() {
@@ -117,18 +121,18 @@ private slots:
         window->EigenFld->setPlainText(QStringLiteral("2.5\n"));
         window->EigenFld->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
-        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditCopy));
-        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditCut));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditPaste));
+        QVERIFY(!testing::IsMenuItemEnabled(windows::MenuItemId::EditCopy));
+        QVERIFY(!testing::IsMenuItemEnabled(windows::MenuItemId::EditCut));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::EditPaste));
 
         window->EigenFld->selectAll();
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditCopy));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditCut));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::EditCopy));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::EditCut));
         window->EditCopy()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.5\n"));
         window->EditCut()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QString());
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditUndo));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::EditUndo));
         window->EditUndo()->trigger();
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("2.5\n"));
 
@@ -161,17 +165,19 @@ private slots:
         window->EigenFld->setPlainText(QStringLiteral("3.5\n"));
         window->EigenFld->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
-        const std::pair<Qt::Key, MenuItemId> menus[] = {{Qt::Key_F, MenuItemId::FileMenu},
-                                                        {Qt::Key_E, MenuItemId::UntitledMenu0},
-                                                        {Qt::Key_W, MenuItemId::WindowMenu}};
+        const std::pair<Qt::Key, windows::MenuItemId> menus[] = {
+            {Qt::Key_F, windows::MenuItemId::FileMenu},
+            {Qt::Key_E, windows::MenuItemId::UntitledMenu0},
+            {Qt::Key_W, windows::MenuItemId::WindowMenu}};
         for (const auto& [key, id] : menus) {
-            QMenu* menu = Menu::instance()->Item(id)->menu();
+            QMenu* menu = windows::Menu::instance()->Item(id)->menu();
             QTest::keyClick(window->EigenFld, key, Qt::AltModifier);
             QTRY_VERIFY2(menu->isVisible(), qPrintable(menu->title()));
             menu->close();
             QTRY_VERIFY(!menu->isVisible());
         }
-        QCOMPARE(Menu::instance()->Item(MenuItemId::FileMenu)->text(), QStringLiteral("File"));
+        QCOMPARE(windows::Menu::instance()->Item(windows::MenuItemId::FileMenu)->text(),
+                 QStringLiteral("File"));
         QCOMPARE(window->EigenFld->toPlainText(), QStringLiteral("3.5\n"));
         QCOMPARE(prompts.beeps, 0);
     }
@@ -182,9 +188,9 @@ private slots:
         window->EigenFld->clear();
         window->EigenFld->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), window->EigenFld);
-        QVERIFY(!testing::IsMenuItemEnabled(MenuItemId::EditSelectAll));
+        QVERIFY(!testing::IsMenuItemEnabled(windows::MenuItemId::EditSelectAll));
         window->EigenFld->setPlainText(QStringLiteral("2.945\n1.778\n"));
-        QVERIFY(testing::IsMenuItemEnabled(MenuItemId::EditSelectAll));
+        QVERIFY(testing::IsMenuItemEnabled(windows::MenuItemId::EditSelectAll));
         prompts.Reset();
         QTest::keyClick(window->EigenFld, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->EigenFld->textCursor().selectedText(),

@@ -57,7 +57,7 @@ class OpenDataTest : public QObject {
     Q_OBJECT
 
     testing::RecordingPrompts prompts;
-    ControlWnd* window = nullptr;
+    windows::ControlWnd* window = nullptr;
 
 private slots:
     void initTestCase() {
@@ -67,7 +67,7 @@ private slots:
 
     // The survey: 200 rows, 3 with a missing value; ID and Region left out; six items.
     void dataFillTheFieldsAndTheReport() {
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
         const QString report = window->EigenFld->toPlainText();
         QVERIFY2(report.contains(QStringLiteral("+2.2150      +0.2232      1.7775 \u2013 2.6524")),
@@ -86,7 +86,7 @@ private slots:
                 texts[j].assign(raw.Columns[0].size(), "region");
         const QString path = QDir::temp().filePath(QStringLiteral("tarvodex-survey.sav"));
         QVERIFY(testing::WriteSav(path.toStdString(), raw, texts));
-        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(path, {}), QString());
         QFile::remove(path);
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("197"));
         QVERIFY(window->EigenFld->toPlainText().contains(
@@ -96,9 +96,9 @@ private slots:
     // With the data behind the inputs, the retention window permutes them and bootstraps the
     // intervals: the two separated components get the bootstrap's bounds, the rest are marked.
     void theRetentionWindowPermutesAndBootstraps() {
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Recompute();
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 survey.csv (N = 197, p = 6)"));
@@ -106,7 +106,7 @@ private slots:
         retention->Simulation->SourceBox->setCurrentIndex(2);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->MethodBox->setCurrentIndex(
-            retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)));
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)));
         // At 90% the survey's first two eigenvalues stand apart in every resampling tried; at
         // 95% their intervals touch.
         retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(90.0));
@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(retention->RandomMessage->text().startsWith(QStringLiteral(
                      "Random eigenvalues: 95th percentile of 1,000 permutations, seed 1.")),
                  qPrintable(retention->RandomMessage->text()));
-        const RetentionAnalysis& analysis = retention->Analysis();
+        const engine::RetentionAnalysis& analysis = retention->Analysis();
         QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(analysis.Components[0].Bootstrapped && analysis.Components[1].Bootstrapped);
         QVERIFY(analysis.Components[2].NotSeparated);
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(retention->size(), QSize(1100, 760));
         QVERIFY(!retention->Table->horizontalScrollBar()->isVisible());
         // Narrower, the table scrolls sideways and the Component column stays in view.
-        auto* table = qobject_cast<FrozenColumnTable*>(retention->Table);
+        auto* table = qobject_cast<windows::FrozenColumnTable*>(retention->Table);
         QVERIFY(table && !table->Frozen->isVisible());
         retention->resize(820, 760);
         QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
@@ -149,7 +149,7 @@ private slots:
                  qPrintable(retention->SummaryText->text()));
 
         // A long bootstrap cancelled: named as such, the last complete results shown again.
-        RetentionWnd::progressDelay() = 0;
+        windows::RetentionWnd::progressDelay() = 0;
         retention->ResamplesBox->setValue(100000);
         retention->Recompute();
         QTRY_VERIFY(retention->Simulation->Progress->isVisible());
@@ -162,7 +162,7 @@ private slots:
                      "The bootstrap was cancelled; these are the last complete results.")),
                  qPrintable(retention->SummaryText->text()));
         QVERIFY(retention->SavePlotBtn->isEnabled());
-        RetentionWnd::progressDelay() = 300;
+        windows::RetentionWnd::progressDelay() = 300;
         retention->ResamplesBox->setValue(1000);
 
         // Typed numbers of its own: the data are no longer behind them.
@@ -175,15 +175,19 @@ private slots:
         // Pairwise deletion keeps incomplete rows, which cannot be shuffled or resampled whole.
         data::DataOptions pairwise;
         pairwise.Missing = data::MissingData::Pairwise;
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
         retention->Recompute();
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 survey.csv (N = 197, p = 6)"));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(), 0);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         retention->close();
     }
 
@@ -191,9 +195,9 @@ private slots:
     // up; their counts and the recommended number join the summary and the Criteria tab when the
     // run ends.
     void theRetentionWindowAddsTheModelCriteria() {
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Simulation->SourceBox->setCurrentIndex(0); // simulated
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
@@ -205,12 +209,12 @@ private slots:
                                     "SMT 2.")),
                  qPrintable(retention->SummaryText->text()));
         // Every catalogued criterion has its count in the summary.
-        for (const CriterionEntry& entry : CriteriaCatalogue())
-            QVERIFY2(
-                retention->SummaryText->text().contains(QRegularExpression(
-                    QStringLiteral("[:,] %1 \\d")
-                        .arg(QRegularExpression::escape(ToQString(std::string(entry.ShortName)))))),
-                entry.Id.data());
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue())
+            QVERIFY2(retention->SummaryText->text().contains(
+                         QRegularExpression(QStringLiteral("[:,] %1 \\d")
+                                                .arg(QRegularExpression::escape(windows::ToQString(
+                                                    std::string(entry.ShortName)))))),
+                     entry.Id.data());
         // Every count in one table, the recommended number first.
         QStringList rows;
         const QTableWidget* criteria = retention->CriteriaTable;
@@ -260,7 +264,7 @@ private slots:
         // Pairwise deletion leaves no whole rows for comparison data's samples.
         data::DataOptions pairwise;
         pairwise.Missing = data::MissingData::Pairwise;
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), pairwise), QString());
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral(
                                      "NEST 2, Hull 2, SMT 2, comparison data needs whole rows "
@@ -274,7 +278,7 @@ private slots:
     void aBadFileLeavesTheFieldsAsTheyWere() {
         window->NVarsFld->setText(QStringLiteral("301"));
         const QString before = window->EigenFld->toPlainText();
-        QCOMPARE(FillMainWindowFromData(Fixture("constant_variable.csv"), {}),
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("constant_variable.csv"), {}),
                  QStringLiteral("The variable \u201cb\u201d has the same value in every row: its "
                                 "correlations are undefined. Leave it out."));
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("301"));
@@ -291,7 +295,7 @@ private slots:
     // A correlation matrix and the N asked for go in as the data would: the same eigenvalues as
     // the survey's data, and data behind them that cannot be resampled.
     void aCorrelationMatrixGoesInAsTheDataWould() {
-        FillMainWindowFromData(Fixture("survey.csv"), {});
+        windows::FillMainWindowFromData(Fixture("survey.csv"), {});
         const QString fromData = window->EigenFld->toPlainText();
         prompts.openPath = Fixture("survey_matrix.csv");
         prompts.number = 197;
@@ -306,15 +310,17 @@ private slots:
         QCOMPARE(matrix.size(), data.size());
         for (qsizetype i = 0; i < data.size(); ++i)
             QVERIFY(std::abs(matrix[i].toDouble() - data[i].toDouble()) < 1e-12);
-        const auto& loaded = LastCalculation::instance()->Data();
+        const auto& loaded = windows::LastCalculation::instance()->Data();
         QVERIFY(loaded && loaded->Prepared->FromMatrix);
         QVERIFY(!loaded->Prepared->Resamplable());
         // The retention window offers no permutation or bootstrap and runs every criterion but
         // comparison data, which needs the rows.
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
@@ -351,8 +357,8 @@ private slots:
         window->OpenMatrixMenuItem()->trigger();
         prompts.number.reset();
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("20"));
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Recompute();
@@ -403,7 +409,8 @@ private slots:
     // named as left out.
     void valueLabelsShowInTheVariablesList() {
         const QString path = QStringLiteral(TARVODEX_FIXTURES_DIR "/packages/pspp_plain.sav");
-        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        windows::DataVariablesDialog dialog(path,
+                                            data::ReadColumnsFromFile(path.toStdString(), {}));
         QCOMPARE(dialog.Variables->count(), 5);
         QCOMPARE(dialog.Variables->item(1)->text(),
                  QStringLiteral("item_one \u2014 Erste Frage: Gr\u00f6\u00dfe"));
@@ -417,7 +424,7 @@ private slots:
     // A column of numbers with one cell that is not a number is left out with that cell named,
     // and the other variables are ticked as usual.
     void aBadCellIsNamedInTheVariablesDialog() {
-        DataVariablesDialog dialog(
+        windows::DataVariablesDialog dialog(
             Fixture("bad_cell.csv"),
             data::ReadColumnsFromFile(Fixture("bad_cell.csv").toStdString(), {}));
         QCOMPARE(dialog.Variables->count(), 2);
@@ -431,7 +438,7 @@ private slots:
 
     // The file is read once; ticking variables and choosing pairwise deletion update N and p.
     void variablesDialogShowsNAndP() {
-        DataVariablesDialog dialog(
+        windows::DataVariablesDialog dialog(
             Fixture("survey.csv"),
             data::ReadColumnsFromFile(Fixture("survey.csv").toStdString(), {}));
         QCOMPARE(dialog.Variables->count(), 7);
@@ -494,7 +501,7 @@ private slots:
     void variablesDialogChoosesManyAtOnce() {
         const QString path = Fixture("survey.csv");
         const auto open = [&path] {
-            return std::make_unique<DataVariablesDialog>(
+            return std::make_unique<windows::DataVariablesDialog>(
                 path, data::ReadColumnsFromFile(path.toStdString(), {}));
         };
         auto dialog = open();
@@ -537,14 +544,14 @@ private slots:
         dialog->accept();
         QCOMPARE(open()->Chosen(),
                  (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
-        RememberChoice(path, {});
+        windows::RememberChoice(path, {});
         QCOMPARE(open()->Chosen().size(), std::size_t{6}); // nothing remembered: the defaults
     }
 
     // Rating-scale items: the dialog says what the accuracy study found and offers polychoric
     // correlations; numbers with more than ten values are refused for them before OK.
     void variablesDialogAdvisesPolychoricForOrdinalItems() {
-        DataVariablesDialog ordinal(
+        windows::DataVariablesDialog ordinal(
             Fixture("ordinal.csv"),
             data::ReadColumnsFromFile(Fixture("ordinal.csv").toStdString(), {}));
         QCOMPARE(ordinal.Advice->text(),
@@ -557,7 +564,7 @@ private slots:
         ordinal.CorrelationBox->setCurrentIndex(2);
         QCOMPARE(ordinal.Correlation(), analysis::Correlation::Polychoric);
 
-        DataVariablesDialog survey(
+        windows::DataVariablesDialog survey(
             Fixture("survey.csv"),
             data::ReadColumnsFromFile(Fixture("survey.csv").toStdString(), {}));
         QVERIFY(survey.Advice->text().isEmpty());
@@ -584,7 +591,8 @@ private slots:
                     QByteArray::number(1 + i % 2) + ',' + QByteArray::number(18 + i) + '\n';
         file.write(text);
         file.close();
-        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        windows::DataVariablesDialog dialog(path,
+                                            data::ReadColumnsFromFile(path.toStdString(), {}));
         const QString advice = QStringLiteral(
             "3 of 5 variables look like items with 4 to 5 categories: ordinal; for the number of "
             "factors, polychoric and Pearson correlations did about as well in Tarvodex's "
@@ -639,7 +647,8 @@ private slots:
         }
         file.write(text);
         file.close();
-        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        windows::DataVariablesDialog dialog(path,
+                                            data::ReadColumnsFromFile(path.toStdString(), {}));
         QCOMPARE(dialog.Advice->text(),
                  QStringLiteral(
                      "9 of 14 variables look like continuous scores; the other 5 look like "
@@ -666,16 +675,16 @@ private slots:
     // reduced matrix's (R: eigen() of the correlation matrix with squared multiple correlations on
     // its diagonal), so the random ones are compared like with like and not every one is kept.
     void factorAnalysisFromDataUsesTheReducedMatrix() {
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Simulation->SourceBox->setCurrentIndex(2); // permute
         retention->Simulation->AnalysisBox->setCurrentIndex(1);
         retention->Simulation->ReplicationsBox->setValue(200);
         retention->MethodBox->setCurrentIndex(0);
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
-        const RetentionAnalysis& analysis = retention->Analysis();
+        const engine::RetentionAnalysis& analysis = retention->Analysis();
         // All six, the last four negative: counted, without interval (a dash) or status.
         QCOMPARE(analysis.Components.size(), std::size_t{6});
         QVERIFY(std::abs(analysis.Components[0].Interval.Eigenvalue - 1.606093718863560) < 1e-12);
@@ -707,8 +716,8 @@ private slots:
     // calculates; the retention window then goes back in front, where the user's next click
     // belongs.
     void theWindowThatOpensTheDataStaysInFront() {
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         QVERIFY(QTest::qWaitForWindowActive(retention));
         prompts.openPath = Fixture("survey_matrix.csv");
         prompts.number = 197;
@@ -729,17 +738,20 @@ private slots:
     void theRetentionWindowRunsOnTheEmEstimate() {
         data::DataOptions options;
         options.Missing = data::MissingData::FullInformation;
-        QCOMPARE(FillMainWindowFromData(Fixture("missing_at_random.csv"), options), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("missing_at_random.csv"), options),
+                 QString());
         QCOMPARE(window->NVarsFld->text(), QStringLiteral("300"));
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->AnalysisBox->setCurrentIndex(0);
         retention->Recompute();
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 missing_at_random.csv (N = 300, p = 9)"));
         QCOMPARE(retention->Simulation->SourceBox->count(), 2);
-        QCOMPARE(retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)), -1);
+        QCOMPARE(
+            retention->MethodBox->findData(static_cast<int>(engine::IntervalMethod::Bootstrap)),
+            -1);
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
         // The command line's eigenvalues (tarvodex-cli --data missing_at_random.csv --missing
         // fiml --format csv).
@@ -767,7 +779,8 @@ private slots:
     void aFileOpenedAgainKeepsItsChoices() {
         const QString path = Fixture("ordinal.csv");
         {
-            DataVariablesDialog first(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+            windows::DataVariablesDialog first(path,
+                                               data::ReadColumnsFromFile(path.toStdString(), {}));
             QCOMPARE(first.Correlation(), analysis::Correlation::Pearson);
             first.CorrelationBox->setCurrentIndex(2);
             first.MissingBox->setCurrentIndex(1);
@@ -776,29 +789,29 @@ private slots:
             first.RandomSourceBox->setCurrentIndex(1);
             first.accept();
         }
-        DataVariablesDialog again(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        windows::DataVariablesDialog again(path, data::ReadColumnsFromFile(path.toStdString(), {}));
         QCOMPARE(again.Correlation(), analysis::Correlation::Polychoric);
         QCOMPARE(again.MissingBox->currentIndex(), 1);
         QCOMPARE(again.AnalysisBox->currentText(), QStringLiteral("Common factor"));
         QCOMPARE(again.RandomSourceBox->currentText(),
                  QStringLiteral("Permuted data (complete rows only)"));
 
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
-        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
+        QCOMPARE(windows::FillMainWindowFromData(path, {}), QString());
         QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 1);
         QCOMPARE(retention->Simulation->SourceBox->currentIndex(),
-                 int{SimulationPanel::PermuteSource});
+                 int{windows::SimulationPanel::PermuteSource});
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
         QVERIFY(retention->RandomMessage->text().contains(QStringLiteral("permutations")));
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         retention->Simulation->AnalysisBox->setCurrentIndex(0);
         retention->Recompute();
         QTRY_VERIFY_WITH_TIMEOUT(retention->SavePlotBtn->isEnabled(), 20000);
-        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(path, {}), QString());
         retention->Recompute();
         QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 1);
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         retention->Recompute();
         QCOMPARE(retention->Simulation->AnalysisBox->currentIndex(), 0);
         retention->close();
@@ -806,9 +819,9 @@ private slots:
 
     void recentFilesKeepTheLastFive() {
         for (int i = 1; i <= 6; ++i)
-            RememberDataFile(QStringLiteral("/data/file%1.csv").arg(i));
-        RememberDataFile(QStringLiteral("/data/file4.csv"));
-        QCOMPARE(RecentDataFiles(),
+            windows::RememberDataFile(QStringLiteral("/data/file%1.csv").arg(i));
+        windows::RememberDataFile(QStringLiteral("/data/file4.csv"));
+        QCOMPARE(windows::RecentDataFiles(),
                  (QStringList{"/data/file4.csv", "/data/file6.csv", "/data/file5.csv",
                               "/data/file3.csv", "/data/file2.csv"}));
         QMenu* recent = window->OpenRecentDataMenuItem()->menu();

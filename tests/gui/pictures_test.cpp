@@ -23,7 +23,7 @@ class PicturesTest : public QObject {
 
     static void CloseWindows() {
         // Ended as Qt ends any object later, without closing the main window (which would quit).
-        QObject* const windows[] = {ControlWnd::existing(), AboutWnd::existing()};
+        QObject* const windows[] = {windows::ControlWnd::existing(), windows::AboutWnd::existing()};
         for (QObject* window : windows)
             if (window != nullptr)
                 window->deleteLater();
@@ -33,13 +33,13 @@ class PicturesTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(folder.isValid());
-        defaultFolders = PictureFolders();
-        SetPictureFolders({folder.path()}); // empty: no picture can be found
+        defaultFolders = resources::PictureFolders();
+        resources::SetPictureFolders({folder.path()}); // empty: no picture can be found
     }
 
     void windowsOpenWithoutPictureFiles() {
-        AboutWnd* about = AboutWnd::instance();
-        ControlWnd* main = ControlWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
+        windows::ControlWnd* main = windows::ControlWnd::instance();
         QVERIFY(about->Canvas1->Backdrop().isNull());
         QVERIFY(about->Canvas2->Backdrop().isNull());
         QVERIFY(main->Canvas1->Backdrop().isNull());
@@ -53,13 +53,13 @@ private slots:
         for (const char* name : {"Quest35.png", "NormalSmall.png", "TVtitle200.png"}) {
             QVERIFY(QFile::copy(defaultFolders.first() + '/' + name, folder.filePath(name)));
         }
-        const QPixmap first = NormalSmall();
+        const QPixmap first = resources::NormalSmall();
         QVERIFY(!first.isNull());
         QVERIFY(QFile::remove(folder.filePath("NormalSmall.png")));
-        QCOMPARE(NormalSmall().cacheKey(), first.cacheKey()); // not read again
+        QCOMPARE(resources::NormalSmall().cacheKey(), first.cacheKey()); // not read again
 
-        AboutWnd* about = AboutWnd::instance();
-        ControlWnd* main = ControlWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
+        windows::ControlWnd* main = windows::ControlWnd::instance();
         QCOMPARE(main->ImageWell1->Backdrop().cacheKey(), about->Canvas2->Backdrop().cacheKey());
         QCOMPARE(main->Canvas2->Backdrop().cacheKey(), about->Canvas1->Backdrop().cacheKey());
         QVERIFY(!main->Canvas1->Backdrop().isNull());
@@ -67,16 +67,17 @@ private slots:
     }
 
     void fileTypesAreBuiltInOrder() {
-        FileTypes::Initialize(); // a second call changes nothing
-        const auto& all = FileTypes::AllFileTypes();
+        resources::FileTypes::Initialize(); // a second call changes nothing
+        const auto& all = resources::FileTypes::AllFileTypes();
         QCOMPARE(all.size(), std::size_t{2});
-        QCOMPARE(all[0], &FileTypes::Text());
-        QCOMPARE(all[1], &FileTypes::UntitledType());
-        QCOMPARE(FileTypes::Text().Name, std::string("text"));
-        QCOMPARE(FileTypes::Text().MacType, std::string("TEXT"));
-        QCOMPARE(FileTypes::Text().MacCreator, std::string("R*ch"));
-        QVERIFY(FileTypes::Text().Imported && FileTypes::UntitledType().Imported);
-        QCOMPARE(FileTypes::UntitledType().Name, std::string());
+        QCOMPARE(all[0], &resources::FileTypes::Text());
+        QCOMPARE(all[1], &resources::FileTypes::UntitledType());
+        QCOMPARE(resources::FileTypes::Text().Name, std::string("text"));
+        QCOMPARE(resources::FileTypes::Text().MacType, std::string("TEXT"));
+        QCOMPARE(resources::FileTypes::Text().MacCreator, std::string("R*ch"));
+        QVERIFY(resources::FileTypes::Text().Imported &&
+                resources::FileTypes::UntitledType().Imported);
+        QCOMPARE(resources::FileTypes::UntitledType().Name, std::string());
     }
 };
 

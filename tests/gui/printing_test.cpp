@@ -83,7 +83,7 @@ class PrintingTest : public QObject {
 
     RecordingPrompts prompts;
     QTemporaryDir folder;
-    ControlWnd* main = nullptr;
+    windows::ControlWnd* main = nullptr;
     int printed = 0;
 
     // Prints `text` from the main window's Print button; returns the PDF's path.
@@ -223,15 +223,15 @@ private slots:
         main->Print()->trigger();
         QCOMPARE(Words(prompts.pdfPath).value(0).text, QStringLiteral("2.945"));
 
-        ShowWindow(DescriptionWnd::instance());
-        QVERIFY(QTest::qWaitForWindowActive(DescriptionWnd::existing()));
+        windows::ShowWindow(windows::DescriptionWnd::instance());
+        QVERIFY(QTest::qWaitForWindowActive(windows::DescriptionWnd::existing()));
         prompts.pdfPath = folder.filePath(QStringLiteral("help.pdf"));
-        DescriptionWnd::existing()->Print()->trigger();
+        windows::DescriptionWnd::existing()->Print()->trigger();
         const QList<Word> words = Words(prompts.pdfPath);
         QStringList printedText;
         for (const Word& word : words)
             printedText << word.text;
-        const QString help = DescriptionWnd::existing()->DescribeFld2->toPlainText();
+        const QString help = windows::DescriptionWnd::existing()->DescribeFld2->toPlainText();
         // Compatibility normalisation undoes the ligatures that the serif font prints.
         QCOMPARE(
             printedText.join(u' ').normalized(QString::NormalizationForm_KC),

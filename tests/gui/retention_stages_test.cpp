@@ -30,10 +30,10 @@ namespace {
 // The request the window's settings below stand for, built here on its own.
 analysis::Request SurveyRequest(double level) {
     analysis::Request request;
-    request.Data = LastCalculation::instance()->Data()->Prepared;
+    request.Data = tarvodex::windows::LastCalculation::instance()->Data()->Prepared;
     request.Source = analysis::RandomSource::Simulate;
     request.Simulation.Seed = 1;
-    request.Interval.Method = IntervalMethod::Bootstrap;
+    request.Interval.Method = tarvodex::engine::IntervalMethod::Bootstrap;
     request.Interval.Level = level;
     request.ModelCriteria = analysis::ModelCriteriaChoice::All();
     return request;
@@ -45,27 +45,29 @@ class RetentionStagesTest : public QObject {
     Q_OBJECT
 
     testing::RecordingPrompts prompts;
-    RetentionWnd* retention = nullptr;
-    SimulationRunner* runner = nullptr;
+    tarvodex::windows::RetentionWnd* retention = nullptr;
+    tarvodex::windows::SimulationRunner* runner = nullptr;
 
     // The window's criteria table and eigenvalues against the straight run's.
     void CompareWithStraightRun(double level) {
         const analysis::Result straight = analysis::Runner(SurveyRequest(level)).Straight();
-        QCOMPARE(ToQString(straight.FailureMessage), QString());
-        const std::vector<CriterionRow> rows = CriteriaRows(straight.Analysis, straight.Criteria);
+        QCOMPARE(windows::ToQString(straight.FailureMessage), QString());
+        const std::vector<tarvodex::engine::CriterionRow> rows =
+            CriteriaRows(straight.Analysis, straight.Criteria);
         const QTableWidget* table = retention->CriteriaTable;
         QCOMPARE(table->rowCount(), static_cast<int>(rows.size()));
         for (int r = 0; r < table->rowCount(); ++r) {
-            const CriterionRow& row = rows[static_cast<std::size_t>(r)];
-            QCOMPARE(table->item(r, 0)->text(), ToQString(row.Name));
+            const tarvodex::engine::CriterionRow& row = rows[static_cast<std::size_t>(r)];
+            QCOMPARE(table->item(r, 0)->text(), windows::ToQString(row.Name));
             QCOMPARE(table->item(r, 1)->text(),
                      row.Count ? QString::number(*row.Count) : QString());
-            QCOMPARE(table->item(r, 2)->text(), ToQString(row.Note));
+            QCOMPARE(table->item(r, 2)->text(), windows::ToQString(row.Note));
         }
         QVERIFY(straight.Criteria.Recommended && straight.Criteria.Recommended->Probability);
-        QCOMPARE(retention->RecommendedFactorsFor(*LastCalculation::instance()->Data()),
+        QCOMPARE(retention->RecommendedFactorsFor(
+                     *tarvodex::windows::LastCalculation::instance()->Data()),
                  std::optional<std::size_t>(straight.Criteria.Recommended->Count));
-        const RetentionAnalysis& shown = retention->Analysis();
+        const tarvodex::engine::RetentionAnalysis& shown = retention->Analysis();
         QCOMPARE(shown.Components.size(), straight.Analysis.Components.size());
         for (std::size_t i = 0; i < shown.Components.size(); ++i) {
             QCOMPARE(shown.Components[i].Random, straight.Analysis.Components[i].Random);
@@ -85,20 +87,20 @@ class RetentionStagesTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QCOMPARE(
-            FillMainWindowFromData(QStringLiteral(TARVODEX_FIXTURES_DIR "/data/survey.csv"), {}),
-            QString());
-        retention = RetentionWnd::instance();
+        QCOMPARE(tarvodex::windows::FillMainWindowFromData(
+                     QStringLiteral(TARVODEX_FIXTURES_DIR "/data/survey.csv"), {}),
+                 QString());
+        retention = tarvodex::windows::RetentionWnd::instance();
         ShowWindow(retention);
-        runner = retention->findChild<SimulationRunner*>();
+        runner = retention->findChild<windows::SimulationRunner*>();
         QVERIFY(runner != nullptr);
     }
 
     void theWindowShowsTheStraightRunsResult() {
         retention->Simulation->SourceBox->setCurrentIndex(0); // simulated
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
-        retention->MethodBox->setCurrentIndex(
-            retention->MethodBox->findData(static_cast<int>(IntervalMethod::Bootstrap)));
+        retention->MethodBox->setCurrentIndex(retention->MethodBox->findData(
+            static_cast<int>(tarvodex::engine::IntervalMethod::Bootstrap)));
         retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(90.0));
         retention->Recompute();
         WaitForEveryRun();
@@ -108,7 +110,7 @@ private slots:
     // The bootstrap reads the level, the simulation and the criteria do not: only the bootstrap
     // runs again, and going back to 90% costs no run at all.
     void anotherLevelRunsOnlyTheBootstrap() {
-        QSignalSpy finished(runner, &SimulationRunner::Finished);
+        QSignalSpy finished(runner, &tarvodex::windows::SimulationRunner::Finished);
         retention->LevelBox->setCurrentIndex(retention->LevelBox->findData(95.0));
         retention->Recompute();
         QCOMPARE(runner->RunningKind(), std::string("bootstrap"));

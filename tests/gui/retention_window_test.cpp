@@ -74,7 +74,7 @@ QString Fixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString Cell(const RetentionWnd* window, int row, int column) {
+QString Cell(const windows::RetentionWnd* window, int row, int column) {
     return window->Table->model()->index(row, column).data().toString();
 }
 
@@ -85,8 +85,8 @@ class RetentionWindowTest : public QObject {
 
     RecordingPrompts prompts;
     QTemporaryDir folder;
-    ControlWnd* main = nullptr;
-    RetentionWnd* window = nullptr;
+    windows::ControlWnd* main = nullptr;
+    windows::RetentionWnd* window = nullptr;
 
     void CalculateInMain(const QString& subjects, const QString& eigenvalues,
                          const QString& label) {
@@ -107,7 +107,7 @@ private slots:
     // Before the first Calculate there is nothing to save or copy, and the window says where the
     // data come from.
     void beforeAnyCalculateItAsksForOne() {
-        RetentionWnd* early = RetentionWnd::instance();
+        windows::RetentionWnd* early = windows::RetentionWnd::instance();
         QCOMPARE(early->ObservedMessage->text(), QStringLiteral("No eigenvalues yet."));
         QCOMPARE(early->SummaryText->text(),
                  QStringLiteral("Calculate in the main window first, or open a data file with "
@@ -116,18 +116,18 @@ private slots:
              {early->SavePlotBtn, early->CopyImageBtn, early->CopyMethodsBtn, early->PrintPlotBtn})
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
         early->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
     }
 
     void menuOpensOneWindowFilledByTheLastCalculate() {
         CalculateInMain(QStringLiteral("301"), kWorkedExample, QStringLiteral("Worked example"));
         QVERIFY(prompts.messages.isEmpty());
         main->RetentionMenuItem()->trigger();
-        window = RetentionWnd::existing();
+        window = windows::RetentionWnd::existing();
         QVERIFY(window != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         main->RetentionMenuItem()->trigger();
-        QCOMPARE(testing::CountWindows<RetentionWnd>(), 1);
+        QCOMPARE(testing::CountWindows<windows::RetentionWnd>(), 1);
         // These tests paste their random eigenvalues; the simulated ones have tests of their own.
         window->Simulation->SourceBox->setCurrentIndex(1);
         window->Recompute();
@@ -182,7 +182,8 @@ private slots:
 
         // Hovering over a component shows its row's numbers.
         const QRectF bounds(window->Plot->rect());
-        const QPointF first = LayoutScreePlot(bounds, window->Plot->Data()).ToDevice(1, 2.945);
+        const QPointF first =
+            plot::LayoutScreePlot(bounds, window->Plot->Data()).ToDevice(1, 2.945);
         QCOMPARE(window->Plot->ToolTipAt(first),
                  QStringLiteral("Component 1\nEigenvalue 2.9450\n95% asymptotic interval: 2.4745 "
                                 "\u2013 3.4155\nRandom 1.4012\nStatus: retain"));
@@ -206,15 +207,18 @@ private slots:
         window->LevelBox->setCurrentIndex(level);
         window->DivisorBox->setCurrentIndex(divisor);
         window->Recompute();
-        IntervalSettings settings;
-        settings.Method = method == 0 ? IntervalMethod::Asymptotic : IntervalMethod::Log;
+        engine::IntervalSettings settings;
+        settings.Method =
+            method == 0 ? engine::IntervalMethod::Asymptotic : engine::IntervalMethod::Log;
         settings.Level = level == 0 ? 90.0 : level == 1 ? 95.0 : 99.0;
-        settings.Divisor = divisor == 0 ? DivisorChoice::Subjects : DivisorChoice::SubjectsLessOne;
-        const RetentionAnalysis expected = AnalyseRetention({2.945, 1.778}, 301, {}, settings);
+        settings.Divisor =
+            divisor == 0 ? engine::DivisorChoice::Subjects : engine::DivisorChoice::SubjectsLessOne;
+        const engine::RetentionAnalysis expected =
+            engine::AnalyseRetention({2.945, 1.778}, 301, {}, settings);
         for (int row = 0; row < 2; ++row) {
             const auto& interval = expected.Components[static_cast<std::size_t>(row)].Interval;
-            QCOMPARE(Cell(window, row, 3), ToQString(FormatPlain(interval.Lower)));
-            QCOMPARE(Cell(window, row, 4), ToQString(FormatPlain(interval.Upper)));
+            QCOMPARE(Cell(window, row, 3), windows::ToQString(engine::FormatPlain(interval.Lower)));
+            QCOMPARE(Cell(window, row, 4), windows::ToQString(engine::FormatPlain(interval.Upper)));
         }
     }
 
@@ -291,12 +295,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->Table->setFocus();
         window->Table->clearSelection();
-        Menu::instance()->UpdateEnabling();
+        windows::Menu::instance()->UpdateEnabling();
         QVERIFY(window->EditSelectAll()->isEnabled());
         QVERIFY(!window->EditCopy()->isEnabled());
         window->EditSelectAll()->trigger();
         QCOMPARE(window->Table->selectionModel()->selectedRows().size(), 9);
-        Menu::instance()->UpdateEnabling();
+        windows::Menu::instance()->UpdateEnabling();
         QVERIFY(window->EditCopy()->isEnabled());
         window->EditCopy()->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 10);
@@ -425,13 +429,14 @@ private slots:
         window->Recompute();
         QTRY_VERIFY(window->RandomMessage->text().startsWith(
             QStringLiteral("Random eigenvalues: 95th percentile of 1,000 simulations, seed 1.")));
-        SimulationSettings settings;
+        simulation::SimulationSettings settings;
         settings.Subjects = 301;
         settings.Variables = 9;
-        const SimulationResult expected = SimulateParallelAnalysis(settings);
+        const simulation::SimulationResult expected =
+            simulation::SimulateParallelAnalysis(settings);
         for (int row = 0; row < 9; ++row)
-            QCOMPARE(Cell(window, row, 5),
-                     ToQString(FormatPlain(expected.Criterion[static_cast<std::size_t>(row)])));
+            QCOMPARE(Cell(window, row, 5), windows::ToQString(engine::FormatPlain(
+                                               expected.Criterion[static_cast<std::size_t>(row)])));
         QVERIFY(!window->Plot->Greyed());
         QCOMPARE(window->Plot->Data().RandomSource,
                  QStringLiteral("95th percentile of 1,000 simulations, seed 1"));
@@ -509,7 +514,7 @@ private slots:
     // A long run shows its progress bar (without waiting for the delay, a seam for tests) and can
     // be cancelled; nothing stale is then offered for saving.
     void longSimulationShowsProgressAndCancels() {
-        RetentionWnd::progressDelay() = 0;
+        windows::RetentionWnd::progressDelay() = 0;
         window->Simulation->ReplicationsBox->setValue(100000);
         window->Simulation->VariablesBox->setValue(400);
         window->Recompute();
@@ -547,7 +552,7 @@ private slots:
         QTRY_VERIFY(window->Simulation->Progress->isVisible());
         window->Simulation->CancelBtn->click();
         QCOMPARE(window->Simulation->ReplicationsBox->value(), 1000);
-        RetentionWnd::progressDelay() = 300;
+        windows::RetentionWnd::progressDelay() = 300;
         window->Simulation->VariablesBox->setValue(0);
         window->Recompute();
         QTRY_VERIFY(window->SavePlotBtn->isEnabled());
@@ -591,13 +596,15 @@ private slots:
             QStringLiteral("the recommended number is the count of parallel analysis of the "
                            "full Pearson matrix, with no probability: the learned combination "
                            "was neither trained nor judged on data like them")));
-        QVERIFY(text.contains(QStringLiteral("trained on %1 simulated data sets of known structure")
-                                  .arg(ToQString(WithThousands(kLearnedTrainingSets)))));
-        QVERIFY(text.contains(QStringLiteral("On %1 held-out data sets, which it had not seen, its "
-                                             "count was right in %2, parallel analysis's in %3.")
-                                  .arg(ToQString(WithThousands(kLearnedHeldOutSets)),
-                                       ToQString(PercentText(kLearnedHeldOutRight)),
-                                       ToQString(PercentText(kParallelHeldOutRight)))));
+        QVERIFY(text.contains(
+            QStringLiteral("trained on %1 simulated data sets of known structure")
+                .arg(windows::ToQString(engine::WithThousands(engine::kLearnedTrainingSets)))));
+        QVERIFY(text.contains(
+            QStringLiteral("On %1 held-out data sets, which it had not seen, its "
+                           "count was right in %2, parallel analysis's in %3.")
+                .arg(windows::ToQString(engine::WithThousands(engine::kLearnedHeldOutSets)),
+                     windows::ToQString(engine::PercentText(engine::kLearnedHeldOutRight)),
+                     windows::ToQString(engine::PercentText(engine::kParallelHeldOutRight)))));
         QVERIFY(!text.contains(u'{'));
         window->Help->close();
         QTest::mouseClick(window->HelpBtn, Qt::LeftButton);
@@ -607,21 +614,21 @@ private slots:
 
     // Each catalogued criterion's paragraphs stand in the help under their section's heading.
     void howToReadThisExplainsEveryCatalogedCriterion() {
-        const QString html = RetentionHelpHtml();
-        const auto heading = [](HelpSection section) {
+        const QString html = windows::RetentionHelpHtml();
+        const auto heading = [](engine::HelpSection section) {
             switch (section) {
-            case HelpSection::Status:
+            case engine::HelpSection::Status:
                 return QStringLiteral("<h3>Status</h3>");
-            case HelpSection::RandomEigenvalues:
+            case engine::HelpSection::RandomEigenvalues:
                 return QStringLiteral("<h3>Random eigenvalues</h3>");
-            case HelpSection::OtherCriteria:
+            case engine::HelpSection::OtherCriteria:
                 return QStringLiteral("<h3>The other criteria</h3>");
-            case HelpSection::FittedModels:
+            case engine::HelpSection::FittedModels:
                 return QStringLiteral("<h3>Criteria on fitted factor models</h3>");
             }
             return QString();
         };
-        for (const CriterionEntry& entry : CriteriaCatalogue()) {
+        for (const engine::CriterionEntry& entry : engine::CriteriaCatalogue()) {
             const qsizetype start = html.indexOf(heading(entry.Help));
             QVERIFY2(start >= 0, entry.Id.data());
             const qsizetype end = html.indexOf(QStringLiteral("<h3>"), start + 1);
@@ -637,26 +644,26 @@ private slots:
     // outside the study's design has none; the rule before the learned one adds nothing to its
     // note.
     void theRecommendedRowSaysWhatItsProbabilityMeans() {
-        Recommendation learned;
+        engine::Recommendation learned;
         learned.Count = 5;
-        learned.Rule = kLearnedRule;
+        learned.Rule = engine::kLearnedRule;
         learned.Probability = 0.86;
         learned.RunnerUp = 6;
         learned.RunnerUpProbability = 0.1;
-        Recommendation sure = learned;
+        engine::Recommendation sure = learned;
         sure.Count = 1;
         sure.Probability = 0.997;
         sure.RunnerUpProbability = std::numeric_limits<double>::quiet_NaN(); // said of none
-        Recommendation outside;
+        engine::Recommendation outside;
         outside.Count = 3;
-        outside.Rule = kRecommendationRule;
+        outside.Rule = engine::kRecommendationRule;
         outside.OutsideDesign = "N of 60, below its smallest, 100";
-        Recommendation older;
+        engine::Recommendation older;
         older.Count = 2;
         older.HitRate = 0.79;
         older.Items = "continuous variables and N of 100 or 250";
         older.Sets = 29;
-        const std::pair<Recommendation, QString> cases[] = {
+        const std::pair<engine::Recommendation, QString> cases[] = {
             {learned,
              QStringLiteral("5 factors, the most probable count of the accuracy study's learned "
                             "combination of the criteria: in its simulated data sets whose "
@@ -677,7 +684,7 @@ private slots:
         for (const auto& [recommended, tip] : cases) {
             QTableWidgetItem name(QStringLiteral("Recommended"));
             QTableWidgetItem count(QString::number(recommended.Count));
-            MarkRecommendedRow({&name, &count}, recommended);
+            windows::MarkRecommendedRow({&name, &count}, recommended);
             for (const QTableWidgetItem* cell : {&name, &count}) {
                 QVERIFY(cell->font().bold());
                 QCOMPARE(cell->toolTip(), tip);
@@ -691,8 +698,8 @@ private slots:
         window->MethodBox->setCurrentIndex(1);
         window->ReferenceLineBox->setChecked(false);
         window->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
-        window = RetentionWnd::instance();
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
+        window = windows::RetentionWnd::instance();
         QCOMPARE(window->MethodBox->currentIndex(), 1);
         QVERIFY(!window->ReferenceLineBox->isChecked());
         QCOMPARE(window->SourceFld->text(), QStringLiteral("parallel analysis, 95th percentile"));
@@ -703,13 +710,13 @@ private slots:
     // A run that finds too little memory ends as a cancelled one, saying why; closing the window
     // during a run cancels it, as Cancel does, and its threads end.
     void aRunEndsWhenMemoryRunsOutOrTheWindowCloses() {
-        window = RetentionWnd::instance();
+        window = windows::RetentionWnd::instance();
         window->show();
         window->Simulation->SourceBox->setCurrentIndex(0);
         window->Simulation->ReplicationsBox->setValue(100000);
         window->Simulation->VariablesBox->setValue(400);
         window->Recompute();
-        auto* runner = window->findChild<SimulationRunner*>();
+        auto* runner = window->findChild<windows::SimulationRunner*>();
         QVERIFY(runner != nullptr);
         QTRY_VERIFY(runner->Running());
         emit runner->OutOfMemory();
@@ -725,7 +732,7 @@ private slots:
         QVERIFY(!cancel->load());
         window->close();
         QVERIFY(cancel->load());
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
         QTRY_VERIFY(ended->load());
         window = nullptr;
     }
@@ -738,13 +745,13 @@ private slots:
         bool released = false;
         bool timedOut = false;
         std::atomic<bool> started{false};
-        auto* runner = new SimulationRunner;
-        runner->Request("simulate held", 1, [&](const SimulationControl&) {
+        auto* runner = new windows::SimulationRunner;
+        runner->Request("simulate held", 1, [&](const simulation::SimulationControl&) {
             started = true;
             std::unique_lock lock(mutex);
             // Held until the runner is gone (a runner that waited would wait out the 10 s).
             timedOut = !wake.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-            return RunResult(SimulationResult{});
+            return windows::RunResult(simulation::SimulationResult{});
         });
         QTRY_VERIFY(started.load());
         const auto cancel = runner->CancelFlag();
@@ -763,15 +770,17 @@ private slots:
 
     // A run whose memory runs out says so to the window, naming itself, and ends.
     void aRunWithoutMemoryTellsTheWindow() {
-        SimulationRunner runner;
+        windows::SimulationRunner runner;
         QString kind;
-        connect(&runner, &SimulationRunner::OutOfMemory, this,
+        connect(&runner, &windows::SimulationRunner::OutOfMemory, this,
                 [&] { kind = QString::fromStdString(runner.RunningKind()); });
         runner.Request("permute short", 1,
-                       [](const SimulationControl&) -> RunResult { throw std::bad_alloc(); });
+                       [](const simulation::SimulationControl&) -> windows::RunResult {
+                           throw std::bad_alloc();
+                       });
         QTRY_COMPARE(kind, QStringLiteral("permutation"));
         QVERIFY(!runner.Running());
-        QCOMPARE(runner.Cached<SimulationResult>("permute short"), nullptr);
+        QCOMPARE(runner.Cached<simulation::SimulationResult>("permute short"), nullptr);
     }
 };
 

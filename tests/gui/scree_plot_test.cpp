@@ -24,10 +24,10 @@ const std::vector<double> kRandom = {1.4012, 1.2905, 1.2157, 1.1523, 1.0961,
 constexpr QSizeF kSize(800, 560);
 
 // The window's former export size: 800 × 560 units with 11-unit text.
-PlotFigure WindowSizedFigure() {
-    PlotFigure figure;
-    figure.Inches = kSize / kScreenDpi;
-    figure.FontPoints = 11.0 * 72.0 / kScreenDpi;
+plot::PlotFigure WindowSizedFigure() {
+    plot::PlotFigure figure;
+    figure.Inches = kSize / plot::kScreenDpi;
+    figure.FontPoints = 11.0 * 72.0 / plot::kScreenDpi;
     return figure;
 }
 
@@ -93,15 +93,17 @@ class ScreePlotTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
-    RetentionAnalysis analysis = AnalyseRetention(kObserved, 301, kRandom);
-    ScreePlotData data = ScreePlotDataFrom(analysis, QStringLiteral("Worked example"), true);
+    engine::RetentionAnalysis analysis = engine::AnalyseRetention(kObserved, 301, kRandom);
+    plot::ScreePlotData data =
+        plot::ScreePlotDataFrom(analysis, QStringLiteral("Worked example"), true);
 
 private slots:
     // Whiskers and the random line land where one linear mapping of component and eigenvalue
     // puts them: evenly spaced, and each bound and random value at its own height.
     void svgHasEveryWhiskerAndTheRandomLine() {
         const QString path = folder.filePath(QStringLiteral("plot.svg"));
-        QCOMPARE(ExportScreePlot(data, WindowSizedFigure(), PlotFormat::Svg, path), QString());
+        QCOMPARE(plot::ExportScreePlot(data, WindowSizedFigure(), plot::PlotFormat::Svg, path),
+                 QString());
         QList<Segment> whiskers;
         QList<QPointF> randomLine;
         ReadSvg(path, whiskers, randomLine);
@@ -137,10 +139,10 @@ private slots:
     void pngHasTheFigureSizeInCentimetresAtItsResolution() {
         QFETCH(double, dpi);
         QFETCH(QSize, pixels);
-        PlotFigure figure;
+        plot::PlotFigure figure;
         figure.Dpi = dpi;
         const QString path = folder.filePath(QStringLiteral("plot.png"));
-        QCOMPARE(ExportScreePlot(data, figure, PlotFormat::Png, path), QString());
+        QCOMPARE(plot::ExportScreePlot(data, figure, plot::PlotFormat::Png, path), QString());
         const QImage image(path);
         QCOMPARE(image.size(), pixels);
         QCOMPARE(qRound(image.dotsPerMeterX() / 39.37007874), qRound(dpi));
@@ -158,9 +160,9 @@ private slots:
 
     void pdfIsOnePageOfVectors() {
         const QString path = folder.filePath(QStringLiteral("plot.pdf"));
-        PlotFigure figure;
-        figure.Inches = QSizeF(17.5, 10.0) / kCentimetresPerInch; // a double column
-        QCOMPARE(ExportScreePlot(data, figure, PlotFormat::Pdf, path), QString());
+        plot::PlotFigure figure;
+        figure.Inches = QSizeF(17.5, 10.0) / plot::kCentimetresPerInch; // a double column
+        QCOMPARE(plot::ExportScreePlot(data, figure, plot::PlotFormat::Pdf, path), QString());
         const QByteArray pdf = ReadAll(path);
         QVERIFY(pdf.startsWith("%PDF-"));
         // 17.5 × 10 cm in whole points; no transparency (some journals' checkers refuse it).
@@ -173,14 +175,14 @@ private slots:
     }
 
     void unwritableFileSaysWhyAndKeepsTheOldOne() {
-        QCOMPARE(ExportScreePlot(data, PlotFigure(), PlotFormat::Svg,
-                                 QStringLiteral("/nonexistent-folder/plot.svg")),
+        QCOMPARE(plot::ExportScreePlot(data, plot::PlotFigure(), plot::PlotFormat::Svg,
+                                       QStringLiteral("/nonexistent-folder/plot.svg")),
                  QStringLiteral("The plot could not be saved to \u201c/nonexistent-folder/plot.svg"
                                 "\u201d. The folder does not exist."));
     }
 
     void svgHasTheFigureSizeAndFontFallbacks() {
-        const QByteArray svg = FigureSvg(data, PlotFigure());
+        const QByteArray svg = plot::FigureSvg(data, plot::PlotFigure());
         QVERIFY2(svg.contains(R"(width="85mm" height="65mm")"), svg.left(600).constData());
         QVERIFY(svg.contains(R"(font-family="DejaVu Sans, Arial, Helvetica, sans-serif")"));
         QVERIFY(!svg.contains(R"(font-family="DejaVu Sans")"));
@@ -190,10 +192,11 @@ private slots:
     // and covers no marker or whisker.
     void legendAvoidsDataHighOnTheRight() {
         const std::vector<double> rising = {0.5, 0.8, 1.2, 1.8, 2.4, 3.0, 3.6, 4.2};
-        const ScreePlotData high = ScreePlotDataFrom(
-            AnalyseRetention(rising, 301, std::vector<double>(rising.size(), 1.1)), {}, true);
+        const plot::ScreePlotData high = plot::ScreePlotDataFrom(
+            engine::AnalyseRetention(rising, 301, std::vector<double>(rising.size(), 1.1)), {},
+            true);
         const QRectF bounds(QPointF(0, 0), kSize);
-        const ScreePlotGeometry geometry = LayoutScreePlot(bounds, high);
+        const plot::ScreePlotGeometry geometry = plot::LayoutScreePlot(bounds, high);
         QVERIFY(!geometry.Legend.isEmpty());
         for (std::size_t i = 0; i < rising.size(); ++i) {
             const auto k = static_cast<double>(i + 1);
@@ -204,41 +207,42 @@ private slots:
                      qPrintable(QStringLiteral("component %1").arg(i + 1)));
         }
         // The worked example's data fall to the right: the legend keeps the top-right corner.
-        const ScreePlotGeometry falling = LayoutScreePlot(bounds, data);
+        const plot::ScreePlotGeometry falling = plot::LayoutScreePlot(bounds, data);
         QVERIFY(falling.Legend.right() > falling.Area.center().x());
         QVERIFY(falling.Legend.top() < falling.Area.center().y());
     }
 
     // Large eigenvalues get compact labels, and the margin is as wide as the widest of them.
     void largeValuesHaveCompactLabelsThatFit() {
-        QCOMPARE(TickText(1.5e8, 5e7, true), QStringLiteral("1.5\u00d710\u2078"));
-        QCOMPARE(TickText(2e8, 5e7, true), QStringLiteral("2\u00d710\u2078"));
-        QCOMPARE(TickText(0.0, 5e7, true), QStringLiteral("0"));
-        QCOMPARE(TickText(0.25, 0.05, false), QStringLiteral("0.25"));
-        const ScreePlotData large =
-            ScreePlotDataFrom(AnalyseRetention({1.5e8, 2.0e7, 3.0e6}, 301, {}), {}, true);
+        QCOMPARE(plot::TickText(1.5e8, 5e7, true), QStringLiteral("1.5\u00d710\u2078"));
+        QCOMPARE(plot::TickText(2e8, 5e7, true), QStringLiteral("2\u00d710\u2078"));
+        QCOMPARE(plot::TickText(0.0, 5e7, true), QStringLiteral("0"));
+        QCOMPARE(plot::TickText(0.25, 0.05, false), QStringLiteral("0.25"));
+        const plot::ScreePlotData large = plot::ScreePlotDataFrom(
+            engine::AnalyseRetention({1.5e8, 2.0e7, 3.0e6}, 301, {}), {}, true);
         const QRectF bounds(QPointF(0, 0), kSize);
-        const ScreePlotGeometry geometry = LayoutScreePlot(bounds, large);
+        const plot::ScreePlotGeometry geometry = plot::LayoutScreePlot(bounds, large);
         QVERIFY(geometry.Scientific);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(11);
         const QFontMetricsF metrics(font);
         for (double y = geometry.YMin; y <= geometry.YMax; y += geometry.YStep)
-            QVERIFY(metrics.horizontalAdvance(TickText(y, geometry.YStep, true)) + 13 + 4 <
+            QVERIFY(metrics.horizontalAdvance(plot::TickText(y, geometry.YStep, true)) + 13 + 4 <
                     geometry.Area.left() - bounds.left());
-        const QByteArray svg = FigureSvg(large, WindowSizedFigure());
+        const QByteArray svg = plot::FigureSvg(large, WindowSizedFigure());
         QVERIFY(svg.contains("10\xe2\x81\xb8")); // ⁸
         QVERIFY(!svg.contains(">50000000<") && !svg.contains(">150000000<"));
     }
 
     // A negative lower bound (few subjects) is drawn whole: the axis reaches below 0.
     void axisExtendsBelowZeroForNegativeBounds() {
-        const ScreePlotData small =
-            ScreePlotDataFrom(AnalyseRetention({1.0, 0.5}, 5, {}), {}, true);
-        const ScreePlotGeometry geometry = LayoutScreePlot(QRectF(QPointF(0, 0), kSize), small);
+        const plot::ScreePlotData small =
+            plot::ScreePlotDataFrom(engine::AnalyseRetention({1.0, 0.5}, 5, {}), {}, true);
+        const plot::ScreePlotGeometry geometry =
+            plot::LayoutScreePlot(QRectF(QPointF(0, 0), kSize), small);
         QVERIFY(geometry.YMin < small.Points[0].Lower);
         QVERIFY(geometry.YMin < 0.0);
-        QVERIFY(LayoutScreePlot(QRectF(QPointF(0, 0), kSize), data).YMin == 0.0);
+        QVERIFY(plot::LayoutScreePlot(QRectF(QPointF(0, 0), kSize), data).YMin == 0.0);
     }
 
     // A reduced matrix's last eigenvalues dip a little below zero: the axis stops just below the
@@ -249,20 +253,23 @@ private slots:
         for (int i = 0; i < 18; ++i)
             observed.push_back(0.15 - 0.02 * i); // down to -0.19
         observed.back() = -0.23;
-        RetentionAnalysis analysis = AnalyseRetention(observed, 2436, {});
+        engine::RetentionAnalysis analysis = engine::AnalyseRetention(observed, 2436, {});
         analysis.Factors = true;
         analysis.Reduced = true;
-        const ScreePlotData reduced = ScreePlotDataFrom(analysis, {}, true);
-        const ScreePlotGeometry geometry = LayoutScreePlot(QRectF(QPointF(0, 0), kSize), reduced);
+        const plot::ScreePlotData reduced = plot::ScreePlotDataFrom(analysis, {}, true);
+        const plot::ScreePlotGeometry geometry =
+            plot::LayoutScreePlot(QRectF(QPointF(0, 0), kSize), reduced);
         QCOMPARE(geometry.YStep, 2.0);
         QCOMPARE(geometry.YMin, -0.5);
         QCOMPARE(reduced.YAxisTitle, QStringLiteral("Eigenvalue (reduced matrix)"));
         QCOMPARE(reduced.IntervalShortCaption, QStringLiteral("95% interval (approximate)"));
-        const QByteArray svg = FigureSvg(reduced, WindowSizedFigure());
+        const QByteArray svg = plot::FigureSvg(reduced, WindowSizedFigure());
         QVERIFY(svg.contains(">Eigenvalue (reduced matrix)<"));
         QVERIFY(!svg.contains(">-2<") && !svg.contains(">-0.5<"));
-        QCOMPARE(ScreePlotDataFrom(AnalyseRetention(kObserved, 301, kRandom), {}, true).YAxisTitle,
-                 QStringLiteral("Eigenvalue"));
+        QCOMPARE(
+            plot::ScreePlotDataFrom(engine::AnalyseRetention(kObserved, 301, kRandom), {}, true)
+                .YAxisTitle,
+            QStringLiteral("Eigenvalue"));
     }
 
     // The x axis labels 1, the multiples of its step (odd numbers at a step of 2) and always the
@@ -285,7 +292,7 @@ private slots:
         QFETCH(QList<int>, labels);
         QList<int> labelled;
         for (int k = 1; k <= n; ++k)
-            if (LabelledComponent(k, n, step))
+            if (plot::LabelledComponent(k, n, step))
                 labelled << k;
         QCOMPARE(labelled, labels);
     }
@@ -293,10 +300,10 @@ private slots:
     // The legend names what is drawn: only the statuses that occur, the Kaiser line, the random
     // eigenvalues' source; a long title is elided visibly.
     void legendAndTitleSayWhatIsDrawn() {
-        const ScreePlotData allRetained =
-            ScreePlotDataFrom(AnalyseRetention({2.945, 1.778}, 301, {1.3, 1.2}), QString(200, u'W'),
-                              true, QStringLiteral("95th percentile"));
-        const QByteArray svg = FigureSvg(allRetained, WindowSizedFigure());
+        const plot::ScreePlotData allRetained =
+            plot::ScreePlotDataFrom(engine::AnalyseRetention({2.945, 1.778}, 301, {1.3, 1.2}),
+                                    QString(200, u'W'), true, QStringLiteral("95th percentile"));
+        const QByteArray svg = plot::FigureSvg(allRetained, WindowSizedFigure());
         QVERIFY(svg.contains(">Retain<"));
         QVERIFY(!svg.contains(">Drop<") && !svg.contains(">Uncertain<"));
         QVERIFY(svg.contains(">Kaiser criterion (eigenvalue 1)<"));
@@ -313,17 +320,17 @@ private slots:
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("factor");
         QTest::addColumn<bool>("keepsHalf");
-        for (const FigurePreset& preset : kFigurePresets)
+        for (const plot::FigurePreset& preset : plot::kFigurePresets)
             for (const double points : {6.0, 8.0, 10.0, 12.0})
                 for (const bool factor : {false, true})
                     QTest::addRow("%s, %g pt, %s", preset.Caption, points,
                                   factor ? "factor" : "components")
-                        << QSizeF(preset.WidthCm, preset.HeightCm) / kCentimetresPerInch << points
-                        << factor << (points <= 10.0);
+                        << QSizeF(preset.WidthCm, preset.HeightCm) / plot::kCentimetresPerInch
+                        << points << factor << (points <= 10.0);
         QTest::addRow("6 x 5 cm, 8 pt")
-            << QSizeF(6, 5) / kCentimetresPerInch << 8.0 << false << false;
+            << QSizeF(6, 5) / plot::kCentimetresPerInch << 8.0 << false << false;
         QTest::addRow("30 x 20 cm, 8 pt")
-            << QSizeF(30, 20) / kCentimetresPerInch << 8.0 << true << true;
+            << QSizeF(30, 20) / plot::kCentimetresPerInch << 8.0 << true << true;
     }
 
     void nothingCrossesTheFigureEdge() {
@@ -331,7 +338,7 @@ private slots:
         QFETCH(double, points);
         QFETCH(bool, factor);
         QFETCH(bool, keepsHalf);
-        ScreePlotData longest;
+        plot::ScreePlotData longest;
         longest.HasRandom = true;
         longest.ReferenceLine = !factor;
         longest.XAxisTitle = factor ? QStringLiteral("Factor") : QStringLiteral("Component");
@@ -340,22 +347,24 @@ private slots:
         longest.IntervalShortCaption = QStringLiteral("95% interval");
         longest.RandomSource =
             QStringLiteral("95th percentile of 100,000 permutations, seed 4294967295, polychoric");
-        const RetentionStatus statuses[] = {RetentionStatus::Retain, RetentionStatus::Retain,
-                                            RetentionStatus::Uncertain, RetentionStatus::Drop,
-                                            RetentionStatus::Drop};
+        const engine::RetentionStatus statuses[] = {
+            engine::RetentionStatus::Retain, engine::RetentionStatus::Retain,
+            engine::RetentionStatus::Uncertain, engine::RetentionStatus::Drop,
+            engine::RetentionStatus::Drop};
         const double values[] = {3.1, 1.9, 1.2, 0.7, 0.4, -0.2};
         for (std::size_t i = 0; i < std::size(values); ++i) {
-            ScreePlotPoint point{values[i], values[i] * 0.8, values[i] * 1.2, 1.3 - 0.1 * i};
+            plot::ScreePlotPoint point{values[i], values[i] * 0.8, values[i] * 1.2, 1.3 - 0.1 * i};
             if (i < std::size(statuses))
                 point.Status = statuses[i];
             else
                 point.NoInterval = true;
             longest.Points.push_back(point);
         }
-        PlotFigure figure;
+        plot::PlotFigure figure;
         figure.Inches = inches;
         figure.FontPoints = points;
-        const QImage image = RenderFigure(longest, figure).convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            plot::RenderFigure(longest, figure).convertToFormat(QImage::Format_RGB32);
         if (qEnvironmentVariableIsSet("TARVODEX_SAVE_FIGURES"))
             image.save(QStringLiteral("%1/%2.png")
                            .arg(qEnvironmentVariable("TARVODEX_SAVE_FIGURES"),
@@ -372,7 +381,8 @@ private slots:
                          qPrintable(QStringLiteral("ink at (%1, %2)").arg(x).arg(y)));
 
         const QRectF bounds(QPointF(0, 0), figure.LogicalSize());
-        const ScreePlotGeometry geometry = LayoutScreePlot(bounds, ForFigure(longest, figure));
+        const plot::ScreePlotGeometry geometry =
+            plot::LayoutScreePlot(bounds, plot::ForFigure(longest, figure));
         QVERIFY(bounds.contains(geometry.Legend));
         QVERIFY(geometry.Area.contains(geometry.Legend) ||
                 !geometry.Area.intersects(geometry.Legend));
@@ -383,10 +393,10 @@ private slots:
 
     void hoverFindsTheComponentUnderThePointer() {
         const QRectF bounds(QPointF(0, 0), kSize);
-        const ScreePlotGeometry geometry = LayoutScreePlot(bounds, data);
-        QCOMPARE(ComponentAt(bounds, data, geometry.ToDevice(3, 1.0)), 2);
-        QCOMPARE(ComponentAt(bounds, data, geometry.ToDevice(3.2, 1.0)), 2);
-        QCOMPARE(ComponentAt(bounds, data, QPointF(2, 2)), -1);
+        const plot::ScreePlotGeometry geometry = plot::LayoutScreePlot(bounds, data);
+        QCOMPARE(plot::ComponentAt(bounds, data, geometry.ToDevice(3, 1.0)), 2);
+        QCOMPARE(plot::ComponentAt(bounds, data, geometry.ToDevice(3.2, 1.0)), 2);
+        QCOMPARE(plot::ComponentAt(bounds, data, QPointF(2, 2)), -1);
     }
 };
 

@@ -39,8 +39,8 @@ using namespace tarvodex;
 
 namespace {
 
-std::shared_ptr<const LoadedData> Survey() {
-    auto data = std::make_shared<LoadedData>();
+std::shared_ptr<const windows::LoadedData> Survey() {
+    auto data = std::make_shared<windows::LoadedData>();
     data->Path = QStringLiteral(TARVODEX_FIXTURES_DIR "/data/survey.csv");
     data->Prepared = std::make_shared<const analysis::PreparedData>(
         analysis::PrepareData(data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/survey.csv", {}),
@@ -60,7 +60,7 @@ QString Fixture(const char* name) {
 
 // Three blocks of ten variables correlated .95 within and 0 between, given as a matrix with the
 // largest N the window takes: one factor leaves a χ² of about 4.9e9.
-std::shared_ptr<const LoadedData> ThreeBlocksOfAHundredMillion() {
+std::shared_ptr<const windows::LoadedData> ThreeBlocksOfAHundredMillion() {
     constexpr std::size_t p = 30;
     std::vector<std::string> names;
     std::vector<double> matrix(p * p);
@@ -69,7 +69,7 @@ std::shared_ptr<const LoadedData> ThreeBlocksOfAHundredMillion() {
         for (std::size_t j = 0; j < p; ++j)
             matrix[i * p + j] = i == j ? 1.0 : i / 10 == j / 10 ? 0.95 : 0.0;
     }
-    auto data = std::make_shared<LoadedData>();
+    auto data = std::make_shared<windows::LoadedData>();
     data->Path = QStringLiteral("blocks.csv");
     data->Prepared = std::make_shared<const analysis::PreparedData>(
         analysis::PrepareMatrix(std::move(names), std::move(matrix), 100'000'000));
@@ -78,8 +78,8 @@ std::shared_ptr<const LoadedData> ThreeBlocksOfAHundredMillion() {
 }
 
 // The fixture with values missing at random, read for full-information ML.
-std::shared_ptr<const LoadedData> MissingAtRandomFullInformation() {
-    auto data = std::make_shared<LoadedData>();
+std::shared_ptr<const windows::LoadedData> MissingAtRandomFullInformation() {
+    auto data = std::make_shared<windows::LoadedData>();
     data->Path = QStringLiteral(TARVODEX_FIXTURES_DIR "/data/missing_at_random.csv");
     data::DataOptions options;
     options.Missing = data::MissingData::FullInformation;
@@ -91,10 +91,11 @@ std::shared_ptr<const LoadedData> MissingAtRandomFullInformation() {
 }
 
 // The fixture `name` read as tarvodex-cli fit reads it.
-std::shared_ptr<const LoadedData> Read(const char* name, analysis::Correlation correlation,
-                                       data::MissingData missing = data::MissingData::Listwise,
-                                       std::vector<std::string> columns = {}) {
-    auto data = std::make_shared<LoadedData>();
+std::shared_ptr<const tarvodex::windows::LoadedData>
+Read(const char* name, analysis::Correlation correlation,
+     data::MissingData missing = data::MissingData::Listwise,
+     std::vector<std::string> columns = {}) {
+    auto data = std::make_shared<tarvodex::windows::LoadedData>();
     data->Path = Fixture(name);
     data::DataOptions options;
     options.Missing = missing;
@@ -127,7 +128,7 @@ class SolutionWindowTest : public QObject {
 
 private slots:
     void init() {
-        window = SolutionWnd::instance();
+        window = windows::SolutionWnd::instance();
         window->RotationBox->setCurrentIndex(0);
         window->MethodBox->setCurrentIndex(0);
         window->CutBox->setValue(0.30); // the window keeps its last cut: a case may change it
@@ -383,9 +384,9 @@ private slots:
     // The intervals come from a run off the event thread; the cells, exports and methods text
     // then carry them, and a change of the cut shows them again without a new run.
     void showsBootstrapIntervalsOnceTheyAreComputed() {
-        SolutionBootstrapPanel* panel = window->Bootstrap;
+        windows::SolutionBootstrapPanel* panel = window->Bootstrap;
         panel->ResamplesBox->setValue(200);
-        QSignalSpy finished(panel, &SolutionBootstrapPanel::Finished);
+        QSignalSpy finished(panel, &windows::SolutionBootstrapPanel::Finished);
         panel->BootstrapBox->setChecked(true);
         QCOMPARE(Cell(window->LoadingsTable, 0, 1), QStringLiteral("0.79"));
         QVERIFY(finished.wait(60000));
@@ -444,7 +445,7 @@ private slots:
     }
 
     void cancellingTheBootstrapLeavesNoIntervalsAndUnticksTheBox() {
-        SolutionBootstrapPanel* panel = window->Bootstrap;
+        windows::SolutionBootstrapPanel* panel = window->Bootstrap;
         panel->ResamplesBox->setValue(100000);
         panel->BootstrapBox->setChecked(true);
         QVERIFY(panel->Running());
@@ -469,7 +470,7 @@ private slots:
     // WLSMV on ordinal items: the robust fit in the summary, each loading's robust standard error
     // beside it; on Pearson correlations the fit is refused with the reason.
     void fitsOrdinalItemsByWlsmv() {
-        auto data = std::make_shared<LoadedData>();
+        auto data = std::make_shared<windows::LoadedData>();
         data->Path = Fixture("skewed4.csv");
         data->Prepared = std::make_shared<const analysis::PreparedData>(
             analysis::PrepareData(data::ReadDataFile(TARVODEX_FIXTURES_DIR "/data/skewed4.csv", {}),
@@ -699,16 +700,16 @@ private slots:
     // Factor Solution button gives the recommended number again. Last: it leaves data behind the
     // main window.
     void followsTheDataOpened() {
-        QVERIFY(RetentionWnd::existing() == nullptr);
+        QVERIFY(windows::RetentionWnd::existing() == nullptr);
         const QString waiting = QStringLiteral("Waiting for the number of factors the Retention "
                                                "window recommends for %1; or choose one in "
                                                "Factors.");
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         QCOMPARE(window->SummaryText->text(), waiting.arg(QStringLiteral("survey.csv")));
         QCOMPARE(window->FactorsBox->text(), QStringLiteral("\u2013"));
         QCOMPARE(window->LoadingsTable->rowCount(), 0);
         QVERIFY(!window->CopyTsvBtn->isEnabled());
-        RetentionWnd* retention = RetentionWnd::existing();
+        windows::RetentionWnd* retention = windows::RetentionWnd::existing();
         QVERIFY(retention != nullptr && !retention->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(window->FactorsBox->value(), 2, 20000);
         QVERIFY(window->SummaryText->text().startsWith(
@@ -717,7 +718,7 @@ private slots:
                            "correlations (N = 197) with 2 factors")));
 
         // Another file: no fit with the survey's 2 while its own number is being computed.
-        QCOMPARE(FillMainWindowFromData(Fixture("binary_smoothed.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("binary_smoothed.csv"), {}), QString());
         QCOMPARE(window->SummaryText->text(), waiting.arg(QStringLiteral("binary_smoothed.csv")));
         QCOMPARE(window->FactorsBox->text(), QStringLiteral("\u2013"));
         QCOMPARE(window->LoadingsTable->rowCount(), 0);
@@ -743,9 +744,9 @@ private slots:
 
         // The survey again takes its recommended number; the binary items again their chosen
         // one at once, and the recommended one joins the summary when the run has it.
-        QCOMPARE(FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("survey.csv"), {}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(window->FactorsBox->value(), 2, 20000);
-        QCOMPARE(FillMainWindowFromData(Fixture("binary_smoothed.csv"), {}), QString());
+        QCOMPARE(windows::FillMainWindowFromData(Fixture("binary_smoothed.csv"), {}), QString());
         QCOMPARE(window->FactorsBox->value(), 4);
         QVERIFY2(window->SummaryText->text().startsWith(
                      QStringLiteral("4 factors, the number you chose for binary_smoothed.csv. "
@@ -777,7 +778,7 @@ private slots:
 
 private:
     testing::RecordingPrompts prompts;
-    SolutionWnd* window = nullptr;
+    windows::SolutionWnd* window = nullptr;
 };
 
 TARVODEX_GUI_TEST_MAIN(SolutionWindowTest)

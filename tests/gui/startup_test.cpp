@@ -30,18 +30,18 @@ class StartupTest : public QObject {
 private slots:
     void startsWithTheAboutWindowAlone() {
         LateStartup();
-        AboutWnd* about = AboutWnd::existing();
+        windows::AboutWnd* about = windows::AboutWnd::existing();
         QVERIFY(about != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(VisibleWindows(), QList<QWidget*>{about});
-        QCOMPARE(ControlWnd::existing(), nullptr);
+        QCOMPARE(windows::ControlWnd::existing(), nullptr);
         QVERIFY(about->Timer1->isActive());
         QVERIFY(about->Timer1->isSingleShot());
         QCOMPARE(about->Timer1->interval(), 4000);
     }
 
     void aboutWindowSettings() {
-        AboutWnd* about = AboutWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
         QCOMPARE(about->size(), QSize(350, 250));
         QCOMPARE(about->minimumSize(), about->maximumSize());
         QCOMPARE(about->windowTitle(), QString());
@@ -60,45 +60,45 @@ private slots:
     }
 
     void aKeyHandsOverToTheMainWindow() {
-        AboutWnd* about = AboutWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
         QTest::keyClick(about, Qt::Key_Tab);
         QVERIFY(!about->isVisible());
-        QVERIFY(ControlWnd::existing() != nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(ControlWnd::existing()));
-        QCOMPARE(testing::CountWindows<AboutWnd>(), 1);
+        QVERIFY(windows::ControlWnd::existing() != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(windows::ControlWnd::existing()));
+        QCOMPARE(testing::CountWindows<windows::AboutWnd>(), 1);
     }
 
     void theTimerStillFiresAfterAnEarlierDismissal() {
-        AboutWnd* about = AboutWnd::instance();
+        windows::AboutWnd* about = windows::AboutWnd::instance();
         QVERIFY(about->Timer1->isActive());
         about->show();
         QTRY_VERIFY_WITH_TIMEOUT(!about->isVisible(), 5000);
-        QVERIFY(ControlWnd::existing()->isVisible());
+        QVERIFY(windows::ControlWnd::existing()->isVisible());
         QVERIFY(!about->Timer1->isActive()); // nothing starts it again
     }
 
     void aClickHandsOverToTheMainWindow() {
-        AboutWnd* about = AboutWnd::instance();
-        ShowWindow(about);
+        windows::AboutWnd* about = windows::AboutWnd::instance();
+        windows::ShowWindow(about);
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(!about->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(ControlWnd::existing()));
+        QVERIFY(QTest::qWaitForWindowActive(windows::ControlWnd::existing()));
     }
 
     void aboutItemsNeverMakeASecondWindow() {
-        ControlWnd* main = testing::ActiveMainWindow();
+        windows::ControlWnd* main = testing::ActiveMainWindow();
         QVERIFY(main != nullptr);
         for (int i = 0; i < 3; ++i) {
             main->AboutZLT()->trigger();
             main->AboutMenuItem()->trigger();
         }
-        QCOMPARE(testing::CountWindows<AboutWnd>(), 1);
-        QVERIFY(QTest::qWaitForWindowActive(AboutWnd::existing()));
-        QCOMPARE(AboutWnd::instance(), AboutWnd::existing());
+        QCOMPARE(testing::CountWindows<windows::AboutWnd>(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(windows::AboutWnd::existing()));
+        QCOMPARE(windows::AboutWnd::instance(), windows::AboutWnd::existing());
         // Activating the main window hides the About window again.
         QVERIFY(testing::ActiveMainWindow() != nullptr);
-        QTRY_VERIFY(!AboutWnd::existing()->isVisible());
+        QTRY_VERIFY(!windows::AboutWnd::existing()->isVisible());
     }
 };
 

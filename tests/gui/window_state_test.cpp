@@ -77,7 +77,8 @@ void AcceptTheNextDialog() {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        if (auto* dialog = qobject_cast<DataVariablesDialog*>(QApplication::activeModalWidget())) {
+        if (auto* dialog =
+                qobject_cast<windows::DataVariablesDialog*>(QApplication::activeModalWidget())) {
             dialog->accept();
             timer->deleteLater();
         }
@@ -92,15 +93,15 @@ class WindowStateTest : public QObject {
 
     testing::RecordingPrompts prompts;
     QTemporaryDir folder;
-    ControlWnd* main = nullptr;
+    windows::ControlWnd* main = nullptr;
 
-    RetentionWnd* RetentionOnSurvey() {
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+    windows::RetentionWnd* RetentionOnSurvey() {
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         retention->Simulation->SourceBox->setCurrentIndex(0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->Simulation->ReplicationsBox->setValue(1000);
-        if (FillMainWindowFromData(Fixture("survey.csv"), {}) != QString())
+        if (windows::FillMainWindowFromData(Fixture("survey.csv"), {}) != QString())
             return nullptr;
         retention->Recompute();
         return retention;
@@ -116,7 +117,7 @@ private slots:
     // A new run greys the results it will replace and says so above them; the mark goes when
     // the new results arrive, and when the run is cancelled.
     void aNewRunMarksTheResultsItReplaces() {
-        RetentionWnd* retention = RetentionOnSurvey();
+        windows::RetentionWnd* retention = RetentionOnSurvey();
         QVERIFY(retention != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(retention->SummaryText->text().endsWith(QStringLiteral("SMT 2.")),
                                  20000);
@@ -175,13 +176,13 @@ private slots:
         QVERIFY(!Greyed(retention->CriteriaTable, QPalette::Text));
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
     }
 
     // At the window's default size the recommended number's long note wraps in a row as high as
     // its lines; new results start at the table's top, wherever the last were scrolled to.
     void criteriaNotesShowWholeFromTheTop() {
-        RetentionWnd* retention = RetentionOnSurvey();
+        windows::RetentionWnd* retention = RetentionOnSurvey();
         QVERIFY(retention != nullptr);
         QCOMPARE(retention->size(), QSize(1100, 760));
         retention->ResultsTabs->setCurrentWidget(retention->CriteriaTable);
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(scroll->value(), 0);
         retention->Simulation->SeedFld->setText(QStringLiteral("1"));
         retention->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
     }
 
     // N and p with thousands grouped, in the retention window's title as in the variables
@@ -231,18 +232,19 @@ private slots:
                            .arg(std::sin(row * 0.11), 0, 'f', 6)
                            .toUtf8());
         file.close();
-        DataVariablesDialog dialog(path, data::ReadColumnsFromFile(path.toStdString(), {}));
+        windows::DataVariablesDialog dialog(path,
+                                            data::ReadColumnsFromFile(path.toStdString(), {}));
         QCOMPARE(dialog.Summary->text(),
                  QStringLiteral("N = 1,200, p = 3: 1,200 rows of 3 variables (comma-separated)."));
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
-        QCOMPARE(FillMainWindowFromData(path, {}), QString());
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
+        QCOMPARE(windows::FillMainWindowFromData(path, {}), QString());
         retention->Recompute();
         QCOMPARE(retention->windowTitle(),
                  QStringLiteral("Retention \u2014 large.csv (N = 1,200, p = 3)"));
         QCOMPARE(retention->accessibleName(), retention->windowTitle());
         retention->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
     }
 
     // A matrix opened again offers the N given for it last time (the first time, the smallest
@@ -257,13 +259,13 @@ private slots:
         QCOMPARE(prompts.numberOffered.last(), 7);
         main->OpenMatrixMenuItem()->trigger();
         QCOMPARE(prompts.numberOffered.last(), 240);
-        QCOMPARE(RecentDataFiles().first(), QFileInfo(matrix).absoluteFilePath());
+        QCOMPARE(windows::RecentDataFiles().first(), QFileInfo(matrix).absoluteFilePath());
 
         // A data file opened since; the matrix from Open Recent Data.
         prompts.openPath = Fixture("survey.csv");
         AcceptTheNextDialog();
         main->OpenDataMenuItem()->trigger();
-        QVERIFY(!LastCalculation::instance()->Data()->Prepared->FromMatrix);
+        QVERIFY(!windows::LastCalculation::instance()->Data()->Prepared->FromMatrix);
         QMenu* recent = main->OpenRecentDataMenuItem()->menu();
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("survey.csv"));
@@ -277,7 +279,7 @@ private slots:
                                 "from:"));
         QCOMPARE(prompts.numberOffered.last(), 240);
         QCOMPARE(main->NVarsFld->text(), QStringLiteral("321"));
-        QVERIFY(LastCalculation::instance()->Data()->Prepared->FromMatrix);
+        QVERIFY(windows::LastCalculation::instance()->Data()->Prepared->FromMatrix);
         // And the data file from it as data: the variables dialog, no N asked.
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("survey_matrix.csv"));
@@ -285,7 +287,7 @@ private slots:
         recent->actions().at(1)->trigger();
         QCOMPARE(prompts.numberLabels.size(), asked + 1);
         QCOMPARE(main->NVarsFld->text(), QStringLiteral("197"));
-        QVERIFY(!LastCalculation::instance()->Data()->Prepared->FromMatrix);
+        QVERIFY(!windows::LastCalculation::instance()->Data()->Prepared->FromMatrix);
         prompts.number.reset();
     }
 
@@ -293,8 +295,8 @@ private slots:
     // never activated, and the retention window stays the active one. From the main window, the
     // main window stays in front.
     void dataOpenedFromTheRetentionWindowLeaveItInFront() {
-        RetentionWnd* retention = RetentionWnd::instance();
-        ShowWindow(retention);
+        windows::RetentionWnd* retention = windows::RetentionWnd::instance();
+        windows::ShowWindow(retention);
         QVERIFY(QTest::qWaitForWindowActive(retention));
         {
             const ActivationCounter activations(main);
@@ -313,7 +315,7 @@ private slots:
             QCOMPARE(QApplication::activeWindow(), retention);
         }
         retention->close();
-        QTRY_COMPARE(RetentionWnd::existing(), nullptr);
+        QTRY_COMPARE(windows::RetentionWnd::existing(), nullptr);
         QVERIFY(testing::ActiveMainWindow() != nullptr);
         prompts.openPath = Fixture("survey.csv");
         AcceptTheNextDialog();
@@ -325,22 +327,22 @@ private slots:
 
     // The solution window's Bootstrap tick, resamples and seed come back with the window.
     void theBootstrapTickIsRemembered() {
-        SolutionWnd* solution = SolutionWnd::instance();
+        windows::SolutionWnd* solution = windows::SolutionWnd::instance();
         QVERIFY(!solution->Bootstrap->BootstrapBox->isChecked());
         solution->Bootstrap->BootstrapBox->setChecked(true);
         solution->Bootstrap->ResamplesBox->setValue(2000);
         solution->Bootstrap->SeedBox->setValue(7);
         solution->close();
-        QTRY_COMPARE(SolutionWnd::existing(), nullptr);
-        solution = SolutionWnd::instance();
+        QTRY_COMPARE(windows::SolutionWnd::existing(), nullptr);
+        solution = windows::SolutionWnd::instance();
         QVERIFY(solution->Bootstrap->BootstrapBox->isChecked());
         QCOMPARE(solution->Bootstrap->ResamplesBox->value(), 2000);
         QCOMPARE(solution->Bootstrap->SeedBox->value(), 7);
         solution->Bootstrap->BootstrapBox->setChecked(false);
         solution->close();
-        QTRY_COMPARE(SolutionWnd::existing(), nullptr);
-        QVERIFY(!SolutionWnd::instance()->Bootstrap->BootstrapBox->isChecked());
-        SolutionWnd::existing()->close();
+        QTRY_COMPARE(windows::SolutionWnd::existing(), nullptr);
+        QVERIFY(!windows::SolutionWnd::instance()->Bootstrap->BootstrapBox->isChecked());
+        windows::SolutionWnd::existing()->close();
     }
 };
 

@@ -51,14 +51,12 @@ TARGET_LAYERS = {
     "tarvodex": "app",
 }
 SOURCE_SUFFIXES = {".cpp", ".h", ".inc"}
-# One namespace a library: a layer's code is in tarvodex::<its folder> (a file's own helpers in an
-# anonymous namespace, named parts of a library nested in its namespace), so that a name used in
-# another layer says where it lives. These layers are still in the one namespace tarvodex.
-STILL_IN_TARVODEX = {"engine", "simulation", "plot", "resources", "windows"}
-
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 QT_HEADER = re.compile(r"^Q")  # every Qt header, <QString> to <QtCore/QString> and <QtGlobal>
+# One namespace a library: a layer's code is in tarvodex::<its folder> (a file's own helpers in an
+# anonymous namespace, named parts of a library nested in its namespace), so that a name used in
+# another layer says where it lives.
 OPENS = re.compile(r"^\s*namespace\s+(tarvodex\w*(?:::\w+)*)\s*\{")
 LINKS = re.compile(r"target_link_libraries\(\s*(\S+)([^)]*)\)", re.S)
 
@@ -99,7 +97,7 @@ def source_faults(root):
                     header = angled.group(1)
                     if layer in WITHOUT_QT and QT_HEADER.match(header):
                         yield f"{where}: includes <{header}>: {layer} has no Qt"
-                elif (opens := OPENS.match(line)) and folder not in STILL_IN_TARVODEX:
+                elif opens := OPENS.match(line):
                     opened, own = opens.group(1), f"tarvodex::{folder}"
                     if opened != own and not opened.startswith(own + "::"):
                         yield f"{where}: opens namespace {opened}: {folder}'s code is in {own}"
@@ -148,6 +146,7 @@ FIXTURE_FAULTS = [
     "layer above its own",
     'engine/report.h:6: includes "third_party/x.h": third_party/ is none of the layers',
     "engine/report.h:10: includes <QtCore/QString>: engine has no Qt",
+    "engine/report.h:13: opens namespace tarvodex: engine's code is in tarvodex::engine",
     "cli/CMakeLists.txt:2: tarvodex_cli_core links Qt6::Core: cli has no Qt",
     "data/CMakeLists.txt:2: tarvodex_data links tarvodex_simulation: data and simulation sit side "
     "by side: neither uses the other",

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 namespace {
 
 // Φ₂ by Owen's T function (Owen, 1956), an independent route to the same probability.
@@ -169,4 +169,4 @@ TEST(OrdinalAnalysisTest, SimulationKeepsTheCategorySharesOnAverage) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::simulation

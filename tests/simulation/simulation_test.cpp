@@ -11,7 +11,7 @@
 #include <numeric>
 #include <thread>
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 namespace {
 
 SimulationSettings Settings(std::int64_t subjects, std::size_t variables,
@@ -169,4 +169,4 @@ TEST(SimulationTest, CriteriaAndSummaries) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::simulation

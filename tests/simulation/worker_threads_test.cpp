@@ -13,7 +13,7 @@
 #include <sched.h>
 #endif
 
-namespace tarvodex {
+namespace tarvodex::simulation {
 namespace {
 
 struct Workspace {
@@ -118,4 +118,4 @@ TEST(WorkerThreadsTest, MemoryRunningOutInAHelperReachesTheCaller) {
 }
 
 } // namespace
-} // namespace tarvodex
+} // namespace tarvodex::simulation

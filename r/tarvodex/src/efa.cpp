@@ -120,8 +120,8 @@ Rcpp::List EfaCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool isMatrix
         data->FromMatrix ? std::string("given")
                          : std::string(analysis::CorrelationName(data->Kind, data->Tetrachoric));
     const bool ordinal = !data->FromMatrix && data->Kind == analysis::Correlation::Polychoric;
-    analysis::SolutionReport report =
-        r::RunInterruptibly(static_cast<unsigned>(threads), [&](const SimulationControl&) {
+    analysis::SolutionReport report = r::RunInterruptibly(
+        static_cast<unsigned>(threads), [&](const simulation::SimulationControl&) {
             return analysis::SolveAndReport(
                 data->Data.Names, correlationMatrix, data->Data.Rows, correlationName, ordinal,
                 factors,
@@ -138,7 +138,7 @@ Rcpp::List EfaCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool isMatrix
         const factor::SolutionBootstrapSettings settings = analysis::SolutionBootstrapSettingsFor(
             *data, static_cast<std::size_t>(resamples), rotate.Seed);
         report.Bootstrap = r::RunInterruptibly(
-            static_cast<unsigned>(threads), [&](const SimulationControl& control) {
+            static_cast<unsigned>(threads), [&](const simulation::SimulationControl& control) {
                 return analysis::BootstrapReport(*data, report, settings, control);
             });
         if (!report.Bootstrap->FailureMessage.empty())

@@ -21,7 +21,7 @@ SEXP TextOrNull(const std::string& text) {
     return text.empty() ? R_NilValue : Rcpp::wrap(text);
 }
 
-Rcpp::List ModelCriterionList(const ModelCriterion& criterion) {
+Rcpp::List ModelCriterionList(const engine::ModelCriterion& criterion) {
     Rcpp::IntegerVector runs;
     for (const std::size_t count : criterion.RunCounts)
         runs.push_back(static_cast<int>(count));
@@ -32,12 +32,12 @@ Rcpp::List ModelCriterionList(const ModelCriterion& criterion) {
         Rcpp::Named("run_counts") = runs);
 }
 
-SEXP RecommendationList(const std::optional<Recommendation>& recommended) {
+SEXP RecommendationList(const std::optional<engine::Recommendation>& recommended) {
     if (!recommended)
         return R_NilValue;
     Rcpp::CharacterVector names;
     Rcpp::IntegerVector hits, sets;
-    for (const CriterionEvidence& evidence : recommended->Criteria) {
+    for (const engine::CriterionEvidence& evidence : recommended->Criteria) {
         names.push_back(evidence.Name);
         hits.push_back(static_cast<int>(evidence.Hits));
         sets.push_back(static_cast<int>(evidence.Sets));
@@ -45,8 +45,8 @@ SEXP RecommendationList(const std::optional<Recommendation>& recommended) {
     const bool outside = !recommended->OutsideDesign.empty();
     return Rcpp::List::create(
         Rcpp::Named("count") = static_cast<int>(recommended->Count),
-        Rcpp::Named("rule") =
-            recommended->Rule.empty() ? std::string(kRecommendationRule) : recommended->Rule,
+        Rcpp::Named("rule") = recommended->Rule.empty() ? std::string(engine::kRecommendationRule)
+                                                        : recommended->Rule,
         Rcpp::Named("probability") = recommended->Probability ? *recommended->Probability : NA_REAL,
         Rcpp::Named("runner_up") =
             recommended->RunnerUp ? static_cast<int>(*recommended->RunnerUp) : NA_INTEGER,
@@ -58,29 +58,29 @@ SEXP RecommendationList(const std::optional<Recommendation>& recommended) {
             outside ? NA_INTEGER : static_cast<int>(recommended->Sets),
         Rcpp::Named("outside_design") = TextOrNull(recommended->OutsideDesign),
         Rcpp::Named("caution") = TextOrNull(recommended->Caution),
-        Rcpp::Named("sentence") = RecommendationLine(*recommended),
+        Rcpp::Named("sentence") = engine::RecommendationLine(*recommended),
         Rcpp::Named("evidence") = Rcpp::DataFrame::create(
             Rcpp::Named("criterion") = names, Rcpp::Named("hits") = hits,
             Rcpp::Named("sets") = sets, Rcpp::Named("stringsAsFactors") = false));
 }
 
-Rcpp::DataFrame ComponentTable(const RetentionAnalysis& analysis) {
+Rcpp::DataFrame ComponentTable(const engine::RetentionAnalysis& analysis) {
     const auto n = static_cast<R_xlen_t>(analysis.Components.size());
     Rcpp::IntegerVector component(n);
     Rcpp::NumericVector eigenvalue(n), se(n), lower(n), upper(n), random(n);
     Rcpp::CharacterVector status(n);
     Rcpp::LogicalVector overlaps(n), bootstrapped(n), separated(n);
     for (R_xlen_t i = 0; i < n; ++i) {
-        const ComponentResult& c = analysis.Components[static_cast<std::size_t>(i)];
+        const engine::ComponentResult& c = analysis.Components[static_cast<std::size_t>(i)];
         component[i] = static_cast<int>(i + 1);
         eigenvalue[i] = c.Interval.Eigenvalue;
         se[i] = c.NoInterval ? NA_REAL : c.Interval.StdError;
         lower[i] = c.NoInterval ? NA_REAL : c.Interval.Lower;
         upper[i] = c.NoInterval ? NA_REAL : c.Interval.Upper;
         random[i] = c.Random ? *c.Random : NA_REAL;
-        status[i] = c.Status == RetentionStatus::None
+        status[i] = c.Status == engine::RetentionStatus::None
                         ? Rcpp::String(NA_STRING)
-                        : Rcpp::String(std::string(StatusName(c.Status)));
+                        : Rcpp::String(std::string(engine::StatusName(c.Status)));
         overlaps[i] = c.OverlapsNext ? static_cast<int>(*c.OverlapsNext) : NA_LOGICAL;
         bootstrapped[i] = c.Bootstrapped;
         separated[i] = !c.NotSeparated;
@@ -90,7 +90,7 @@ Rcpp::DataFrame ComponentTable(const RetentionAnalysis& analysis) {
         Rcpp::Named("se") = se, Rcpp::Named("lower") = lower, Rcpp::Named("upper") = upper,
         Rcpp::Named("random") = random, Rcpp::Named("status") = status,
         Rcpp::Named("overlaps_next") = overlaps, Rcpp::Named("stringsAsFactors") = false);
-    if (analysis.Settings.Method == IntervalMethod::Bootstrap) {
+    if (analysis.Settings.Method == engine::IntervalMethod::Bootstrap) {
         table["bootstrapped"] = bootstrapped;
         table["separated"] = separated;
     }
@@ -98,13 +98,13 @@ Rcpp::DataFrame ComponentTable(const RetentionAnalysis& analysis) {
 }
 
 Rcpp::List CountList(const analysis::Result& result) {
-    const RetentionAnalysis& analysis = result.Analysis;
-    const CriteriaCounts& criteria = result.Criteria;
+    const engine::RetentionAnalysis& analysis = result.Analysis;
+    const engine::CriteriaCounts& criteria = result.Criteria;
     const auto withRandom = [&](std::size_t count) {
         return analysis.HasRandom ? std::optional<std::size_t>(count) : std::nullopt;
     };
     const std::string agreement =
-        AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));
+        engine::AgreementLine(criteria, withRandom(analysis.RetainedByParallelAnalysis));
     Rcpp::List counts = Rcpp::List::create(
         Rcpp::Named("interval_rule") = CountOrNa(withRandom(analysis.RetainedByIntervals)),
         Rcpp::Named("parallel_analysis") =
@@ -144,30 +144,31 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
                             : r::PrepareColumns(columns, names, correlation, missing);
     if (!request.Data->FailureMessage.empty())
         r::Fail(request.Data->FailureMessage);
-    request.Analysis = analysisKind == "factor" ? PaAnalysis::Factor : PaAnalysis::Pca;
+    request.Analysis =
+        analysisKind == "factor" ? simulation::PaAnalysis::Factor : simulation::PaAnalysis::Pca;
     request.Source = source == "permute"    ? analysis::RandomSource::Permute
                      : source == "simulate" ? analysis::RandomSource::Simulate
                                             : analysis::RandomSource::None;
     request.Simulation.Replications = static_cast<std::size_t>(replications);
-    request.Simulation.Criterion = criterion == "mean"       ? PaCriterion::Mean
-                                   : criterion == "crawford" ? PaCriterion::Crawford
-                                                             : PaCriterion::Percentile;
+    request.Simulation.Criterion = criterion == "mean"       ? simulation::PaCriterion::Mean
+                                   : criterion == "crawford" ? simulation::PaCriterion::Crawford
+                                                             : simulation::PaCriterion::Percentile;
     request.Simulation.Percentile = percentile;
     request.Simulation.Seed = static_cast<std::uint64_t>(seed);
     request.Simulation.Analysis = request.Analysis;
     request.ModelCriteria = {
         static_cast<bool>(modelCriteria[0]), static_cast<bool>(modelCriteria[1]),
         static_cast<bool>(modelCriteria[2]), static_cast<bool>(modelCriteria[3])};
-    request.Interval.Method = interval == "bootstrap" ? IntervalMethod::Bootstrap
-                              : interval == "log"     ? IntervalMethod::Log
-                                                      : IntervalMethod::Asymptotic;
+    request.Interval.Method = interval == "bootstrap" ? engine::IntervalMethod::Bootstrap
+                              : interval == "log"     ? engine::IntervalMethod::Log
+                                                      : engine::IntervalMethod::Asymptotic;
     request.Interval.Level = level;
     request.Interval.Divisor =
-        divisor == "n-1" ? DivisorChoice::SubjectsLessOne : DivisorChoice::Subjects;
+        divisor == "n-1" ? engine::DivisorChoice::SubjectsLessOne : engine::DivisorChoice::Subjects;
     request.Resamples = static_cast<std::size_t>(resamples);
 
-    const analysis::Result result =
-        r::RunInterruptibly(static_cast<unsigned>(threads), [&](const SimulationControl& control) {
+    const analysis::Result result = r::RunInterruptibly(
+        static_cast<unsigned>(threads), [&](const simulation::SimulationControl& control) {
             return analysis::Run(request, control);
         });
     if (!result.FailureMessage.empty())
@@ -182,7 +183,8 @@ Rcpp::List RetentionCpp(Rcpp::List columns, Rcpp::CharacterVector names, bool is
         Rcpp::Named("methods") = analysis::MethodsParagraph(request, result),
         Rcpp::Named("random_source") = TextOrNull(result.RandomSource),
         Rcpp::Named("bootstrap") =
-            result.Bootstrap ? Rcpp::wrap(DescribeBootstrap(*result.Bootstrap)) : R_NilValue,
+            result.Bootstrap ? Rcpp::wrap(simulation::DescribeBootstrap(*result.Bootstrap))
+                             : R_NilValue,
         Rcpp::Named("n.obs") = static_cast<double>(result.Analysis.Subjects),
         Rcpp::Named("variables") = Rcpp::wrap(data.Names),
         Rcpp::Named("rows_dropped") = static_cast<double>(data.RowsDropped),

@@ -27,7 +27,7 @@ inline bool Interrupted() {
 // the R call once the work has wound down.
 template <typename Work> auto RunInterruptibly(unsigned threads, Work work) {
     std::atomic<bool> cancel{false};
-    const SimulationControl control{&cancel, nullptr, threads};
+    const simulation::SimulationControl control{&cancel, nullptr, threads};
     auto future = std::async(std::launch::async, [&] { return work(control); });
     while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         if (!cancel && detail::Interrupted())

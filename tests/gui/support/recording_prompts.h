@@ -10,10 +10,10 @@
 
 namespace tarvodex::testing {
 
-class RecordingPrompts final : public UserPrompts {
+class RecordingPrompts final : public windows::UserPrompts {
 public:
-    RecordingPrompts() { SetPrompts(this); }
-    ~RecordingPrompts() override { SetPrompts(nullptr); }
+    RecordingPrompts() { windows::SetPrompts(this); }
+    ~RecordingPrompts() override { windows::SetPrompts(nullptr); }
 
     void ShowMessage(const QString& text) override { messages << text; }
     void Beep() override { ++beeps; }

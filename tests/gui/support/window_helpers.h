@@ -12,18 +12,18 @@
 namespace tarvodex::testing {
 
 // The main window, shown, active and with its menus brought up to date.
-inline ControlWnd* ActiveMainWindow() {
-    ControlWnd* window = ControlWnd::instance();
-    ShowWindow(window);
+inline windows::ControlWnd* ActiveMainWindow() {
+    windows::ControlWnd* window = windows::ControlWnd::instance();
+    windows::ShowWindow(window);
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
 }
 
 // Whether the item is enabled once the menus are brought up to date for the front window.
-inline bool IsMenuItemEnabled(MenuItemId item) {
-    Menu::instance()->UpdateEnabling();
-    return Menu::instance()->Item(item)->isEnabled();
+inline bool IsMenuItemEnabled(windows::MenuItemId item) {
+    windows::Menu::instance()->UpdateEnabling();
+    return windows::Menu::instance()->Item(item)->isEnabled();
 }
 
 // Every top-level window of that class, visible or not.
