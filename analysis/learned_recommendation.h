@@ -4,7 +4,7 @@
 // read at run time). They read the default run's features and give each count's calibrated
 // probability: the softmax of the trees' margins at the temperature that calibrated them on the
 // training part's out-of-fold predictions, the most probable count's probability then through a
-// monotone map fitted on half of the wide held-out part (the others scaled to the rest; the
+// monotone map fitted on the wide held-out part of seed 202 (the others scaled to the rest; the
 // count never changes). The trees are evaluated as xgboost evaluates them:
 // features, thresholds and sums in single precision, a missing value down each split's default.
 #pragma once

@@ -11,10 +11,10 @@ namespace tarvodex {
 // Data sets the model was trained on.
 inline constexpr std::size_t kLearnedTrainingSets = 24000;
 // Held-out data sets it was judged on.
-inline constexpr std::size_t kLearnedHeldOutSets = 3000;
+inline constexpr std::size_t kLearnedHeldOutSets = 1500;
 // The share of them whose count it got right.
-inline constexpr double kLearnedHeldOutRight = 0.6963;
+inline constexpr double kLearnedHeldOutRight = 0.7147;
 // Parallel analysis's share on the same.
-inline constexpr double kParallelHeldOutRight = 0.588;
+inline constexpr double kParallelHeldOutRight = 0.5913;
 
 } // namespace tarvodex

@@ -3,8 +3,10 @@
 """Prints the README's tables of the learned recommendation from the trainer's summary.
 
 Usage: learned_tables.py [SUMMARY]  (default bench/accuracy/results/learned-summary.json)
-The held-out parts per condition group (the learned count, parallel analysis and the best single
-criterion of each group) and the reliability of the stated probability per tenth, in Markdown."""
+The judging parts (the wide held-out part of seed 203 and the earlier held-out part) per condition
+group (the learned count, parallel analysis and the best single criterion of each group), the
+reliability of the stated probability per tenth on them and on the calibration part (seed 202,
+which chose and fitted the map), and the maps' cross-validation there, in Markdown."""
 import json
 import os
 import sys
@@ -69,20 +71,36 @@ def reliability_table(after, before):
     return "\n".join(lines)
 
 
+def maps_table(calibration):
+    lines = ["| map | largest gap over tenths of 30 or more sets | expected calibration error "
+             "| log loss | Brier score |", "|---|---|---|---|---|"]
+    for name, tried in calibration["maps_tried_by_5_fold_cv_on_the_calibration_part"].items():
+        chosen = " (chosen)" if name == calibration["map"] else ""
+        lines.append(f"| {name}{chosen} | {tried['largest_tenth_gap'] * 100:.1f} points | "
+                     f"{tried['expected_calibration_error'] * 100:.1f} points | "
+                     f"{tried['log_loss']:.3f} | {tried['brier']:.3f} |")
+    return "\n".join(lines)
+
+
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         ROOT, "bench/accuracy/results/learned-summary.json")
     with open(path, encoding="utf-8") as file:
         summary = json.load(file)
     calibration = summary["held_out_calibration"]
-    print("Wide held-out part:\n")
+    print("Wide held-out part, seed 203 (judging):\n")
     print(group_table(summary["wide_held_out"]))
-    print("\nEarlier held-out part:\n")
+    print("\nEarlier held-out part (judging):\n")
     print(group_table(summary["old_held_out"]))
-    print("\nReliability, wide held-out judging half:\n")
-    print(reliability_table(calibration["judging_half"], calibration["judging_half_before"]))
-    print("\nReliability, earlier held-out part:\n")
+    print("\nThe maps' 5-fold cross-validation inside the calibration part (seed 202):\n")
+    print(maps_table(calibration))
+    print("\nReliability, wide held-out part, seed 203 (judging):\n")
+    print(reliability_table(calibration["fresh_held_out"], calibration["fresh_held_out_before"]))
+    print("\nReliability, earlier held-out part (judging):\n")
     print(reliability_table(calibration["old_held_out"], calibration["old_held_out_before"]))
+    print("\nReliability, calibration part, seed 202 (it fitted the map):\n")
+    print(reliability_table(calibration["calibration_part"],
+                            calibration["calibration_part_before"]))
 
 
 if __name__ == "__main__":

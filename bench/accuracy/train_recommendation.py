@@ -4,9 +4,9 @@
 
 Usage: train_recommendation.py [--results DIR] [--threads T] [--other-learners]
   DIR holds the study's lines (default bench/accuracy/results): wide-seed101*.jsonl and
-  training-seed1-*.jsonl (training), wide-held-out-seed202*.jsonl and held-out-seed2-*.jsonl
-  (held out; neither is read before the trees and their temperature are fixed). Needs Debian's
-  python3-xgboost and python3-sklearn.
+  training-seed1-*.jsonl (training), wide-held-out-seed202*.jsonl, wide-held-out-seed203*.jsonl
+  and held-out-seed2-*.jsonl (held out; none is read before the trees and their temperature are
+  fixed). Needs Debian's python3-xgboost and python3-sklearn.
 
 Each line is one simulated data set: its true number of factors and the features of the
 program's default run on it (analysis/recommendation_features.h). Gradient-boosted trees
@@ -14,18 +14,33 @@ program's default run on it (analysis/recommendation_features.h). Gradient-boost
 them. Cross-validation on the training part alone, each fold holding out one length of scale,
 chooses the features, the trees' settings and rounds and the weights of the training data sets
 among a few, and gives the out-of-fold probabilities on which a temperature calibrates the
-softmax (--other-learners compares scikit-learn's learners on the same folds). Then the wide
-held-out part's data sets of even index fit a monotone map of the most probable count's
-probability, and its data sets of odd index and the earlier held-out part judge that
-probability against what came true; both held-out parts judge the most probable count against
-parallel analysis and every single criterion (the map cannot change a count).
+softmax (--other-learners compares scikit-learn's learners on the same folds).
+
+Then three held-out parts, each with its own job:
+  calibration part  all 3,000 data sets of the wide held-out design, seed 202
+                    (wide-held-out-seed202*.jsonl): 5-fold cross-validation inside it chooses the
+                    form of a monotone map of the most probable count's probability (none,
+                    Platt's scaling or isotonic regression) by the calibration goal's own
+                    measure, fixed before any result was seen: the largest gap, over the tenths
+                    of the stated probability that hold at least CALIBRATION_LEAST_SETS of its
+                    out-of-fold probabilities, between the tenth's mean stated probability and
+                    the share of its counts that came true (ties: the expected calibration
+                    error); the chosen form is then fitted on all of it.
+  judging parts     the wide held-out design's fresh draw, seed 203 (wide-held-out-seed203*.jsonl,
+                    1,500 data sets), and the earlier held-out part (held-out-seed2-*.jsonl, 300):
+                    they choose nothing. Every held-out figure the program and the README quote
+                    (the counts against parallel analysis and every single criterion, per group,
+                    and the calibration per tenth) is theirs.
+The map cannot change a count. The per-criterion figures (analysis/criteria_evidence.inc) are
+counted on seeds 202 and 203 together: they choose nothing either.
 
 It writes, from fixed seeds, every artefact the program ships:
   analysis/learned_recommendation_model.inc   the trees, the temperature, the calibration map
                                               and the design's bounds
   analysis/criteria_evidence.inc              each criterion's held-out hits per kind and N band
+                                              (seeds 202 and 203)
   engine/learned_study_figures.h              the study's figures for the texts
-  tests/fixtures/learned_recommendation.csv   held-out rows with their final probabilities
+  tests/fixtures/learned_recommendation.csv   rows of seed 202 with their final probabilities
   bench/accuracy/results/learned-summary.json the held-out figures and the calibration
 bench/accuracy/learned_tables.py prints the README's tables from the summary.
 """
@@ -315,10 +330,15 @@ def fit_temperature(margins, y):
     return math.exp((low + high) / 2)
 
 
-# The held-out calibration: the wide held-out part's data sets of even index fit a monotone map
-# of the most probable count's probability; those of odd index, and the earlier held-out part,
-# judge it. Cross-validation within the even half chooses the map's form.
+# The held-out calibration: all of the wide held-out part of seed 202 fits a monotone map of the
+# most probable count's probability; cross-validation within it chooses the map's form by the
+# calibration goal's measure (choose_calibration). The fresh part of seed 203 and the earlier
+# held-out part judge it.
 CALIBRATION_FOLDS = 5
+# The goal: per tenth of the stated probability, the share that came true within 5 points of it.
+# Tenths of fewer sets than this are too noisy to judge a gap of 5 points by (a share of 30 sets
+# has a standard error of up to 9 points).
+CALIBRATION_LEAST_SETS = 30
 
 
 def interpolate(knots_x, knots_y, t):
@@ -393,25 +413,39 @@ def bernoulli_log_loss(q, right):
     return float(-np.mean(np.where(right, np.log(q), np.log(1 - q))))
 
 
+def largest_tenth_gap(table):
+    """The largest gap, in share, between a tenth's mean stated probability and the share of its
+    counts that came true, over the tenths of at least CALIBRATION_LEAST_SETS sets."""
+    return max((abs(t["mean_stated"] - t["observed"]) for t in table["table"]
+                if t["sets"] >= CALIBRATION_LEAST_SETS), default=0.0)
+
+
 def choose_calibration(probabilities, y):
-    """Each map's cross-validated log loss and Brier score of the stated probability within the
-    calibration half, and the map of least log loss, fitted on the whole half."""
+    """Each map's cross-validated calibration within the calibration part: its out-of-fold
+    probabilities' largest gap over the tenths of at least CALIBRATION_LEAST_SETS sets (the
+    goal's measure), their expected calibration error, log loss and Brier score; and the map of
+    least largest gap (ties: least expected calibration error), fitted on the whole part."""
     stated = probabilities.max(axis=1)
     right = probabilities.argmax(axis=1) == y
     folds = list(StratifiedKFold(CALIBRATION_FOLDS, shuffle=True, random_state=SEED)
                  .split(stated[:, None], right))
     tried = {}
     for name, fit in CALIBRATION_MAPS.items():
-        q = np.zeros(len(y))
+        out_of_fold = np.zeros_like(probabilities)
         for train, test in folds:
-            q[test] = calibrate(probabilities[test],
-                                fit(stated[train], right[train]))[0][np.arange(len(test)),
-                                                                     probabilities[test]
-                                                                     .argmax(axis=1)]
-        tried[name] = {"log_loss": round(bernoulli_log_loss(q, right), 4),
-                       "brier": round(float(np.mean((q - right) ** 2)), 4)}
-        print(f"  calibration half, {name}: {tried[name]}", file=sys.stderr, flush=True)
-    chosen = min(tried, key=lambda name: tried[name]["log_loss"])
+            out_of_fold[test] = calibrate(probabilities[test], fit(stated[train], right[train]))[0]
+        q = out_of_fold.max(axis=1)
+        table = calibration_table(out_of_fold, y)
+        tried[name] = {"largest_tenth_gap":
+                           round(largest_tenth_gap(table), 4),
+                       "expected_calibration_error": table["expected_calibration_error"],
+                       "log_loss": round(bernoulli_log_loss(q, right), 4),
+                       "brier": round(float(np.mean((q - right) ** 2)), 4),
+                       "sets_per_tenth": [t["sets"] for t in table["table"]]}
+        print(f"  calibration part, {name}: {tried[name]}", file=sys.stderr, flush=True)
+    chosen = min(tried, key=lambda name: (
+        tried[name]["largest_tenth_gap"],
+        tried[name]["expected_calibration_error"]))
     return chosen, CALIBRATION_MAPS[chosen](stated, right), tried
 
 
@@ -670,8 +704,8 @@ def write_model_inc(path, nodes, roots, info, base, classes, names, temperature,
 
 def write_evidence_inc(path, cells):
     lines = ["// Generated by bench/accuracy/train_recommendation.py from the accuracy study's",
-             "// wide held-out part (seed 202): per kind of item and band of N, the learned",
-             "// count's and each criterion's hits and data sets on Pearson correlations.",
+             "// wide held-out parts (seeds 202 and 203): per kind of item and band of N, the",
+             "// learned count's and each criterion's hits and data sets on Pearson correlations.",
              "// The bands of N: {smallest, largest, in words}.",
              "constexpr NBand kNBands[] = {"]
     for low, high, words in N_BANDS:
@@ -818,8 +852,13 @@ def main():
     # Nothing held out is read before this point: the trees, their weights and the temperature
     # are fixed.
     wide = read_lines(os.path.join(options.results, "wide-held-out-seed202*.jsonl"))
+    fresh = read_lines(os.path.join(options.results, "wide-held-out-seed203*.jsonl"))
     old = read_lines(os.path.join(options.results, "held-out-seed2-*.jsonl"))
+    if not wide or not fresh or not old:
+        sys.exit("a held-out part is missing: seeds 202 and 203 of the wide held-out design and "
+                 "seed 2 of the earlier one")
     wide_x, wide_margins, wide_raw = uncalibrated(wide)
+    _, _, fresh_raw = uncalibrated(fresh)
     old_x, _, old_raw = uncalibrated(old)
 
     # The exported arrays must give xgboost's own margins.
@@ -831,14 +870,16 @@ def main():
     if difference > 0:
         sys.exit("the exported trees do not reproduce xgboost's margins")
 
-    # The calibration half fits the map; the judging half and the earlier part only judge it.
-    even = np.array([row["index"] % 2 == 0 for row in wide])
-    calibration_map, knots, maps_tried = choose_calibration(wide_raw[even], truths(wide)[even])
+    # The calibration part (seed 202) chooses and fits the map; the fresh part (seed 203) and
+    # the earlier part only judge it.
+    wide_y, fresh_y, old_y = truths(wide), truths(fresh), truths(old)
+    calibration_map, knots, maps_tried = choose_calibration(wide_raw, wide_y)
     wide_p, wide_kept = calibrate(wide_raw, knots)
+    fresh_p, fresh_kept = calibrate(fresh_raw, knots)
     old_p, old_kept = calibrate(old_raw, knots)
-    wide_y = truths(wide)
 
-    held_out = judge(wide, wide_p.argmax(axis=1), bounds)
+    calibration_part = judge(wide, wide_p.argmax(axis=1), bounds)
+    held_out = judge(fresh, fresh_p.argmax(axis=1), bounds)
     old_judged = judge(old, old_p.argmax(axis=1), bounds)
     summary = {
         "training": {"parts": parts, "sets": len(y), "features": names,
@@ -867,16 +908,25 @@ def main():
             "design_bounds": bounds,
         },
         "held_out_calibration": {
-            "fitted_on": f"the wide held-out part's {int(even.sum())} data sets of even index",
-            "judged_on": f"its {int((~even).sum())} of odd index and the earlier held-out part",
-            "maps_tried_by_5_fold_cv_on_the_calibration_half": maps_tried,
+            "map_chosen_and_fitted_on": f"all {len(wide)} data sets of the wide held-out part "
+                                        "of seed 202 (the calibration part)",
+            "judged_on": f"the wide held-out part of seed 203 ({len(fresh)} data sets) and the "
+                         f"earlier held-out part ({len(old)})",
+            "chosen_by": "5-fold cross-validation inside the calibration part: the out-of-fold "
+                         "probabilities' largest gap between a tenth's mean stated probability "
+                         "and its share right, over the tenths of at least "
+                         f"{CALIBRATION_LEAST_SETS} data sets (ties: the expected calibration "
+                         "error)",
+            "maps_tried_by_5_fold_cv_on_the_calibration_part": maps_tried,
             "map": calibration_map, "knots": len(knots[0]),
-            "rows_brought_only_halfway_to_their_runner_up": {"wide": wide_kept, "old": old_kept},
-            "calibration_half": calibration_table(wide_p[even], wide_y[even]),
-            "judging_half": calibration_table(wide_p[~even], wide_y[~even]),
-            "judging_half_before": calibration_table(wide_raw[~even], wide_y[~even]),
-            "old_held_out": calibration_table(old_p, truths(old)),
-            "old_held_out_before": calibration_table(old_raw, truths(old)),
+            "rows_brought_only_halfway_to_their_runner_up": {
+                "calibration part": wide_kept, "seed 203": fresh_kept, "old": old_kept},
+            "calibration_part": calibration_table(wide_p, wide_y),
+            "calibration_part_before": calibration_table(wide_raw, wide_y),
+            "fresh_held_out": calibration_table(fresh_p, fresh_y),
+            "fresh_held_out_before": calibration_table(fresh_raw, fresh_y),
+            "old_held_out": calibration_table(old_p, old_y),
+            "old_held_out_before": calibration_table(old_raw, old_y),
         },
         "which_part_chose_what": {
             "features, trees' settings and rounds":
@@ -885,17 +935,24 @@ def main():
                 "the same cross-validation: the group goal, then log loss",
             "learner": "5-fold cross-validation, training part (the others are reported only)",
             "temperature": "out-of-fold predictions of the training part",
-            "calibration map": "the wide held-out part's data sets of even index (it cannot "
-                               "change a count, only the probability stated for it)",
+            "calibration map": "its form by 5-fold cross-validation inside all of the wide "
+                               "held-out part of seed 202 (the calibration part) on the largest "
+                               "gap over tenths of at least "
+                               f"{CALIBRATION_LEAST_SETS} data sets, then fitted on all of it "
+                               "(it cannot change a count, only the probability stated for it)",
             "design bounds (outside_design)": "the training part's data sets",
             "per-criterion figures (analysis/criteria_evidence.inc)":
-                "the wide held-out part, reported as measured; it chose nothing",
-            "old held-out part": "judged only",
+                "the wide held-out parts of seeds 202 and 203 together, reported as measured; "
+                "they chose nothing",
+            "judging parts": "the wide held-out part of seed 203 and the earlier held-out part "
+                             "(seed 2): judged only; every held-out figure quoted is theirs",
         },
-        "wide_held_out": dict(held_out, part="wide-held-out", seed=202,
-                              calibration=calibration_table(wide_p[~even], wide_y[~even])),
+        "calibration_part": dict(calibration_part, part="wide-held-out", seed=202,
+                                 calibration=calibration_table(wide_p, wide_y)),
+        "wide_held_out": dict(held_out, part="wide-held-out", seed=203,
+                              calibration=calibration_table(fresh_p, fresh_y)),
         "old_held_out": dict(old_judged, part="held-out", seed=2,
-                             calibration=calibration_table(old_p, truths(old))),
+                             calibration=calibration_table(old_p, old_y)),
     }
     with open(os.path.join(ROOT, "bench/accuracy/results/learned-summary.json"), "w",
               encoding="utf-8") as file:
@@ -904,13 +961,15 @@ def main():
     write_model_inc(os.path.join(ROOT, "analysis/learned_recommendation_model.inc"), nodes,
                     roots, info, base, classes, names, temperature, knots, bounds)
     write_evidence_inc(os.path.join(ROOT, "analysis/criteria_evidence.inc"),
-                       criterion_cells(wide, wide_p.argmax(axis=1)))
+                       criterion_cells(wide + fresh, np.concatenate(
+                           [wide_p.argmax(axis=1), fresh_p.argmax(axis=1)])))
     write_figures_header(os.path.join(ROOT, "engine/learned_study_figures.h"), len(y), held_out)
     rows = np.linspace(0, len(wide) - 1, min(options.fixture_rows, len(wide))).astype(int)
     write_fixture(os.path.join(ROOT, "tests/fixtures/learned_recommendation.csv"), names,
                   wide_x[rows], wide_p[rows], classes)
-    print(json.dumps({"held_out": held_out["overall"], "inside": held_out["inside_design"],
-                      "old": old_judged["overall"]}, indent=1), file=sys.stderr)
+    print(json.dumps({"seed 203": held_out["overall"], "inside": held_out["inside_design"],
+                      "old": old_judged["overall"], "calibration map": calibration_map},
+                     indent=1), file=sys.stderr)
 
 
 if __name__ == "__main__":
