@@ -399,8 +399,12 @@ def platt_knots(stated, right):
 
 def isotonic_knots(stated, right):
     """Isotonic regression of right on the stated probability, as its block ends (sklearn's
-    thresholds, with linear interpolation between them, as sklearn predicts)."""
-    model = IsotonicRegression(out_of_bounds="clip", y_min=0.0, y_max=1.0).fit(stated, right)
+    thresholds, with linear interpolation between them, as sklearn predicts). Its values stay
+    within the least and most probability it is fitted on: a block all right (or all wrong)
+    would otherwise state its count certain (or impossible), scale every other count to 0 and
+    leave the runner-up without meaning."""
+    model = IsotonicRegression(out_of_bounds="clip", y_min=float(stated.min()),
+                               y_max=float(stated.max())).fit(stated, right)
     return [float(v) for v in model.X_thresholds_], [float(v) for v in model.y_thresholds_]
 
 
