@@ -21,6 +21,10 @@ struct Node {
     bool MissingGoesLeft;
 };
 
+struct CalibrationKnot {
+    double Stated, Calibrated;
+};
+
 #include "analysis/learned_recommendation_model.inc"
 
 constexpr std::size_t kModelFeatures = std::size(kFeatureNames);
@@ -51,6 +55,44 @@ float LeafOf(std::uint32_t root, const float* features) {
     return node->Value;
 }
 
+// The held-out calibration map at `stated`: linear between its knots, flat beyond the ends.
+double Calibrated(double stated) {
+    constexpr std::size_t knots = std::size(kCalibration);
+    if (stated <= kCalibration[0].Stated)
+        return kCalibration[0].Calibrated;
+    if (stated >= kCalibration[knots - 1].Stated)
+        return kCalibration[knots - 1].Calibrated;
+    const CalibrationKnot* above = std::upper_bound(
+        std::begin(kCalibration), std::end(kCalibration), stated,
+        [](double value, const CalibrationKnot& knot) { return value < knot.Stated; });
+    const CalibrationKnot& low = above[-1];
+    const CalibrationKnot& high = above[0];
+    return low.Calibrated + (high.Calibrated - low.Calibrated) *
+                                ((stated - low.Stated) / (high.Stated - low.Stated));
+}
+
+// The most probable count's probability through the calibration map, the others scaled to what
+// is left. Where the map would bring the count down to its runner-up, it goes only halfway from
+// its own probability to where the two would meet: calibration never changes the count.
+void Calibrate(std::vector<double>& probabilities) {
+    const auto top = static_cast<std::size_t>(
+        std::max_element(probabilities.begin(), probabilities.end()) - probabilities.begin());
+    double rest = 0.0, runnerUp = 0.0;
+    for (std::size_t k = 0; k < probabilities.size(); ++k)
+        if (k != top) {
+            rest += probabilities[k];
+            runnerUp = std::max(runnerUp, probabilities[k]);
+        }
+    if (rest <= 0.0)
+        return;
+    const double stated = probabilities[top];
+    const double halfway = (runnerUp / (rest + runnerUp) + stated) / 2;
+    const double calibrated = std::max(Calibrated(stated), halfway);
+    const double scale = (1.0 - calibrated) / rest;
+    for (std::size_t k = 0; k < probabilities.size(); ++k)
+        probabilities[k] = k == top ? calibrated : probabilities[k] * scale;
+}
+
 } // namespace
 
 std::vector<double> LearnedCountProbabilities(const std::vector<double>& features) {
@@ -75,6 +117,7 @@ std::vector<double> LearnedCountProbabilities(const std::vector<double>& feature
     }
     for (double& probability : probabilities)
         probability /= sum;
+    Calibrate(probabilities);
     return probabilities;
 }
 

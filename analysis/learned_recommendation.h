@@ -3,7 +3,9 @@
 // train_recommendation.py on the accuracy study's wide part, compiled into the program (no file is
 // read at run time). They read the default run's features and give each count's calibrated
 // probability: the softmax of the trees' margins at the temperature that calibrated them on the
-// training part's out-of-fold predictions. The trees are evaluated as xgboost evaluates them:
+// training part's out-of-fold predictions, the most probable count's probability then through a
+// monotone map fitted on the wide held-out part of seed 202 (the others scaled to the rest; the
+// count never changes). The trees are evaluated as xgboost evaluates them:
 // features, thresholds and sums in single precision, a missing value down each split's default.
 #pragma once
 

@@ -9,12 +9,12 @@
 namespace tarvodex::engine {
 
 // Data sets the model was trained on.
-inline constexpr std::size_t kLearnedTrainingSets = 5655;
+inline constexpr std::size_t kLearnedTrainingSets = 24000;
 // Held-out data sets it was judged on.
-inline constexpr std::size_t kLearnedHeldOutSets = 908;
+inline constexpr std::size_t kLearnedHeldOutSets = 1500;
 // The share of them whose count it got right.
-inline constexpr double kLearnedHeldOutRight = 0.7115;
+inline constexpr double kLearnedHeldOutRight = 0.7147;
 // Parallel analysis's share on the same.
-inline constexpr double kParallelHeldOutRight = 0.587;
+inline constexpr double kParallelHeldOutRight = 0.5913;
 
 } // namespace tarvodex::engine

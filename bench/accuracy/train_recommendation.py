@@ -1,26 +1,48 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Trains the learned recommendation on the accuracy study's wide part and judges it held out.
+"""Trains the learned recommendation on the accuracy study's training data and judges it held out.
 
-Usage: train_recommendation.py [--results DIR] [--threads T]
-  DIR holds the study's lines (default bench/accuracy/results): wide-seed101-*.jsonl (training),
-  wide-held-out-seed202-*.jsonl and held-out-seed2-*.jsonl (held out; neither is read before the
-  model and its calibration are fixed). Needs Debian's python3-xgboost and python3-sklearn.
+Usage: train_recommendation.py [--results DIR] [--threads T] [--other-learners]
+  DIR holds the study's lines (default bench/accuracy/results): wide-seed101*.jsonl and
+  training-seed1-*.jsonl (training), wide-held-out-seed202*.jsonl, wide-held-out-seed203*.jsonl
+  and held-out-seed2-*.jsonl (held out; none is read before the trees and their temperature are
+  fixed). Needs Debian's python3-xgboost and python3-sklearn.
 
 Each line is one simulated data set: its true number of factors and the features of the
 program's default run on it (analysis/recommendation_features.h). Gradient-boosted trees
 (multi:softprob over the counts 0 to the training part's largest) learn the true number from
-them. Five-fold cross-validation on the training part alone chooses the trees' settings among a
-few, compares other learners, and gives the out-of-fold probabilities on which a temperature
-calibrates the softmax. Then the held-out parts judge the most probable count against parallel
-analysis and every single criterion, and the stated probability against what came true.
+them. Cross-validation on the training part alone, each fold holding out one length of scale,
+chooses the features, the trees' settings and rounds and the weights of the training data sets
+among a few, and gives the out-of-fold probabilities on which a temperature calibrates the
+softmax (--other-learners compares scikit-learn's learners on the same folds).
+
+Then three held-out parts, each with its own job:
+  calibration part  all 3,000 data sets of the wide held-out design, seed 202
+                    (wide-held-out-seed202*.jsonl): 5-fold cross-validation inside it chooses the
+                    form of a monotone map of the most probable count's probability (none,
+                    Platt's scaling or isotonic regression) by the calibration goal's own
+                    measure, fixed before any result was seen: the largest gap, over the tenths
+                    of the stated probability that hold at least CALIBRATION_LEAST_SETS of its
+                    out-of-fold probabilities, between the tenth's mean stated probability and
+                    the share of its counts that came true (ties: the expected calibration
+                    error); the chosen form is then fitted on all of it.
+  judging parts     the wide held-out design's fresh draw, seed 203 (wide-held-out-seed203*.jsonl,
+                    1,500 data sets), and the earlier held-out part (held-out-seed2-*.jsonl, 300):
+                    they choose nothing. Every held-out figure the program and the README quote
+                    (the counts against parallel analysis and every single criterion, per group,
+                    and the calibration per tenth) is theirs.
+The map cannot change a count. The per-criterion figures (analysis/criteria_evidence.inc) are
+counted on seeds 202 and 203 together: they choose nothing either.
 
 It writes, from fixed seeds, every artefact the program ships:
-  analysis/learned_recommendation_model.inc   the trees, the temperature and the design's bounds
+  analysis/learned_recommendation_model.inc   the trees, the temperature, the calibration map
+                                              and the design's bounds
   analysis/criteria_evidence.inc              each criterion's held-out hits per kind and N band
+                                              (seeds 202 and 203)
   engine/learned_study_figures.h              the study's figures for the texts
-  tests/fixtures/learned_recommendation.csv   held-out rows with their final probabilities
+  tests/fixtures/learned_recommendation.csv   rows of seed 202 with their final probabilities
   bench/accuracy/results/learned-summary.json the held-out figures and the calibration
+bench/accuracy/learned_tables.py prints the README's tables from the summary.
 """
 import argparse
 import concurrent.futures
@@ -38,6 +60,7 @@ import numpy as np  # noqa: E402
 import xgboost as xgb  # noqa: E402
 from sklearn.ensemble import HistGradientBoostingClassifier, RandomForestClassifier  # noqa: E402
 from sklearn.impute import SimpleImputer  # noqa: E402
+from sklearn.isotonic import IsotonicRegression  # noqa: E402
 from sklearn.linear_model import LogisticRegression  # noqa: E402
 from sklearn.model_selection import StratifiedKFold  # noqa: E402
 from sklearn.pipeline import make_pipeline  # noqa: E402
@@ -67,17 +90,47 @@ CRITERIA = [
     ("smt", "SMT"),
 ]
 
+# The training part: the wide design's data sets and the earlier study's training design's (seed 1:
+# its levels are a subset of the wide design's, and none of the earlier held-out part's).
+TRAINING_FILES = ["wide-seed101*.jsonl", "training-seed1-*.jsonl"]
+
+# The feature sets cross-validation chooses between. The study's numbers of variables are products
+# of its counts and its scale lengths, so trees that read p (or N per variable, or the reduced
+# matrix's positive eigenvalues, nearly p/2) can tell a count from p alone on the study's grid:
+# right in ordinary cross-validation, wrong on scales of other lengths.
+FEATURE_SETS = [
+    ("every feature", set()),
+    ("without p, N per variable and the reduced matrix's positive eigenvalues",
+     {"p", "n_per_variable", "reduced_positive"}),
+]
+
 # The trees' settings cross-validation chooses among.
 TREE_SETTINGS = [
-    {"max_depth": 3, "eta": 0.1, "min_child_weight": 2, "subsample": 0.8,
-     "colsample_bytree": 0.8, "lambda": 1.0},
-    {"max_depth": 4, "eta": 0.08, "min_child_weight": 3, "subsample": 0.8,
-     "colsample_bytree": 0.7, "lambda": 2.0},
-    # As the histogram learner of scikit-learn below: every row and feature, little shrinkage.
-    {"max_depth": 4, "eta": 0.08, "min_child_weight": 1, "subsample": 1.0,
+    # As the histogram learner of scikit-learn below: every row and feature.
+    {"max_depth": 4, "eta": 0.1, "min_child_weight": 1, "subsample": 1.0,
      "colsample_bytree": 1.0, "lambda": 1.0},
+    {"max_depth": 3, "eta": 0.1, "min_child_weight": 5, "subsample": 0.8,
+     "colsample_bytree": 0.5, "lambda": 5.0},
 ]
-MOST_ROUNDS = 400
+MOST_ROUNDS = 300
+
+# The weights of the training data sets cross-validation chooses among, with the chosen trees:
+# none; each count's weight the inverse square root of its share (the rare counts, 9 factors
+# above all, count for more); and that with one factor's data sets three times as heavy, for the
+# acceleration factor, which is right on nearly every one-factor data set. The weights move
+# only what the trees learn: the temperature and the held-out calibration map below restate the
+# probability as it came true.
+WEIGHT_SCHEMES = [
+    {"name": "none"},
+    {"name": "inverse square root of each count's share", "power": 0.5},
+    {"name": "inverse square root of each count's share, one factor three times",
+     "power": 0.5, "count_times": {1: 3.0}},
+    {"name": "inverse square root of each count's share, no factor and one factor three times",
+     "power": 0.5, "count_times": {0: 3.0, 1: 3.0}},
+]
+# The issue's goal for every condition group, in points: the learned count right at most this
+# much less often than the group's best single criterion.
+GROUP_MARGIN = 0.02
 
 # The bands of N and the kinds of item the per-criterion figures and the summary group by.
 N_BANDS = [(0, 149, "N of 50 to 149"), (150, 499, "N of 150 to 499"),
@@ -102,7 +155,7 @@ def read_lines(pattern):
                 if "error" in row or "features" not in row.get("pearson", {}):
                     continue
                 rows.append(row)
-    rows.sort(key=lambda row: (row.get("index", 0)))
+    rows.sort(key=lambda row: (row.get("part", ""), row.get("seed", 0), row.get("index", 0)))
     return rows
 
 
@@ -138,43 +191,85 @@ def parameters(setting, classes, threads):
                 tree_method="hist", seed=SEED, nthread=threads)
 
 
+def scheme_weights(scheme, y, classes):
+    """Each data set's weight under `scheme` (mean 1), or None for equal weights."""
+    if "power" not in scheme:
+        return None
+    share_of_count = np.bincount(y, minlength=classes) / len(y)
+    weights = (1.0 / share_of_count[y]) ** scheme["power"]
+    for count, times in scheme.get("count_times", {}).items():
+        weights[y == count] *= times
+    return weights / weights.mean()
+
+
 def fold_curve(job):
     """One fold's trees of one setting: the test fold's log loss after each round, and its
     margins after every round up to MOST_ROUNDS (one thread each: folds run side by side)."""
-    setting, classes, x, y, train, test = job
+    setting, classes, x, y, weights, train, test = job
     history = {}
     booster = xgb.train(parameters(setting, classes, 1),
-                        xgb.DMatrix(x[train], label=y[train], missing=math.nan), MOST_ROUNDS,
+                        xgb.DMatrix(x[train], label=y[train], missing=math.nan,
+                                    weight=None if weights is None else weights[train]),
+                        MOST_ROUNDS,
                         evals=[(xgb.DMatrix(x[test], label=y[test], missing=math.nan), "test")],
                         evals_result=history, verbose_eval=False)
     return history["test"]["mlogloss"], booster.save_raw("json")
 
 
-def cross_validate_trees(x, y, classes, threads, folds):
-    """Each setting's out-of-fold margins and log loss at the number of rounds whose mean
+def cross_validate_trees(x, y, classes, threads, folds, tested, configurations):
+    """Each configuration's (feature set, setting, weights) out-of-fold margins, and their log
+    loss (unweighted) and accuracy on the tested rows, at the number of rounds whose mean
     out-of-fold log loss is least."""
-    jobs = [(setting, classes, x, y, train, test) for setting in TREE_SETTINGS
-            for train, test in folds]
+    jobs = [(configuration["setting"], classes, x[:, configuration["columns"]], y,
+             scheme_weights(configuration["scheme"], y, classes), train, test)
+            for configuration in configurations for train, test in folds]
     with concurrent.futures.ProcessPoolExecutor(threads) as pool:
         done = list(pool.map(fold_curve, jobs))
     results = []
-    for s, setting in enumerate(TREE_SETTINGS):
+    for s, configuration in enumerate(configurations):
         runs = done[s * len(folds):(s + 1) * len(folds)]
         mean = np.mean(np.array([curve for curve, _ in runs]), axis=0)
         rounds = int(np.argmin(mean)) + 1
         margins = np.zeros((len(y), classes))
         for (_, raw), (_, test) in zip(runs, folds):
             booster = xgb.Booster(model_file=bytearray(raw))
-            margins[test] = booster.predict(xgb.DMatrix(x[test], missing=math.nan),
-                                            output_margin=True, iteration_range=(0, rounds))
-        probabilities = softmax(margins)
-        results.append({"setting": setting, "rounds": rounds, "margins": margins,
-                        "log_loss": log_loss(probabilities, y),
-                        "accuracy": float(np.mean(probabilities.argmax(axis=1) == y))})
-        print(f"  {time.time() - START:.0f} s: trees {setting}: {rounds} rounds, log loss "
-              f"{results[-1]['log_loss']:.4f}, accuracy {results[-1]['accuracy']:.4f}",
-              file=sys.stderr, flush=True)
+            margins[test] = booster.predict(
+                xgb.DMatrix(x[test][:, configuration["columns"]], missing=math.nan),
+                output_margin=True, iteration_range=(0, rounds))
+        probabilities = softmax(margins[tested])
+        results.append(dict(configuration, weights=configuration["scheme"]["name"],
+                            rounds=rounds, margins=margins,
+                            log_loss=log_loss(probabilities, y[tested]),
+                            accuracy=float(np.mean(probabilities.argmax(axis=1) == y[tested]))))
+        print(f"  {time.time() - START:.0f} s: {configuration['feature_set']}, trees "
+              f"{configuration['setting']}, weights {configuration['scheme']['name']}: {rounds} "
+              f"rounds, log loss {results[-1]['log_loss']:.4f}, accuracy "
+              f"{results[-1]['accuracy']:.4f}", file=sys.stderr, flush=True)
     return results
+
+
+def levels_out_folds(rows):
+    """Folds that each hold out one length of scale: one level of items per factor between the
+    training design's fewest and most (the number of variables of data sets of no factor, in
+    the same way), so that every fold judges the trees on scales of a length they never saw,
+    between lengths they did, as the held-out design's and a researcher's data are. The
+    shortest and longest always train. Returns the folds, which rows they judge and the levels
+    each holds out."""
+    def level(row):
+        return ("no factor, p", row["p"]) if row["factors"] == 0 else (
+            "items per factor", row["items_per_factor"])
+
+    fold_of_level = {}
+    for kind in ["items per factor", "no factor, p"]:
+        levels = sorted(value for k, value in {level(row) for row in rows} if k == kind)
+        for i, value in enumerate(levels[1:-1]):
+            fold_of_level[(kind, value)] = i
+    fold_of = np.array([fold_of_level.get(level(row), -1) for row in rows])
+    count = int(fold_of.max()) + 1
+    folds = [(np.where(fold_of != k)[0], np.where(fold_of == k)[0]) for k in range(count)]
+    held = {str(k): [f"{kind} {value}" for (kind, value), f in fold_of_level.items() if f == k]
+            for k in range(count)}
+    return folds, fold_of >= 0, held
 
 
 OTHER_LEARNERS = ["sklearn HistGradientBoosting", "random forest (300 trees)",
@@ -201,7 +296,7 @@ def other_fold(job):
     return probabilities
 
 
-def cross_validate_others(x, y, classes, folds, threads):
+def cross_validate_others(x, y, classes, folds, tested, threads):
     """Other learners on the same folds, to see whether the study favours one of them."""
     jobs = [(name, classes, x, y, train, test) for name in OTHER_LEARNERS
             for train, test in folds]
@@ -212,9 +307,10 @@ def cross_validate_others(x, y, classes, folds, threads):
         probabilities = np.zeros((len(y), classes))
         for fold, (_, test) in zip(done[n * len(folds):(n + 1) * len(folds)], folds):
             probabilities[test] = fold
+        probabilities = probabilities[tested]
         probabilities /= probabilities.sum(axis=1, keepdims=True)
-        results[name] = {"log_loss": log_loss(probabilities, y),
-                         "accuracy": float(np.mean(probabilities.argmax(axis=1) == y))}
+        results[name] = {"log_loss": log_loss(probabilities, y[tested]),
+                         "accuracy": float(np.mean(probabilities.argmax(axis=1) == y[tested]))}
     return results
 
 
@@ -232,6 +328,140 @@ def fit_temperature(margins, y):
             low = a
         a, b = high - ratio * (high - low), low + ratio * (high - low)
     return math.exp((low + high) / 2)
+
+
+# The held-out calibration: all of the wide held-out part of seed 202 fits a monotone map of the
+# most probable count's probability; cross-validation within it chooses the map's form by the
+# calibration goal's measure (choose_calibration). The fresh part of seed 203 and the earlier
+# held-out part judge it.
+CALIBRATION_FOLDS = 5
+# The goal: per tenth of the stated probability, the share that came true within 5 points of it.
+# Tenths of fewer sets than this are too noisy to judge a gap of 5 points by (a share of 30 sets
+# has a standard error of up to 9 points).
+CALIBRATION_LEAST_SETS = 30
+
+
+def interpolate(knots_x, knots_y, t):
+    """The piecewise-linear map through the knots, flat beyond the ends (as the program computes
+    it: analysis/learned_recommendation.cpp)."""
+    knots_x, knots_y = np.asarray(knots_x), np.asarray(knots_y)
+    j = np.clip(np.searchsorted(knots_x, t, side="right") - 1, 0, len(knots_x) - 2)
+    x0, x1, y0, y1 = knots_x[j], knots_x[j + 1], knots_y[j], knots_y[j + 1]
+    inside = y0 + (y1 - y0) * ((t - x0) / (x1 - x0))
+    return np.where(t <= knots_x[0], knots_y[0], np.where(t >= knots_x[-1], knots_y[-1], inside))
+
+
+def calibrate(probabilities, knots):
+    """The most probable count's probability through the map and the others scaled to the rest.
+    Where the map would bring the count down to its runner-up, it goes only halfway from its own
+    probability to where the two would meet, so that the map never changes the count. Returns
+    the probabilities and how many rows went halfway."""
+    rows = np.arange(len(probabilities))
+    top = probabilities.argmax(axis=1)
+    stated = probabilities[rows, top]
+    others = probabilities.copy()
+    others[rows, top] = 0.0
+    rest = others.sum(axis=1)
+    runner = others.max(axis=1)
+    mapped = interpolate(knots[0], knots[1], stated)
+    meet = runner / np.where(rest > 0, rest + runner, 1.0)
+    halfway = (meet + stated) / 2
+    floored = mapped < halfway
+    calibrated = np.where(floored, halfway, mapped)
+    scale = np.where(rest > 0, (1.0 - calibrated) / np.where(rest > 0, rest, 1.0), 1.0)
+    out = others * scale[:, None]
+    out[rows, top] = calibrated
+    out = np.where((rest > 0)[:, None], out, probabilities)
+    if np.any(out.argmax(axis=1) != top):
+        sys.exit("the calibration map changed a count")
+    return out, int((floored & (rest > 0)).sum())
+
+
+def logit(p):
+    p = np.clip(p, 1e-12, 1 - 1e-12)
+    return np.log(p / (1 - p))
+
+
+def identity_knots(stated, right):
+    return [0.0, 1.0], [0.0, 1.0]
+
+
+def platt_knots(stated, right):
+    """Platt's scaling, logit q = a logit t + b, as knots every half a percent (the program
+    interpolates between them)."""
+    model = LogisticRegression(C=1e6, max_iter=1000).fit(logit(stated)[:, None], right)
+    a, b = float(model.coef_[0][0]), float(model.intercept_[0])
+    grid = np.round(np.arange(0.0, 1.0001, 0.005), 3)
+    values = 1.0 / (1.0 + np.exp(-(a * logit(grid) + b)))
+    values[0], values[-1] = 0.0, 1.0
+    return [float(v) for v in grid], [float(v) for v in values]
+
+
+def isotonic_knots(stated, right):
+    """Isotonic regression of right on the stated probability, as its block ends (sklearn's
+    thresholds, with linear interpolation between them, as sklearn predicts). Its values stay
+    within the least and most probability it is fitted on: a block all right (or all wrong)
+    would otherwise state its count certain (or impossible), scale every other count to 0 and
+    leave the runner-up without meaning."""
+    model = IsotonicRegression(out_of_bounds="clip", y_min=float(stated.min()),
+                               y_max=float(stated.max())).fit(stated, right)
+    return [float(v) for v in model.X_thresholds_], [float(v) for v in model.y_thresholds_]
+
+
+CALIBRATION_MAPS = {"none": identity_knots, "Platt's scaling": platt_knots,
+                    "isotonic regression": isotonic_knots}
+
+
+def bernoulli_log_loss(q, right):
+    q = np.clip(q, 1e-15, 1 - 1e-15)
+    return float(-np.mean(np.where(right, np.log(q), np.log(1 - q))))
+
+
+def largest_tenth_gap(table):
+    """The largest gap, in share, between a tenth's mean stated probability and the share of its
+    counts that came true, over the tenths of at least CALIBRATION_LEAST_SETS sets."""
+    return max((abs(t["mean_stated"] - t["observed"]) for t in table["table"]
+                if t["sets"] >= CALIBRATION_LEAST_SETS), default=0.0)
+
+
+def choose_calibration(probabilities, y):
+    """Each map's cross-validated calibration within the calibration part: its out-of-fold
+    probabilities' largest gap over the tenths of at least CALIBRATION_LEAST_SETS sets (the
+    goal's measure), their expected calibration error, log loss and Brier score; and the map of
+    least largest gap (ties: least expected calibration error), fitted on the whole part."""
+    stated = probabilities.max(axis=1)
+    right = probabilities.argmax(axis=1) == y
+    folds = list(StratifiedKFold(CALIBRATION_FOLDS, shuffle=True, random_state=SEED)
+                 .split(stated[:, None], right))
+    tried = {}
+    for name, fit in CALIBRATION_MAPS.items():
+        out_of_fold = np.zeros_like(probabilities)
+        for train, test in folds:
+            out_of_fold[test] = calibrate(probabilities[test], fit(stated[train], right[train]))[0]
+        q = out_of_fold.max(axis=1)
+        table = calibration_table(out_of_fold, y)
+        tried[name] = {"largest_tenth_gap":
+                           round(largest_tenth_gap(table), 4),
+                       "expected_calibration_error": table["expected_calibration_error"],
+                       "log_loss": round(bernoulli_log_loss(q, right), 4),
+                       "brier": round(float(np.mean((q - right) ** 2)), 4),
+                       "sets_per_tenth": [t["sets"] for t in table["table"]]}
+        print(f"  calibration part, {name}: {tried[name]}", file=sys.stderr, flush=True)
+    chosen = min(tried, key=lambda name: (
+        tried[name]["largest_tenth_gap"],
+        tried[name]["expected_calibration_error"]))
+    return chosen, CALIBRATION_MAPS[chosen](stated, right), tried
+
+
+def group_shortfall(rows, counts, bounds):
+    """How far the counts fall short of the group goal on `rows`: the largest amount by which a
+    condition group's best single criterion is right more often than the counts, beyond
+    GROUP_MARGIN (0 where every group meets it), and that group."""
+    groups = judge(rows, counts, bounds)["groups"]
+    worst = max(((entry[entry["best_single"]] - entry["learned"], f"{group}: {level}")
+                 for group, levels in groups.items() for level, entry in levels.items()),
+                key=lambda pair: pair[0])
+    return max(0.0, round(worst[0] - GROUP_MARGIN, 4)), worst[1], round(worst[0], 4)
 
 
 def calibration_table(probabilities, y):
@@ -431,13 +661,18 @@ def evaluate_margins(nodes, roots, info, base, classes, x):
     return margins
 
 
-def write_model_inc(path, nodes, roots, info, base, classes, names, temperature, bounds):
+def write_model_inc(path, nodes, roots, info, base, classes, names, temperature, knots, bounds):
     lines = [
         "// Generated by bench/accuracy/train_recommendation.py: do not edit. The learned",
         "// recommendation's gradient-boosted trees, its calibration and its study's bounds.",
         f"constexpr std::size_t kClasses = {classes}; // counts 0 to {classes - 1}",
         f"constexpr float kBaseScore = {hex_float(base)};",
         f"constexpr double kTemperature = {temperature!r};",
+        "// The held-out calibration of the most probable count's probability: the map's knots",
+        "// {stated, calibrated}, linear between them and flat beyond the ends.",
+        "constexpr CalibrationKnot kCalibration[] = {",
+        *[f"    {{{a!r}, {b!r}}}," for a, b in zip(*knots)],
+        "};",
         f"constexpr std::size_t kFewestRows = {bounds['fewest_rows']};",
         f"constexpr std::size_t kMostRows = {bounds['most_rows']};",
         f"constexpr std::size_t kFewestVariables = {bounds['fewest_variables']};",
@@ -473,8 +708,8 @@ def write_model_inc(path, nodes, roots, info, base, classes, names, temperature,
 
 def write_evidence_inc(path, cells):
     lines = ["// Generated by bench/accuracy/train_recommendation.py from the accuracy study's",
-             "// wide held-out part (seed 202): per kind of item and band of N, the learned",
-             "// count's and each criterion's hits and data sets on Pearson correlations.",
+             "// wide held-out parts (seeds 202 and 203): per kind of item and band of N, the",
+             "// learned count's and each criterion's hits and data sets on Pearson correlations.",
              "// The bands of N: {smallest, largest, in words}.",
              "constexpr NBand kNBands[] = {"]
     for low, high, words in N_BANDS:
@@ -537,43 +772,98 @@ def main():
     parser.add_argument("--results", default=os.path.join(ROOT, "bench/accuracy/results"))
     parser.add_argument("--threads", type=int, default=6, help="processes for the folds")
     parser.add_argument("--fixture-rows", type=int, default=300)
+    parser.add_argument("--other-learners", action="store_true",
+                        help="compare scikit-learn's learners on the same folds (minutes more)")
     options = parser.parse_args()
 
-    training = read_lines(os.path.join(options.results, "wide-seed101-*.jsonl"))
-    names = feature_names(training)
-    x, y = matrix(training, names), truths(training)
+    training = [row for pattern in TRAINING_FILES
+                for row in read_lines(os.path.join(options.results, pattern))]
+    all_names = feature_names(training)
+    x, y = matrix(training, all_names), truths(training)
     classes = int(y.max()) + 1
-    print(f"training: {len(y)} data sets, {len(names)} features, counts 0 to {classes - 1}",
-          file=sys.stderr, flush=True)
-    folds = list(StratifiedKFold(FOLDS, shuffle=True, random_state=SEED).split(x, y))
+    parts = {}
+    for row in training:
+        parts[f"{row['part']}, seed {row['seed']}"] = parts.get(
+            f"{row['part']}, seed {row['seed']}", 0) + 1
+    print(f"training: {len(y)} data sets ({parts}), {len(all_names)} features, counts 0 to "
+          f"{classes - 1}", file=sys.stderr, flush=True)
+    bounds = design_bounds(training)
+    bounds["most_count"] = classes - 1
+    folds, tested, fold_levels = levels_out_folds(training)
 
-    trees = cross_validate_trees(x, y, classes, options.threads, folds)
-    chosen = min(trees, key=lambda result: result["log_loss"])
-    others = cross_validate_others(x, y, classes, folds, options.threads)
-    for name, result in others.items():
+    def configuration(feature_set, setting, scheme):
+        dropped = dict(FEATURE_SETS)[feature_set]
+        return {"feature_set": feature_set, "setting": setting, "scheme": scheme,
+                "columns": [i for i, name in enumerate(all_names) if name not in dropped]}
+
+    # Cross-validation with whole scale lengths held out chooses, by log loss, the feature set
+    # (with the first trees' setting and equal weights), then the trees' setting, then the
+    # weights.
+    trees = cross_validate_trees(x, y, classes, options.threads, folds, tested, [
+        configuration(name, TREE_SETTINGS[0], WEIGHT_SCHEMES[0]) for name, _ in FEATURE_SETS])
+    features = min(trees, key=lambda result: result["log_loss"])["feature_set"]
+    trees += cross_validate_trees(x, y, classes, options.threads, folds, tested, [
+        configuration(features, setting, WEIGHT_SCHEMES[0]) for setting in TREE_SETTINGS[1:]])
+    best = min((r for r in trees if r["feature_set"] == features), key=lambda r: r["log_loss"])
+    trees += cross_validate_trees(x, y, classes, options.threads, folds, tested, [
+        configuration(features, best["setting"], scheme) for scheme in WEIGHT_SCHEMES[1:]])
+    # The weights: of those whose out-of-fold counts meet the group goal on the judged wide data
+    # sets, the one of least log loss (or the one that comes closest to the goal).
+    judged_wide = np.array([row["part"] == "wide" for row in training]) & tested
+    judged_earlier = np.array([row["part"] != "wide" for row in training]) & tested
+    for result in trees:
+        counts = result["margins"].argmax(axis=1)
+        result["shortfall"], result["worst_group"], result["worst_gap"] = group_shortfall(
+            [row for row, judged in zip(training, judged_wide) if judged], counts[judged_wide],
+            bounds)
+        result["accuracy_earlier_design"] = float(np.mean(counts[judged_earlier]
+                                                          == y[judged_earlier]))
+    weighted = [r for r in trees if r["feature_set"] == features and
+                r["setting"] == best["setting"]]
+    chosen = min(weighted, key=lambda result: (result["shortfall"], result["log_loss"]))
+    names = [all_names[i] for i in chosen["columns"]]
+    x = x[:, chosen["columns"]]
+    print(f"  chosen: {features}, {chosen['setting']}, weights {chosen['weights']}",
+          file=sys.stderr)
+    # The same configuration in ordinary (stratified, shuffled) folds, for comparison only.
+    ordinary_folds = list(StratifiedKFold(FOLDS, shuffle=True, random_state=SEED).split(x, y))
+    ordinary = cross_validate_trees(x, y, classes, options.threads, ordinary_folds,
+                                    np.ones(len(y), dtype=bool),
+                                    [dict(chosen, columns=list(range(len(names))))])[0]
+    others = (cross_validate_others(x, y, classes, folds, tested, options.threads)
+              if options.other_learners else None)
+    for name, result in (others or {}).items():
         print(f"  {time.time() - START:.0f} s: {name}: log loss {result['log_loss']:.4f}, "
               f"accuracy {result['accuracy']:.4f}", file=sys.stderr, flush=True)
-    temperature = fit_temperature(chosen["margins"], y)
-    out_of_fold = softmax(chosen["margins"], temperature)
+    temperature = fit_temperature(chosen["margins"][tested], y[tested])
+    out_of_fold = softmax(chosen["margins"][tested], temperature)
 
     # One thread: on a busy machine xgboost's threads wait on each other far longer than they save.
     booster = xgb.train(parameters(chosen["setting"], classes, 1),
-                        xgb.DMatrix(x, label=y, missing=math.nan), chosen["rounds"])
+                        xgb.DMatrix(x, label=y, missing=math.nan,
+                                    weight=scheme_weights(chosen["scheme"], y, classes)),
+                        chosen["rounds"])
     nodes, roots, info, base = tree_arrays(booster, names)
+    print(f"{time.time() - START:.0f} s: trained, {len(roots)} trees, {len(nodes)} nodes",
+          file=sys.stderr, flush=True)
 
-    bounds = design_bounds(training)
-    bounds["most_count"] = classes - 1
-
-    def stated(rows):
+    def uncalibrated(rows):
         values = matrix(rows, names)
         margins = booster.predict(xgb.DMatrix(values, missing=math.nan), output_margin=True)
         return values, margins.astype(np.float64), softmax(margins.astype(np.float64),
                                                            temperature)
 
-    wide = read_lines(os.path.join(options.results, "wide-held-out-seed202-*.jsonl"))
+    # Nothing held out is read before this point: the trees, their weights and the temperature
+    # are fixed.
+    wide = read_lines(os.path.join(options.results, "wide-held-out-seed202*.jsonl"))
+    fresh = read_lines(os.path.join(options.results, "wide-held-out-seed203*.jsonl"))
     old = read_lines(os.path.join(options.results, "held-out-seed2-*.jsonl"))
-    wide_x, wide_margins, wide_p = stated(wide)
-    old_x, _, old_p = stated(old)
+    if not wide or not fresh or not old:
+        sys.exit("a held-out part is missing: seeds 202 and 203 of the wide held-out design and "
+                 "seed 2 of the earlier one")
+    wide_x, wide_margins, wide_raw = uncalibrated(wide)
+    _, _, fresh_raw = uncalibrated(fresh)
+    old_x, _, old_raw = uncalibrated(old)
 
     # The exported arrays must give xgboost's own margins.
     sample = wide_x[:200]
@@ -584,51 +874,106 @@ def main():
     if difference > 0:
         sys.exit("the exported trees do not reproduce xgboost's margins")
 
-    held_out = judge(wide, wide_p.argmax(axis=1), bounds)
+    # The calibration part (seed 202) chooses and fits the map; the fresh part (seed 203) and
+    # the earlier part only judge it.
+    wide_y, fresh_y, old_y = truths(wide), truths(fresh), truths(old)
+    calibration_map, knots, maps_tried = choose_calibration(wide_raw, wide_y)
+    wide_p, wide_kept = calibrate(wide_raw, knots)
+    fresh_p, fresh_kept = calibrate(fresh_raw, knots)
+    old_p, old_kept = calibrate(old_raw, knots)
+
+    calibration_part = judge(wide, wide_p.argmax(axis=1), bounds)
+    held_out = judge(fresh, fresh_p.argmax(axis=1), bounds)
     old_judged = judge(old, old_p.argmax(axis=1), bounds)
     summary = {
-        "training": {"part": "wide", "seed": 101, "sets": len(y),
-                     "features": names, "counts": f"0 to {classes - 1}"},
+        "training": {"parts": parts, "sets": len(y), "features": names,
+                     "counts": f"0 to {classes - 1}"},
         "chosen_on_training_part": {
             "learner": "xgboost multi:softprob, 5-fold cross-validation on the training part",
-            "settings_tried": [{"setting": r["setting"], "rounds": r["rounds"],
-                                "log_loss": round(r["log_loss"], 4),
-                                "accuracy": round(r["accuracy"], 4)} for r in trees],
-            "setting": chosen["setting"], "rounds": chosen["rounds"],
-            "other_learners": {name: {k: round(v, 4) for k, v in r.items()}
-                               for name, r in others.items()},
+            "folds": {"held_out_by_each": fold_levels, "data_sets_judged": int(tested.sum()),
+                      "always_training": "the shortest and longest scales"},
+            "settings_tried": [{"features": r["feature_set"], "setting": r["setting"],
+                                "weights": r["weights"],
+                                "rounds": r["rounds"], "log_loss": round(r["log_loss"], 4),
+                                "accuracy": round(r["accuracy"], 4),
+                                "accuracy_earlier_design": round(r["accuracy_earlier_design"], 4),
+                                "worst_group_against_best_single": {
+                                    "group": r["worst_group"], "gap": r["worst_gap"]}}
+                               for r in trees],
+            "features": features, "setting": chosen["setting"], "weights": chosen["weights"],
+            "ordinary_5_fold_cv_of_the_chosen": {
+                "rounds": ordinary["rounds"], "log_loss": round(ordinary["log_loss"], 4),
+                "accuracy": round(ordinary["accuracy"], 4)},
+            "rounds": chosen["rounds"], "trees": len(roots), "nodes": len(nodes),
+            "other_learners": None if others is None else {
+                name: {k: round(v, 4) for k, v in r.items()} for name, r in others.items()},
             "temperature": round(temperature, 4),
-            "calibration_out_of_fold": calibration_table(out_of_fold, y),
+            "calibration_out_of_fold": calibration_table(out_of_fold, y[tested]),
             "design_bounds": bounds,
         },
+        "held_out_calibration": {
+            "map_chosen_and_fitted_on": f"all {len(wide)} data sets of the wide held-out part "
+                                        "of seed 202 (the calibration part)",
+            "judged_on": f"the wide held-out part of seed 203 ({len(fresh)} data sets) and the "
+                         f"earlier held-out part ({len(old)})",
+            "chosen_by": "5-fold cross-validation inside the calibration part: the out-of-fold "
+                         "probabilities' largest gap between a tenth's mean stated probability "
+                         "and its share right, over the tenths of at least "
+                         f"{CALIBRATION_LEAST_SETS} data sets (ties: the expected calibration "
+                         "error)",
+            "maps_tried_by_5_fold_cv_on_the_calibration_part": maps_tried,
+            "map": calibration_map, "knots": len(knots[0]),
+            "rows_brought_only_halfway_to_their_runner_up": {
+                "calibration part": wide_kept, "seed 203": fresh_kept, "old": old_kept},
+            "calibration_part": calibration_table(wide_p, wide_y),
+            "calibration_part_before": calibration_table(wide_raw, wide_y),
+            "fresh_held_out": calibration_table(fresh_p, fresh_y),
+            "fresh_held_out_before": calibration_table(fresh_raw, fresh_y),
+            "old_held_out": calibration_table(old_p, old_y),
+            "old_held_out_before": calibration_table(old_raw, old_y),
+        },
         "which_part_chose_what": {
-            "trees' settings and rounds": "5-fold cross-validation log loss, training part",
+            "features, trees' settings and rounds":
+                "5-fold cross-validation log loss, training part, scale lengths held out",
+            "weights of the training data sets":
+                "the same cross-validation: the group goal, then log loss",
             "learner": "5-fold cross-validation, training part (the others are reported only)",
             "temperature": "out-of-fold predictions of the training part",
+            "calibration map": "its form by 5-fold cross-validation inside all of the wide "
+                               "held-out part of seed 202 (the calibration part) on the largest "
+                               "gap over tenths of at least "
+                               f"{CALIBRATION_LEAST_SETS} data sets, then fitted on all of it "
+                               "(it cannot change a count, only the probability stated for it)",
             "design bounds (outside_design)": "the training part's data sets",
             "per-criterion figures (analysis/criteria_evidence.inc)":
-                "the wide held-out part, reported as measured; it chose nothing",
-            "old held-out part": "judged only",
+                "the wide held-out parts of seeds 202 and 203 together, reported as measured; "
+                "they chose nothing",
+            "judging parts": "the wide held-out part of seed 203 and the earlier held-out part "
+                             "(seed 2): judged only; every held-out figure quoted is theirs",
         },
-        "wide_held_out": dict(held_out, part="wide-held-out", seed=202,
-                              calibration=calibration_table(wide_p, truths(wide))),
+        "calibration_part": dict(calibration_part, part="wide-held-out", seed=202,
+                                 calibration=calibration_table(wide_p, wide_y)),
+        "wide_held_out": dict(held_out, part="wide-held-out", seed=203,
+                              calibration=calibration_table(fresh_p, fresh_y)),
         "old_held_out": dict(old_judged, part="held-out", seed=2,
-                             calibration=calibration_table(old_p, truths(old))),
+                             calibration=calibration_table(old_p, old_y)),
     }
     with open(os.path.join(ROOT, "bench/accuracy/results/learned-summary.json"), "w",
               encoding="utf-8") as file:
         json.dump(summary, file, indent=1)
         file.write("\n")
     write_model_inc(os.path.join(ROOT, "analysis/learned_recommendation_model.inc"), nodes,
-                    roots, info, base, classes, names, temperature, bounds)
+                    roots, info, base, classes, names, temperature, knots, bounds)
     write_evidence_inc(os.path.join(ROOT, "analysis/criteria_evidence.inc"),
-                       criterion_cells(wide, wide_p.argmax(axis=1)))
+                       criterion_cells(wide + fresh, np.concatenate(
+                           [wide_p.argmax(axis=1), fresh_p.argmax(axis=1)])))
     write_figures_header(os.path.join(ROOT, "engine/learned_study_figures.h"), len(y), held_out)
     rows = np.linspace(0, len(wide) - 1, min(options.fixture_rows, len(wide))).astype(int)
     write_fixture(os.path.join(ROOT, "tests/fixtures/learned_recommendation.csv"), names,
                   wide_x[rows], wide_p[rows], classes)
-    print(json.dumps({"held_out": held_out["overall"], "inside": held_out["inside_design"],
-                      "old": old_judged["overall"]}, indent=1), file=sys.stderr)
+    print(json.dumps({"seed 203": held_out["overall"], "inside": held_out["inside_design"],
+                      "old": old_judged["overall"], "calibration map": calibration_map},
+                     indent=1), file=sys.stderr)
 
 
 if __name__ == "__main__":

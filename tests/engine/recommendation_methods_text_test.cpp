@@ -26,8 +26,9 @@ std::string LearnedOpening(std::size_t count) {
            WithThousands(kLearnedTrainingSets) +
            " simulated data sets of known factor structure in Tarvodex's accuracy study, give "
            "each number of factors a calibrated probability from the counts of the criteria "
-           "above and features of the data (N, the number and kinds of variables, the "
-           "eigenvalues and their margins over parallel analysis's random ones). On " +
+           "above and features of the data (N, the share of each kind of variable, the ten "
+           "largest eigenvalues, their ratios and their margins over parallel analysis's random "
+           "ones). On " +
            WithThousands(kLearnedHeldOutSets) +
            " held-out data sets its most probable count was right in " +
            PercentText(kLearnedHeldOutRight) +
