@@ -741,7 +741,7 @@ def write_figures_header(path, training, held_out):
 
 #include <cstddef>
 
-namespace tarvodex {{
+namespace tarvodex::engine {{
 
 // Data sets the model was trained on.
 inline constexpr std::size_t kLearnedTrainingSets = {training};
@@ -752,7 +752,7 @@ inline constexpr double kLearnedHeldOutRight = {held_out["overall"]["learned"]};
 // Parallel analysis's share on the same.
 inline constexpr double kParallelHeldOutRight = {held_out["overall"]["pa_pc"]};
 
-}} // namespace tarvodex
+}} // namespace tarvodex::engine
 """
     with open(path, "w", encoding="utf-8") as file:
         file.write(text)
