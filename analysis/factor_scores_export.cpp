@@ -130,7 +130,7 @@ FactorScoresExport ExportEbmFactorScores(const PreparedData& data, const Solutio
         result.FailureMessage = *refusal;
         return result;
     }
-    const simulation::OrdinalItems& items = data.Items;
+    const data::OrdinalItems& items = data.Items;
     const factor::FactorSolution& solution = report.Solution;
     if (items.Rows != data.Data.StoredRows ||
         static_cast<Eigen::Index>(items.Cut.size()) != solution.Rotated.Pattern.rows()) {

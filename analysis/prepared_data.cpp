@@ -4,9 +4,9 @@
 #include "analysis/variable_advice.h"
 #include "data/correlation.h"
 #include "data/raw_columns.h"
-#include "data/velicer_map.h"
 #include "engine/entries.h"
 #include "engine/number_format.h"
+#include "factor/velicer_map.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -29,23 +29,22 @@ AcceptedEigenvalues Accept(const std::vector<double>& all) {
 }
 
 std::vector<double> ReducedEigenvalues(const std::vector<double>& matrix, std::size_t p,
-                                       const simulation::Smoothing& smoothing) {
+                                       const data::Smoothing& smoothing) {
     const auto size = static_cast<Eigen::Index>(p);
     Eigen::MatrixXd reduced = Eigen::Map<const Eigen::MatrixXd>(matrix.data(), size, size);
-    simulation::ReduceToCommonParts(reduced, smoothing.Raised);
+    data::ReduceToCommonParts(reduced, smoothing.Raised);
     return data::SymmetricMatrixEigenvalues(
         std::vector<double>(reduced.data(), reduced.data() + reduced.size()), p);
 }
 
 bool PreparePolychoric(PreparedData& prepared) {
     const data::DataSet& data = prepared.Data;
-    prepared.Items = simulation::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+    prepared.Items = data::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
     if (!prepared.Items.FailureMessage.empty()) {
         prepared.FailureMessage = prepared.Items.FailureMessage;
         return false;
     }
-    simulation::PolychoricMatrix polychoric =
-        simulation::PolychoricCorrelations(prepared.Items, data.Names);
+    data::PolychoricMatrix polychoric = data::PolychoricCorrelations(prepared.Items, data.Names);
     if (!polychoric.FailureMessage.empty()) {
         prepared.FailureMessage = polychoric.FailureMessage;
         return false;
@@ -56,7 +55,7 @@ bool PreparePolychoric(PreparedData& prepared) {
     prepared.AtBound = polychoric.AtBound;
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     Eigen::MatrixXd matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
-    prepared.Smoothed = simulation::SmoothCorrelation(matrix);
+    prepared.Smoothed = data::SmoothCorrelation(matrix);
     prepared.Matrix.assign(matrix.data(), matrix.data() + matrix.size());
     const std::string name = prepared.Tetrachoric ? "tetrachoric" : "polychoric";
     prepared.Notes.push_back(
@@ -125,7 +124,7 @@ std::string_view CorrelationName(Correlation kind, bool tetrachoric) {
     return "pearson";
 }
 
-std::string DescribeSmoothing(const simulation::Smoothing& smoothing) {
+std::string DescribeSmoothing(const data::Smoothing& smoothing) {
     if (!smoothing.Applied)
         return {};
     const double smallest = smoothing.SmallestBefore;
@@ -134,7 +133,7 @@ std::string DescribeSmoothing(const simulation::Smoothing& smoothing) {
                                          : engine::FormatPlain(smallest)) +
            "; " + std::to_string(smoothing.Raised) +
            (smoothing.Raised == 1 ? " eigenvalue was" : " eigenvalues were") + " raised to " +
-           engine::FormatPlain(simulation::kSmoothingFloor) +
+           engine::FormatPlain(data::kSmoothingFloor) +
            " and the matrix rescaled to unit diagonal (the eigenvalue method)";
 }
 
@@ -162,7 +161,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
                                             static_cast<Eigen::Index>(p),
                                             static_cast<Eigen::Index>(p));
         Eigen::MatrixXd smoothed = pearson;
-        simulation::SmoothCorrelation(smoothed);
+        data::SmoothCorrelation(smoothed);
         pearson = smoothed;
     } else {
         if (kind == Correlation::Spearman) {
@@ -179,7 +178,7 @@ PreparedData PrepareData(data::DataSet data, Correlation kind) {
     }
     // Every one: the last are at or below zero as a rule, and count among the variables.
     prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p, prepared.Smoothed);
-    const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
+    const factor::MapResult map = factor::VelicerMap(prepared.Matrix, p);
     prepared.MapSquared = map.SquaredCount;
     prepared.MapFourth = map.FourthCount;
     return prepared;
@@ -196,7 +195,7 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
     Eigen::Map<Eigen::MatrixXd> given(matrix.data(), static_cast<Eigen::Index>(p),
                                       static_cast<Eigen::Index>(p));
     Eigen::MatrixXd smoothed = given;
-    prepared.Smoothed = simulation::SmoothCorrelation(smoothed);
+    prepared.Smoothed = data::SmoothCorrelation(smoothed);
     prepared.Matrix.assign(smoothed.data(), smoothed.data() + smoothed.size());
     prepared.Notes.push_back("Correlation matrix: " + std::to_string(p) + " variables" +
                              (facts.LowerTriangle ? " (lower triangle)" : "") +
@@ -209,7 +208,7 @@ PreparedData PrepareMatrix(std::vector<std::string> names, std::vector<double> m
         return prepared;
     prepared.Full = Accept(data::SymmetricMatrixEigenvalues(prepared.Matrix, p));
     prepared.Reduced.Values = ReducedEigenvalues(prepared.Matrix, p, prepared.Smoothed);
-    const data::MapResult map = data::VelicerMap(prepared.Matrix, p);
+    const factor::MapResult map = factor::VelicerMap(prepared.Matrix, p);
     prepared.MapSquared = map.SquaredCount;
     prepared.MapFourth = map.FourthCount;
     return prepared;

@@ -8,8 +8,8 @@
 
 #include "data/data_set.h"
 #include "data/em_covariance.h"
-#include "simulation/polychoric.h"
-#include "simulation/smoothing.h"
+#include "data/polychoric.h"
+#include "data/smoothing.h"
 
 #include <cstddef>
 #include <string>
@@ -33,13 +33,13 @@ struct AcceptedEigenvalues {
 struct PreparedData {
     data::DataSet Data; // ranked for Spearman's correlations
     Correlation Kind = Correlation::Pearson;
-    bool Tetrachoric = false;       // polychoric, and every item has two categories
-    simulation::OrdinalItems Items; // the polychoric correlations' items
-    std::vector<double> Matrix;     // p × p, column after column; smoothed where that was needed
+    bool Tetrachoric = false;   // polychoric, and every item has two categories
+    data::OrdinalItems Items;   // the polychoric correlations' items
+    std::vector<double> Matrix; // p × p, column after column; smoothed where that was needed
     // For polychoric correlations, the items' Pearson correlations as well: the criteria on fitted
     // factor models run on them (see ModelMatrix).
     std::vector<double> PearsonMatrix;
-    simulation::Smoothing Smoothed;
+    data::Smoothing Smoothed;
     std::size_t AtBound = 0;  // polychoric pairs whose estimate reached the bound
     AcceptedEigenvalues Full; // the correlation matrix's: principal components
     // With squared multiple correlations on the diagonal: all p, those at or below zero included
@@ -113,6 +113,6 @@ std::vector<int> ItemCategories(const data::DataSet& data);
 
 // "the smallest eigenvalue was −0.0123; 2 eigenvalues were raised to 0.0001 and the matrix
 // rescaled to unit diagonal", or an empty text when no smoothing was needed.
-std::string DescribeSmoothing(const simulation::Smoothing& smoothing);
+std::string DescribeSmoothing(const data::Smoothing& smoothing);
 
 } // namespace tarvodex::analysis

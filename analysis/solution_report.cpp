@@ -74,7 +74,7 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
                               const std::optional<Eigen::MatrixXd>& covariances,
-                              const simulation::OrdinalItems* items) {
+                              const data::OrdinalItems* items) {
     SolutionReport report;
     report.Names = std::move(names);
     report.Rows = rows;

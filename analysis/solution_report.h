@@ -4,12 +4,12 @@
 // table as tab-separated values and as HTML for a word processor, and a methods sentence.
 #pragma once
 
+#include "data/polychoric.h"
 #include "factor/factor_scores.h"
 #include "factor/nested_models.h"
 #include "factor/reliability.h"
 #include "factor/solution.h"
 #include "factor/solution_bootstrap.h"
-#include "simulation/polychoric.h"
 
 #include <optional>
 #include <ostream>
@@ -53,7 +53,7 @@ SolutionReport SolveAndReport(std::vector<std::string> names, const Eigen::Matri
                               int factors, factor::FitMethod method,
                               const factor::RotationSettings& rotation, double loadingCut,
                               const std::optional<Eigen::MatrixXd>& covariances = std::nullopt,
-                              const simulation::OrdinalItems* items = nullptr);
+                              const data::OrdinalItems* items = nullptr);
 
 // The warnings the solution calls for (Heywood cases, a best minimum found by few starts, a
 // rotation or fit that stopped short, no degrees of freedom), one sentence each.

@@ -4,9 +4,9 @@
 // every core; and the bootstrap of those data's 5-factor solution (polychoric, maximum likelihood,
 // oblimin), 1,000 resamples with a polychoric matrix each. The goals: one matrix in at most 20 ms,
 // the 1,000 replications in at most 5 s, the bootstrap in at most 15 s.
+#include "data/polychoric.h"
 #include "factor/solution_bootstrap.h"
 #include "simulation/ordinal_analysis.h"
-#include "simulation/polychoric.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -39,19 +39,19 @@ std::vector<double> LikertItems() {
 }
 
 void BM_PolychoricMatrix(benchmark::State& state) {
-    const tarvodex::simulation::OrdinalItems items =
-        tarvodex::simulation::CodeOrdinalItems(LikertItems(), kRows, {});
+    const tarvodex::data::OrdinalItems items =
+        tarvodex::data::CodeOrdinalItems(LikertItems(), kRows, {});
     for (auto _ : state) {
-        const tarvodex::simulation::PolychoricMatrix matrix =
-            tarvodex::simulation::PolychoricCorrelations(items);
+        const tarvodex::data::PolychoricMatrix matrix =
+            tarvodex::data::PolychoricCorrelations(items);
         benchmark::DoNotOptimize(matrix.Matrix.data());
     }
 }
 BENCHMARK(BM_PolychoricMatrix)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OrdinalPermutation(benchmark::State& state) {
-    const tarvodex::simulation::OrdinalItems items =
-        tarvodex::simulation::CodeOrdinalItems(LikertItems(), kRows, {});
+    const tarvodex::data::OrdinalItems items =
+        tarvodex::data::CodeOrdinalItems(LikertItems(), kRows, {});
     tarvodex::simulation::SimulationSettings settings;
     settings.Subjects = kRows;
     settings.Variables = kItems;
@@ -67,9 +67,8 @@ BENCHMARK(BM_OrdinalPermutation)->Unit(benchmark::kSecond)->UseRealTime()->Itera
 void BM_SolutionBootstrap(benchmark::State& state) {
     using namespace tarvodex::factor;
     const std::vector<double> values = LikertItems();
-    const tarvodex::simulation::PolychoricMatrix matrix =
-        tarvodex::simulation::PolychoricCorrelations(
-            tarvodex::simulation::CodeOrdinalItems(values, kRows, {}));
+    const tarvodex::data::PolychoricMatrix matrix =
+        tarvodex::data::PolychoricCorrelations(tarvodex::data::CodeOrdinalItems(values, kRows, {}));
     const Eigen::Map<const Eigen::MatrixXd> correlation(matrix.Matrix.data(), kItems, kItems);
     const RotationSettings rotation;
     const FactorSolution full =

@@ -7,9 +7,9 @@
 // 8 (p(p − 1)/2)² bytes, reported as gamma_bytes: 0.7 MB for 25 items, 12 MB for 50 and 196 MB
 // for 100; the robust statistics hold about four more matrices of its size while they run.
 #include "data/data_set.h"
+#include "data/polychoric.h"
 #include "factor/ordinal_solution.h"
 #include "factor/polychoric_covariance.h"
-#include "simulation/polychoric.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -24,10 +24,10 @@ void BM_WlsmvBfi(benchmark::State& state) {
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     tarvodex::factor::RotationSettings rotation;
     for (auto _ : state) {
-        const tarvodex::simulation::OrdinalItems items =
-            tarvodex::simulation::CodeOrdinalItems(data.Values, data.Rows, data.Names);
-        const tarvodex::simulation::PolychoricMatrix polychoric =
-            tarvodex::simulation::PolychoricCorrelations(items);
+        const tarvodex::data::OrdinalItems items =
+            tarvodex::data::CodeOrdinalItems(data.Values, data.Rows, data.Names);
+        const tarvodex::data::PolychoricMatrix polychoric =
+            tarvodex::data::PolychoricCorrelations(items);
         const tarvodex::factor::FactorSolution solution = tarvodex::factor::SolveOrdinalFactors(
             items, Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p), 5,
             tarvodex::factor::FitMethod::Wlsmv, rotation);
@@ -37,7 +37,7 @@ void BM_WlsmvBfi(benchmark::State& state) {
 BENCHMARK(BM_WlsmvBfi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2,500 rows of `p` five-category items, five factors of p/5 items each, loadings .6.
-tarvodex::simulation::OrdinalItems SimulatedItems(std::size_t p) {
+tarvodex::data::OrdinalItems SimulatedItems(std::size_t p) {
     constexpr std::size_t kRows = 2500;
     std::mt19937_64 random(7);
     std::normal_distribution<double> normal;
@@ -55,19 +55,19 @@ tarvodex::simulation::OrdinalItems SimulatedItems(std::size_t p) {
             columns[j * kRows + i] = category;
         }
     }
-    return tarvodex::simulation::CodeOrdinalItems(columns, kRows, {});
+    return tarvodex::data::CodeOrdinalItems(columns, kRows, {});
 }
 
-Eigen::MatrixXd PolychoricOf(const tarvodex::simulation::OrdinalItems& items) {
+Eigen::MatrixXd PolychoricOf(const tarvodex::data::OrdinalItems& items) {
     const auto p = static_cast<Eigen::Index>(items.Categories.size());
-    const tarvodex::simulation::PolychoricMatrix polychoric =
-        tarvodex::simulation::PolychoricCorrelations(items);
+    const tarvodex::data::PolychoricMatrix polychoric =
+        tarvodex::data::PolychoricCorrelations(items);
     return Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
 }
 
 void BM_PolychoricGamma(benchmark::State& state) {
     const auto p = static_cast<std::size_t>(state.range(0));
-    const tarvodex::simulation::OrdinalItems items = SimulatedItems(p);
+    const tarvodex::data::OrdinalItems items = SimulatedItems(p);
     const Eigen::MatrixXd polychoric = PolychoricOf(items);
     for (auto _ : state) {
         const Eigen::MatrixXd gamma = tarvodex::factor::PolychoricGamma(items, polychoric);
@@ -85,7 +85,7 @@ BENCHMARK(BM_PolychoricGamma)
 
 void BM_WlsmvFit(benchmark::State& state) {
     const auto p = static_cast<std::size_t>(state.range(0));
-    const tarvodex::simulation::OrdinalItems items = SimulatedItems(p);
+    const tarvodex::data::OrdinalItems items = SimulatedItems(p);
     const Eigen::MatrixXd polychoric = PolychoricOf(items);
     tarvodex::factor::RotationSettings rotation;
     for (auto _ : state) {

@@ -149,7 +149,7 @@ void AppendData(std::string& out, const analysis::PreparedData& prepared, bool r
                      Json{{"method", "eigenvalue"},
                           {"smallest_eigenvalue_before", prepared.Smoothed.SmallestBefore},
                           {"eigenvalues_raised", prepared.Smoothed.Raised},
-                          {"floor", simulation::kSmoothingFloor}},
+                          {"floor", data::kSmoothingFloor}},
                      2);
     else
         out += "null";

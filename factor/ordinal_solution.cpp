@@ -10,7 +10,7 @@
 
 namespace tarvodex::factor {
 
-FactorSolution SolveOrdinalFactors(const simulation::OrdinalItems& items,
+FactorSolution SolveOrdinalFactors(const data::OrdinalItems& items,
                                    const Eigen::MatrixXd& polychoric, int factors, FitMethod method,
                                    const RotationSettings& rotation) {
     FactorSolution solution;

@@ -6,15 +6,15 @@
 // and the rest of the solution as for the other estimators.
 #pragma once
 
+#include "data/polychoric.h"
 #include "factor/solution.h"
-#include "simulation/polychoric.h"
 
 namespace tarvodex::factor {
 
 // The k-factor solution of `items` (every row complete) from their p × p `polychoric` matrix;
 // `method` is FitMethod::Wlsmv or FitMethod::Ulsmv. Fit holds the unadjusted least squares
 // statistics (chisq, its RMSEA, TLI, CFI, SRMR; no BIC, and for ULSMV no p), Robust all of them.
-FactorSolution SolveOrdinalFactors(const simulation::OrdinalItems& items,
+FactorSolution SolveOrdinalFactors(const data::OrdinalItems& items,
                                    const Eigen::MatrixXd& polychoric, int factors, FitMethod method,
                                    const RotationSettings& rotation);
 

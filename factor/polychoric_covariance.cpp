@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/polychoric_covariance.h"
 
-#include "simulation/bivariate_normal.h"
+#include "data/bivariate_normal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ struct ItemScores {
     Eigen::MatrixXd Inverse; // A₁₁⁻¹ of the item's block
 };
 
-ItemScores ScoreItem(const simulation::OrdinalItems& items, std::size_t item) {
+ItemScores ScoreItem(const data::OrdinalItems& items, std::size_t item) {
     ItemScores scores;
     scores.Limits = Limits(items.Cut[item]);
     const auto k = static_cast<Eigen::Index>(items.Categories[item]);
@@ -48,8 +48,8 @@ ItemScores ScoreItem(const simulation::OrdinalItems& items, std::size_t item) {
     Eigen::MatrixXd outer = Eigen::MatrixXd::Zero(k - 1, k - 1);
     for (Eigen::Index c = 0; c < k; ++c) {
         const auto lower = static_cast<std::size_t>(c);
-        const double probability = simulation::NormalLower(scores.Limits[lower + 1]) -
-                                   simulation::NormalLower(scores.Limits[lower]);
+        const double probability =
+            data::NormalLower(scores.Limits[lower + 1]) - data::NormalLower(scores.Limits[lower]);
         if (c < k - 1)
             scores.Score(c, c) = NormalDensity(scores.Limits[lower + 1]) / probability;
         if (c > 0)
@@ -66,7 +66,7 @@ double EdgeDensity(double x, double y, double rho) {
         return 0.0;
     if (y == kInfinity)
         return NormalDensity(x);
-    return NormalDensity(x) * simulation::NormalLower((y - rho * x) / std::sqrt(1.0 - rho * rho));
+    return NormalDensity(x) * data::NormalLower((y - rho * x) / std::sqrt(1.0 - rho * rho));
 }
 
 // The influence of a row in each cell of the K₁ × K₂ table of items `first` and `second` on
@@ -91,15 +91,15 @@ std::vector<double> PairInfluence(const ItemScores& first, const ItemScores& sec
             if (count <= 0.0)
                 continue;
             const double a0 = at(a, r), a1 = at(a, r + 1), b0 = at(b, c), b1 = at(b, c + 1);
-            const double probability = std::max(simulation::BivariateNormalLower(a1, b1, rho) -
-                                                    simulation::BivariateNormalLower(a0, b1, rho) -
-                                                    simulation::BivariateNormalLower(a1, b0, rho) +
-                                                    simulation::BivariateNormalLower(a0, b0, rho),
+            const double probability = std::max(data::BivariateNormalLower(a1, b1, rho) -
+                                                    data::BivariateNormalLower(a0, b1, rho) -
+                                                    data::BivariateNormalLower(a1, b0, rho) +
+                                                    data::BivariateNormalLower(a0, b0, rho),
                                                 1e-300);
-            const double s = (simulation::BivariateNormalDensity(a1, b1, rho) -
-                              simulation::BivariateNormalDensity(a0, b1, rho) -
-                              simulation::BivariateNormalDensity(a1, b0, rho) +
-                              simulation::BivariateNormalDensity(a0, b0, rho)) /
+            const double s = (data::BivariateNormalDensity(a1, b1, rho) -
+                              data::BivariateNormalDensity(a0, b1, rho) -
+                              data::BivariateNormalDensity(a1, b0, rho) +
+                              data::BivariateNormalDensity(a0, b0, rho)) /
                              probability;
             score[cell] = s;
             information += count * s * s;
@@ -132,7 +132,7 @@ std::vector<double> PairInfluence(const ItemScores& first, const ItemScores& sec
 
 } // namespace
 
-Eigen::MatrixXd PolychoricGamma(const simulation::OrdinalItems& items,
+Eigen::MatrixXd PolychoricGamma(const data::OrdinalItems& items,
                                 const Eigen::MatrixXd& polychoric) {
     const std::size_t p = items.Categories.size();
     const std::size_t n = items.Rows;

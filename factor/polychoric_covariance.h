@@ -11,7 +11,7 @@
 // statistics alone.
 #pragma once
 
-#include "simulation/polychoric.h"
+#include "data/polychoric.h"
 
 #include <Eigen/Dense>
 #include <cstddef>
@@ -27,7 +27,6 @@ inline Eigen::Index PairIndex(Eigen::Index i, Eigen::Index j, Eigen::Index p) {
 // N × the asymptotic covariance matrix of the polychoric correlations `polychoric` (p × p) of
 // `items`, whose rows must all be complete and whose thresholds are set; p(p − 1)/2 square, in
 // PairIndex order. Its size is the memory it needs: 8 · (p(p − 1)/2)² bytes.
-Eigen::MatrixXd PolychoricGamma(const simulation::OrdinalItems& items,
-                                const Eigen::MatrixXd& polychoric);
+Eigen::MatrixXd PolychoricGamma(const data::OrdinalItems& items, const Eigen::MatrixXd& polychoric);
 
 } // namespace tarvodex::factor

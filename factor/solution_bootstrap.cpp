@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factor/solution_bootstrap.h"
 
+#include "data/polychoric.h"
+#include "data/smoothing.h"
 #include "engine/ranks.h"
 #include "factor/least_squares_fit.h"
 #include "factor/ml_fit.h"
-#include "simulation/polychoric.h"
 #include "simulation/replications.h"
 #include "simulation/resample_rows.h"
-#include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 
 #include <algorithm>
@@ -50,12 +50,11 @@ std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::Mat
     if (settings.Correlation == ResampledCorrelation::Polychoric) {
         const std::vector<double> resample(work.Resample.data(),
                                            work.Resample.data() + work.Resample.size());
-        const simulation::OrdinalItems items =
-            simulation::CodeOrdinalItems(resample, static_cast<std::size_t>(n), {});
+        const data::OrdinalItems items =
+            data::CodeOrdinalItems(resample, static_cast<std::size_t>(n), {});
         if (!items.FailureMessage.empty())
             return std::nullopt;
-        const simulation::PolychoricMatrix polychoric =
-            simulation::PolychoricCorrelations(items, {});
+        const data::PolychoricMatrix polychoric = data::PolychoricCorrelations(items, {});
         if (!polychoric.FailureMessage.empty())
             return std::nullopt;
         matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
@@ -67,7 +66,7 @@ std::optional<Eigen::MatrixXd> ResampledMatrix(const Eigen::Map<const Eigen::Mat
         simulation::Standardise(work.Resample);
         matrix = work.Resample.transpose() * work.Resample;
     }
-    simulation::SmoothCorrelation(matrix);
+    data::SmoothCorrelation(matrix);
     return matrix;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation/bootstrap.h"
 
+#include "data/smoothing.h"
 #include "engine/number_format.h"
 #include "engine/ranks.h"
 #include "simulation/ordinal_analysis.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
 #include "simulation/resample_rows.h"
-#include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
@@ -83,7 +83,7 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
             if (settings.Polychoric) {
                 const std::vector<double> resample(work.Resample.data(),
                                                    work.Resample.data() + work.Resample.size());
-                const OrdinalItems items = CodeOrdinalItems(resample, rows, {});
+                const data::OrdinalItems items = data::CodeOrdinalItems(resample, rows, {});
                 if (!PolychoricEigenvalues(items, settings.Reduced, eigenvalues))
                     failed = true;
                 return;
@@ -95,7 +95,7 @@ BootstrapResult BootstrapEigenvalues(const std::vector<double>& values, std::siz
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Resample.transpose());
             if (settings.Reduced)
-                ReduceToCommonParts(work.Product);
+                data::ReduceToCommonParts(work.Product);
             const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);
             for (Eigen::Index i = 0; i < size; ++i)
                 eigenvalues[i] = ascending(size - 1 - i);

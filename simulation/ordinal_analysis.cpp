@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation/ordinal_analysis.h"
 
+#include "data/smoothing.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
 #include "simulation/shuffle.h"
-#include "simulation/smoothing.h"
 #include "simulation/symmetric_eigenvalues.h"
 
 #include <Eigen/Dense>
@@ -19,7 +19,7 @@ namespace {
 // again from its own stream. Past this many tries the items are too lopsided for N.
 constexpr int kMostDraws = 100;
 
-void ShuffleCodes(OrdinalItems& items, const OrdinalItems& observed, std::uint64_t seed,
+void ShuffleCodes(data::OrdinalItems& items, const data::OrdinalItems& observed, std::uint64_t seed,
                   std::size_t replication) {
     items.Codes = observed.Codes;
     auto engine = ReplicationStream(seed, replication);
@@ -30,8 +30,8 @@ void ShuffleCodes(OrdinalItems& items, const OrdinalItems& observed, std::uint64
 
 // Normal data cut at the observed thresholds; categories that no row reached are dropped and the
 // thresholds estimated anew, as they would be from real data.
-bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::size_t n, std::uint64_t seed,
-               std::size_t replication) {
+bool DrawCodes(data::OrdinalItems& items, const data::OrdinalItems& observed, std::size_t n,
+               std::uint64_t seed, std::size_t replication) {
     auto engine = ReplicationStream(seed, replication);
     boost::random::normal_distribution<double> normal;
     const std::size_t p = observed.Categories.size();
@@ -65,32 +65,32 @@ bool DrawCodes(OrdinalItems& items, const OrdinalItems& observed, std::size_t n,
             usable = present >= 2;
         }
         if (usable) {
-            SetThresholds(items);
+            data::SetThresholds(items);
             return true;
         }
     }
     return false;
 }
 
-std::vector<double> CodesAsValues(const OrdinalItems& items) {
+std::vector<double> CodesAsValues(const data::OrdinalItems& items) {
     return {items.Codes.begin(), items.Codes.end()};
 }
 
 struct Workspace {
-    OrdinalItems Items;
+    data::OrdinalItems Items;
 };
 
 } // namespace
 
-bool PolychoricEigenvalues(const OrdinalItems& items, bool reduced, double* eigenvalues) {
-    const PolychoricMatrix polychoric = PolychoricCorrelations(items);
+bool PolychoricEigenvalues(const data::OrdinalItems& items, bool reduced, double* eigenvalues) {
+    const data::PolychoricMatrix polychoric = data::PolychoricCorrelations(items);
     if (!polychoric.FailureMessage.empty())
         return false;
     const auto p = static_cast<Eigen::Index>(items.Categories.size());
     Eigen::MatrixXd matrix = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
-    const Smoothing smoothing = SmoothCorrelation(matrix);
+    const data::Smoothing smoothing = data::SmoothCorrelation(matrix);
     if (reduced)
-        ReduceToCommonParts(matrix, smoothing.Raised);
+        data::ReduceToCommonParts(matrix, smoothing.Raised);
     SymmetricEigenvalues solver(static_cast<std::size_t>(p));
     const Eigen::VectorXd& ascending = solver.Compute(matrix);
     for (Eigen::Index i = 0; i < p; ++i)
@@ -98,7 +98,7 @@ bool PolychoricEigenvalues(const OrdinalItems& items, bool reduced, double* eige
     return true;
 }
 
-SimulationResult OrdinalPermutationAnalysis(const OrdinalItems& items,
+SimulationResult OrdinalPermutationAnalysis(const data::OrdinalItems& items,
                                             const SimulationSettings& settings,
                                             const SimulationControl& control) {
     const bool reduced = settings.Analysis == PaAnalysis::Factor;
@@ -110,7 +110,7 @@ SimulationResult OrdinalPermutationAnalysis(const OrdinalItems& items,
         });
 }
 
-SimulationResult OrdinalSimulationAnalysis(const OrdinalItems& items,
+SimulationResult OrdinalSimulationAnalysis(const data::OrdinalItems& items,
                                            const SimulationSettings& settings,
                                            const SimulationControl& control) {
     const bool reduced = settings.Analysis == PaAnalysis::Factor;
@@ -132,16 +132,16 @@ SimulationResult OrdinalSimulationAnalysis(const OrdinalItems& items,
     return result;
 }
 
-std::vector<double> PermutedOrdinalCodes(const OrdinalItems& items, std::uint64_t seed,
+std::vector<double> PermutedOrdinalCodes(const data::OrdinalItems& items, std::uint64_t seed,
                                          std::size_t replication) {
-    OrdinalItems shuffled = items;
+    data::OrdinalItems shuffled = items;
     ShuffleCodes(shuffled, items, seed, replication);
     return CodesAsValues(shuffled);
 }
 
-std::vector<double> SimulatedOrdinalCodes(const OrdinalItems& items, std::uint64_t seed,
+std::vector<double> SimulatedOrdinalCodes(const data::OrdinalItems& items, std::uint64_t seed,
                                           std::size_t replication) {
-    OrdinalItems drawn;
+    data::OrdinalItems drawn;
     DrawCodes(drawn, items, items.Rows, seed, replication);
     return CodesAsValues(drawn);
 }

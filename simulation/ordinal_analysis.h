@@ -10,8 +10,8 @@
 // analysis. Same criteria, threads, progress, cancel and seeds as the other parallel analyses.
 #pragma once
 
+#include "data/polychoric.h"
 #include "simulation/parallel_analysis.h"
-#include "simulation/polychoric.h"
 
 #include <vector>
 
@@ -20,22 +20,22 @@ namespace tarvodex::simulation {
 // The permutation expects complete items (listwise deletion); settings.Subjects and Variables must
 // match them. The simulation takes any items (with pairwise deletion, each item's thresholds come
 // from the rows it has a value in).
-SimulationResult OrdinalPermutationAnalysis(const OrdinalItems& items,
+SimulationResult OrdinalPermutationAnalysis(const data::OrdinalItems& items,
                                             const SimulationSettings& settings,
                                             const SimulationControl& control = {});
-SimulationResult OrdinalSimulationAnalysis(const OrdinalItems& items,
+SimulationResult OrdinalSimulationAnalysis(const data::OrdinalItems& items,
                                            const SimulationSettings& settings,
                                            const SimulationControl& control = {});
 
 // The category numbers of replication `replication` of each (for tests), column after column.
-std::vector<double> PermutedOrdinalCodes(const OrdinalItems& items, std::uint64_t seed,
+std::vector<double> PermutedOrdinalCodes(const data::OrdinalItems& items, std::uint64_t seed,
                                          std::size_t replication);
-std::vector<double> SimulatedOrdinalCodes(const OrdinalItems& items, std::uint64_t seed,
+std::vector<double> SimulatedOrdinalCodes(const data::OrdinalItems& items, std::uint64_t seed,
                                           std::size_t replication);
 
 // The eigenvalues, non-increasing, of the polychoric matrix of `items` after smoothing, reduced
 // when `reduced`: what every ordinal replication and bootstrap resample keeps. Returns false when a
 // pair cannot be estimated.
-bool PolychoricEigenvalues(const OrdinalItems& items, bool reduced, double* eigenvalues);
+bool PolychoricEigenvalues(const data::OrdinalItems& items, bool reduced, double* eigenvalues);
 
 } // namespace tarvodex::simulation

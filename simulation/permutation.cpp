@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation/permutation.h"
 
+#include "data/smoothing.h"
 #include "simulation/replication_stream.h"
 #include "simulation/replications.h"
 #include "simulation/shuffle.h"
-#include "simulation/smoothing.h"
 #include "simulation/standardise.h"
 #include "simulation/symmetric_eigenvalues.h"
 
@@ -61,7 +61,7 @@ SimulationResult PermutationParallelAnalysis(const std::vector<double>& values, 
             work.Product.setZero(size, size);
             work.Product.selfadjointView<Eigen::Lower>().rankUpdate(work.Shuffled.transpose());
             if (settings.Analysis == PaAnalysis::Factor)
-                ReduceToCommonParts(work.Product);
+                data::ReduceToCommonParts(work.Product);
             const Eigen::VectorXd& ascending = work.Eigenvalues.Compute(work.Product);
             for (Eigen::Index i = 0; i < size; ++i)
                 eigenvalues[i] = ascending(size - 1 - i);

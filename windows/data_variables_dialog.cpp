@@ -3,8 +3,8 @@
 
 #include "analysis/variable_advice.h"
 #include "data/data_set.h"
+#include "data/polychoric.h"
 #include "engine/number_format.h"
-#include "simulation/polychoric.h"
 #include "windows/app_settings.h"
 #include "windows/named.h"
 #include "windows/qt_text.h"
@@ -248,8 +248,8 @@ void DataVariablesDialog::ShowSummary() {
         }
         // Polychoric correlations need ordinal items: say so before OK rather than after.
         if (usable && Correlation() == analysis::Correlation::Polychoric) {
-            const simulation::OrdinalItems items =
-                simulation::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
+            const data::OrdinalItems items =
+                data::CodeOrdinalItems(data.Values, data.StoredRows, data.Names);
             if (!items.FailureMessage.empty()) {
                 usable = false;
                 text = ToQString(items.FailureMessage);

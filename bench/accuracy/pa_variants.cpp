@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/accuracy/pa_variants.h"
 
-#include "simulation/smoothing.h"
+#include "data/smoothing.h"
 #include "simulation/standardise.h"
 
 #include <Eigen/Dense>
@@ -26,7 +26,7 @@ Eigen::VectorXd Descending(const Eigen::MatrixXd& matrix) {
 // communality is held at 1.
 Eigen::VectorXd OneFactorCommunalities(const Eigen::MatrixXd& correlation) {
     Eigen::MatrixXd reduced = correlation;
-    simulation::ReduceToCommonParts(reduced);
+    data::ReduceToCommonParts(reduced);
     Eigen::VectorXd communality = reduced.diagonal();
     for (int iteration = 0; iteration < 500; ++iteration) {
         reduced.diagonal() = communality;
@@ -46,7 +46,7 @@ Eigen::VectorXd OneFactorCommunalities(const Eigen::MatrixXd& correlation) {
 // The three variants' eigenvalues of one correlation matrix, one after another.
 std::array<Eigen::VectorXd, 3> VariantEigenvalues(const Eigen::MatrixXd& correlation) {
     Eigen::MatrixXd smc = correlation;
-    simulation::ReduceToCommonParts(smc);
+    data::ReduceToCommonParts(smc);
     Eigen::MatrixXd oneFactor = correlation;
     oneFactor.diagonal() = OneFactorCommunalities(correlation);
     return {Descending(correlation), Descending(smc), Descending(oneFactor)};

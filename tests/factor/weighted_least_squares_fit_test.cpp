@@ -81,10 +81,8 @@ OrdinalFit FitOrdinal(const std::string& file, int factors, bool diagonal) {
     const data::DataSet data = data::ReadDataFile(fixtures::Fixture(file), {});
     OrdinalFit result;
     result.Rows = data.Rows;
-    const simulation::OrdinalItems items =
-        simulation::CodeOrdinalItems(data.Values, data.Rows, data.Names);
-    const simulation::PolychoricMatrix polychoric =
-        simulation::PolychoricCorrelations(items, data.Names);
+    const data::OrdinalItems items = data::CodeOrdinalItems(data.Values, data.Rows, data.Names);
+    const data::PolychoricMatrix polychoric = data::PolychoricCorrelations(items, data.Names);
     const auto p = static_cast<Eigen::Index>(data.Names.size());
     result.Polychoric = Eigen::Map<const Eigen::MatrixXd>(polychoric.Matrix.data(), p, p);
     result.Gamma = PolychoricGamma(items, result.Polychoric);
@@ -202,9 +200,8 @@ TEST_P(AgainstLavaan, LoadingsAndFitMeasures) {
 // What the fit cannot take is refused with the reason, before any arithmetic.
 TEST(OrdinalSolution, RefusesTooManyFactorsAndIncompleteRows) {
     const data::DataSet data = data::ReadDataFile(fixtures::Fixture("skewed4.csv"), {});
-    simulation::OrdinalItems items =
-        simulation::CodeOrdinalItems(data.Values, data.Rows, data.Names);
-    const simulation::PolychoricMatrix polychoric = simulation::PolychoricCorrelations(items);
+    data::OrdinalItems items = data::CodeOrdinalItems(data.Values, data.Rows, data.Names);
+    const data::PolychoricMatrix polychoric = data::PolychoricCorrelations(items);
     const Eigen::Map<const Eigen::MatrixXd> matrix(polychoric.Matrix.data(), 10, 10);
     EXPECT_EQ(SolveOrdinalFactors(items, matrix, 10, FitMethod::Wlsmv, {}).FailureMessage,
               "The number of factors must be from 1 to one less than the number of variables.");

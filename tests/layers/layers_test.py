@@ -13,16 +13,17 @@ from pathlib import Path
 
 # Top to bottom: a layer includes and links only layers below it. Layers of one level sit side by
 # side and use neither each other. The resources (pictures, file types) are Qt, used by the
-# windows and the application object only: beside the plot.
+# windows and the application object only: beside the plot. The simulation resamples data sets and
+# recomputes their polychoric correlations: above the data.
 LEVELS = {
-    "app": 7,
-    "windows": 6,
-    "plot": 5,
-    "resources": 5,
-    "cli": 4,
-    "analysis": 3,
-    "factor": 2,
-    "simulation": 1,
+    "app": 8,
+    "windows": 7,
+    "plot": 6,
+    "resources": 6,
+    "cli": 5,
+    "analysis": 4,
+    "factor": 3,
+    "simulation": 2,
     "data": 1,
     "engine": 0,
 }
@@ -30,7 +31,7 @@ LEVELS = {
 # the one part of cli/ with Qt, a program above the plot that nothing includes.
 PLOT_PROGRAM = "plot program"
 FILE_LAYERS = {"cli/plot_main.cpp": PLOT_PROGRAM}
-LEVELS[PLOT_PROGRAM] = 5.5
+LEVELS[PLOT_PROGRAM] = 6.5
 WITHOUT_QT = {"engine", "simulation", "data", "factor", "analysis", "cli"}
 # Each library and program, by the layer it belongs to.
 TARGET_LAYERS = {
@@ -133,12 +134,14 @@ def faults(root):
 
 
 FIXTURE_FAULTS = [
+    'resources/pictures.cpp:4: includes "plot/scree_plot.h": resources and plot sit side by side: '
+    "neither uses the other",
     'cli/run.cpp:3: includes "plot/scree_plot.h": plot sits above cli: nothing uses a layer above '
     "its own",
     "cli/run.cpp:5: includes <QString>: cli has no Qt",
     "cli/run.cpp:6: includes <QtGlobal>: cli has no Qt",
-    'data/correlation.cpp:5: includes "simulation/ranks.h": data and simulation sit side by side: '
-    "neither uses the other",
+    'data/correlation.cpp:5: includes "simulation/ranks.h": simulation sits above data: nothing '
+    "uses a layer above its own",
     "data/correlation.cpp:7: opens namespace tarvodex: data's code is in tarvodex::data",
     "data/correlation.cpp:9: opens namespace tarvodex::database: data's code is in "
     "tarvodex::data",
@@ -148,8 +151,8 @@ FIXTURE_FAULTS = [
     "engine/report.h:10: includes <QtCore/QString>: engine has no Qt",
     "engine/report.h:13: opens namespace tarvodex: engine's code is in tarvodex::engine",
     "cli/CMakeLists.txt:2: tarvodex_cli_core links Qt6::Core: cli has no Qt",
-    "data/CMakeLists.txt:2: tarvodex_data links tarvodex_simulation: data and simulation sit side "
-    "by side: neither uses the other",
+    "data/CMakeLists.txt:2: tarvodex_data links tarvodex_simulation: simulation sits above data: "
+    "nothing uses a layer above its own",
 ]
 
 
@@ -167,7 +170,7 @@ def main():
         print(fault)
     if found:
         print(f"{len(found)} faults against the layers' order (app, windows, plot, cli, analysis, "
-              "factor, simulation beside data, engine) or their namespaces")
+              "factor, simulation, data, engine) or their namespaces")
         return 1
     print("Every include, link and namespace follows the layers' order")
     return 0

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "simulation/bivariate_normal.h"
+#include "data/bivariate_normal.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 namespace {
 
@@ -124,4 +124,4 @@ double BivariateNormalDensity(double a, double b, double rho) {
            (kTwoPi * std::sqrt(rest));
 }
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data

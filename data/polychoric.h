@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 // More categories than this and an item is not treated as ordinal.
 inline constexpr int kMostCategories = 10;
@@ -61,4 +61,4 @@ struct PolychoricMatrix {
 PolychoricMatrix PolychoricCorrelations(const OrdinalItems& items,
                                         const std::vector<std::string>& names = {});
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data

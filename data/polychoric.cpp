@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "simulation/polychoric.h"
+#include "data/polychoric.h"
 
-#include "simulation/bivariate_normal.h"
+#include "data/bivariate_normal.h"
 
 #include <algorithm>
 #include <boost/math/special_functions/erf.hpp>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 namespace {
 
@@ -300,4 +300,4 @@ PolychoricMatrix PolychoricCorrelations(const OrdinalItems& items,
     return result;
 }
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "simulation/smoothing.h"
+#include "data/smoothing.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix) {
     Smoothing smoothing;
@@ -47,4 +47,4 @@ void ReduceToCommonParts(Eigen::MatrixXd& matrix, std::size_t smoothedAway) {
         matrix(i, i) = std::clamp(1.0 - 1.0 / inverseDiagonal(i), 0.0, 1.0);
 }
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data

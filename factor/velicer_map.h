@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace tarvodex::data {
+namespace tarvodex::factor {
 
 struct MapResult {
     std::vector<double> Squared; // by m = 0, 1, …, p − 1
@@ -20,4 +20,4 @@ struct MapResult {
 // `correlation` p × p, column after column.
 MapResult VelicerMap(const std::vector<double>& correlation, std::size_t p);
 
-} // namespace tarvodex::data
+} // namespace tarvodex::factor

@@ -8,7 +8,7 @@
 #include <Eigen/Dense>
 #include <cstddef>
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 // The floor: the smallest eigenvalue the reports accept, so a smoothed matrix keeps every
 // component.
@@ -30,4 +30,4 @@ Smoothing SmoothCorrelation(Eigen::MatrixXd& matrix);
 // directions, and each squared multiple correlation is kept within 0 to 1.
 void ReduceToCommonParts(Eigen::MatrixXd& matrix, std::size_t smoothedAway = 0);
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/velicer_map.h"
+#include "factor/velicer_map.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
 
-namespace tarvodex::data {
+namespace tarvodex::factor {
 
 namespace {
 
@@ -57,4 +57,4 @@ MapResult VelicerMap(const std::vector<double>& correlation, std::size_t p) {
     return result;
 }
 
-} // namespace tarvodex::data
+} // namespace tarvodex::factor

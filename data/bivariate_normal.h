@@ -5,7 +5,7 @@
 // and its density. Infinite limits are allowed.
 #pragma once
 
-namespace tarvodex::simulation {
+namespace tarvodex::data {
 
 // P(X < a, Y < b) for standard normal X, Y with correlation rho in [−1, 1].
 double BivariateNormalLower(double a, double b, double rho);
@@ -19,4 +19,4 @@ double BivariateNormalDensity(double a, double b, double rho);
 // Φ(x), the standard normal distribution function, accurate in both tails.
 double NormalLower(double x);
 
-} // namespace tarvodex::simulation
+} // namespace tarvodex::data
