@@ -40,6 +40,8 @@ $sudo bench/accuracy/slurm/check_on_one_node.sh build/bin/accuracy_study
 
 echo "== The R package, its numbers against the command line's"
 scripts/r-test.sh build
+echo "== The R package's R CMD check --as-cran"
+scripts/r-check.sh build/r-check
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVODEX_BUILD_BENCHMARKS=OFF \
