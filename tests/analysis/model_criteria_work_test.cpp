@@ -2,6 +2,7 @@
 // The progress bar's total for the criteria on fitted models: what the run then counts, the
 // recommendation's own parallel analysis only where it simulates one.
 #include "analysis/runner.h"
+#include "tests/analysis/one_factor_data.h"
 
 #include <atomic>
 #include <cmath>
@@ -15,27 +16,8 @@ namespace {
 // One strong factor of three continuous items, N of 300, from a fixed stream of normal values:
 // NEST tests the most it may (two factors) and comparison data its one, as the total assumes.
 std::shared_ptr<const PreparedData> ThreeItems() {
-    constexpr std::size_t rows = 300, items = 3;
-    std::uint64_t state = 11;
-    const auto uniform = [&state] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-    };
-    const auto normal = [&uniform] { // Box-Muller
-        const double u = uniform(), v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
-    };
-    data::DataSet data;
-    std::vector<double> factor(rows);
-    for (double& f : factor)
-        f = normal();
-    for (std::size_t j = 0; j < items; ++j) {
-        data.Names.push_back("item" + std::to_string(j + 1));
-        for (std::size_t i = 0; i < rows; ++i)
-            data.Values.push_back(0.8 * factor[i] + 0.6 * normal());
-    }
-    data.StoredRows = data.Rows = rows;
-    return std::make_shared<const PreparedData>(PrepareData(std::move(data), Correlation::Pearson));
+    return std::make_shared<const PreparedData>(
+        PrepareData(OneFactorData(300, 3, 11), Correlation::Pearson));
 }
 
 struct WorkCase {

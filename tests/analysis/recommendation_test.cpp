@@ -6,6 +6,7 @@
 #include "analysis/pipeline.h"
 #include "analysis/recommendation.h"
 #include "analysis/recommendation_features.h"
+#include "tests/analysis/one_factor_data.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,31 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LearnedRecommendationTest,
     testing::Values(LearnedCase{"survey.csv", 2, "continuous variables and N of 150 to 499"},
                     LearnedCase{"binary_smoothed.csv", 3, "binary items and N of 150 to 499"}));
-
-// One strong factor of `items` continuous items, N of 500: a fixed stream of normal values.
-data::DataSet OneFactor(std::size_t items) {
-    constexpr std::size_t rows = 500;
-    data::DataSet data;
-    std::uint64_t state = 2027;
-    const auto normal = [&state] { // Box-Muller on a linear congruential stream
-        const auto uniform = [&state] {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-        };
-        const double u = uniform(), v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
-    };
-    std::vector<double> factor(rows);
-    for (double& f : factor)
-        f = normal();
-    for (std::size_t j = 0; j < items; ++j) {
-        data.Names.push_back("item" + std::to_string(j + 1));
-        for (std::size_t i = 0; i < rows; ++i)
-            data.Values.push_back(0.8 * factor[i] + 0.6 * normal());
-    }
-    data.StoredRows = data.Rows = rows;
-    return data;
-}
 
 // Data or runs beyond the study's: parallel analysis's count, no probability, and why.
 struct OutsideCase {
@@ -184,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 24 items of one factor: more variables per factor than the study's 20.
         OutsideCase{"long_scale", "survey.csv",
                     [](Request&, PreparedData& data) {
-                        data = PrepareData(OneFactor(24), Correlation::Pearson);
+                        data = PrepareData(OneFactorData(500, 24, 2027), Correlation::Pearson);
                     },
                     "24 variables per factor of 1 factor, outside its 2.25 to 20", 1}),
     [](const auto& info) { return std::string(info.param.Name); });
